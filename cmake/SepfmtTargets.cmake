@@ -1,0 +1,37 @@
+# Helpers shared by every folder's CMakeLists.
+
+set(SEPFMT_WARNINGS -Wall -Wextra -Wpedantic -Werror)
+
+# sepfmt_layer(NAME DEPS...): an object library of the folder's .cpp files,
+# compiled with the project's warnings, linking the layers below it.
+function(sepfmt_layer name)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  if(NOT sources)
+    # A layer still being written: keep the target so the others link.
+    set(sources ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+    file(WRITE ${sources} "")
+  endif()
+  add_library(${name} OBJECT ${sources})
+  target_compile_options(${name} PRIVATE ${SEPFMT_WARNINGS})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC sepfmt_interface ${ARGN})
+endfunction()
+
+# sepfmt_collect_objects(VAR LAYERS...): the object files of every layer.
+function(sepfmt_collect_objects var)
+  set(objects)
+  foreach(layer IN LISTS ARGN)
+    list(APPEND objects $<TARGET_OBJECTS:${layer}>)
+  endforeach()
+  set(${var} ${objects} PARENT_SCOPE)
+endfunction()
+
+# sepfmt_add_subdirectories(): every direct subfolder that has a CMakeLists.txt.
+function(sepfmt_add_subdirectories)
+  file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    get_filename_component(dir ${child} DIRECTORY)
+    add_subdirectory(${dir})
+  endforeach()
+endfunction()

@@ -1,0 +1,78 @@
+// The format instance: what it was created with, its two format options, the
+// section table of the current job, the job counters and the line state of
+// the writers. Every step of a job is a virtual operation, called through the
+// instance, so a derived class that replaces one step changes the traversal.
+#pragma once
+
+#include <cstdint>
+
+#include "sepfmt/rpx.h"
+
+namespace sepfmt::engine {
+
+// Room of the separator and quote buffers: 16 characters and the NUL.
+inline constexpr int TextBufferSize = RPX_SEPARATOR_MAX + 1;
+
+struct GroupSectionPair {
+  const SectionInfo *header;
+  const SectionInfo *footer;
+};
+
+class ExportFormat {
+ public:
+  ExportFormat(std::uintptr_t parentWindow, const ReportDescription *report,
+               std::uint32_t formatId);
+  ExportFormat(const ExportFormat &) = delete;
+  ExportFormat &operator=(const ExportFormat &) = delete;
+
+  // Virtual operations, in the order of the virtual table.
+  virtual ~ExportFormat();
+  virtual std::uint16_t applyOptions(const void *options, std::uint32_t formatId) = 0;
+  virtual void setSameNumberFormats(std::uint16_t value);
+  virtual void setSameDateFormats(std::uint16_t value);
+  virtual std::uint16_t getSameNumberFormats();
+  virtual std::uint16_t getSameDateFormats();
+  virtual std::uint16_t encodeOptions(const void **blockOut, std::uint16_t *sizeOut) = 0;
+  virtual std::uint16_t decodeOptions(void **recordOut) = 0;
+  virtual std::uint16_t writeCellRow(const CellRow *row, std::uint16_t columnCount);
+  virtual std::uint16_t startJob(const JobServices *jobServices);
+  virtual std::uint16_t endJob();
+  virtual std::uint16_t processRecord(std::uint16_t groupsEnded, std::uint16_t closingFlag);
+  virtual std::uint16_t buildSectionTable();
+  virtual std::uint16_t processSection(const SectionInfo *section, std::uint16_t atBoundary);
+  virtual std::uint16_t processSectionObjects(const SectionInfo *section);
+  virtual std::uint16_t writeField(const FieldItem *field);
+  // `reserved` holds the CellItem's words at offsets 6 (low half) and 8.
+  virtual std::uint16_t writeCell(const FieldItem *field, std::uint32_t reserved,
+                                  std::uintptr_t value);
+  virtual std::uint16_t writeCellText(const FieldItem *field, const char *text);
+  virtual std::uint16_t joinFormattedText(const FormattedText *formattedText, char **textOut);
+  virtual std::uint16_t writeString(const char *text);
+  virtual std::uint16_t writeEmptyField();
+
+  // Instance fields. The instance owns only groupSections; report and job
+  // are the host's.
+  std::uintptr_t parentWindow;
+  const ReportDescription *report;
+  std::uint32_t formatId;
+  const JobServices *job = nullptr;
+  const SectionInfo *headerSection = nullptr;
+  const SectionInfo *detailSection = nullptr;
+  const SectionInfo *closingSection = nullptr;
+  const SectionInfo *footerSection = nullptr;
+  const SectionInfo *leadingSection = nullptr;
+  const SectionInfo *trailingSection = nullptr;
+  std::uint16_t groupCount = 0;
+  std::uint16_t openGroupCount = 0;
+  GroupSectionPair *groupSections = nullptr;
+  std::uint32_t recordCount = 0;
+  std::uint16_t lineHasText = 0;
+  std::uint16_t sameNumberFormats = 0;
+  std::uint16_t sameDateFormats = 0;
+  std::uint16_t detailsHidden = 0;
+  const char *pendingSeparator = nullptr;
+  char separator[TextBufferSize];
+  char quote[TextBufferSize];
+};
+
+}  // namespace sepfmt::engine
