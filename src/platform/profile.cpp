@@ -1,0 +1,246 @@
+// The profile stand-in: an INI file parsed into a cache of sections and keys.
+// The cache plays the part of the system's own copy of WIN.INI, so it lives
+// in system storage, not in the module heap: it outlives every instance and
+// a failing module heap must not change what the profile reports.
+#include "platform/profile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace sepfmt::platform {
+namespace {
+
+constexpr const char *kProfileVariable = "SEPFMT_PROFILE";
+constexpr const char *kConfigHomeVariable = "XDG_CONFIG_HOME";
+constexpr const char *kHomeVariable = "HOME";
+constexpr std::string_view kProfileInConfigHome = "/sepfmt/win.ini";
+constexpr std::string_view kConfigUnderHome = "/.config";
+constexpr std::string_view kBlanks = " \t\r\f\v";
+constexpr char kCommentMark = ';';
+
+char asciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Orders names without regard to ASCII case; transparent, so a look-up by
+// string_view allocates nothing.
+struct CaseInsensitiveLess {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const {
+    const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < common; ++i) {
+      const char x = asciiLower(a[i]);
+      const char y = asciiLower(b[i]);
+      if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    }
+    return a.size() < b.size();
+  }
+};
+
+using KeyTable = std::map<std::string, std::string, CaseInsensitiveLess>;
+using SectionTable = std::map<std::string, KeyTable, CaseInsensitiveLess>;
+
+// What tells one state of the file from another without reading it.
+struct FileIdentity {
+  std::string path;
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  long mtimeSeconds = 0;
+  long mtimeNanoseconds = 0;
+
+  bool operator==(const FileIdentity &) const = default;
+};
+
+struct ProfileCache {
+  bool loaded = false;
+  FileIdentity identity;
+  SectionTable sections;
+};
+
+ProfileCache &cache() {
+  static ProfileCache profileCache;
+  return profileCache;
+}
+
+std::string profilePath() {
+  const char *explicitPath = std::getenv(kProfileVariable);
+  if (explicitPath != nullptr && *explicitPath != '\0') return explicitPath;
+  const char *configHome = std::getenv(kConfigHomeVariable);
+  if (configHome != nullptr && *configHome != '\0') {
+    return std::string(configHome).append(kProfileInConfigHome);
+  }
+  const char *home = std::getenv(kHomeVariable);
+  if (home != nullptr && *home != '\0') {
+    return std::string(home).append(kConfigUnderHome).append(kProfileInConfigHome);
+  }
+  return {};
+}
+
+FileIdentity identityOf(const std::string &path, const struct stat &status) {
+  FileIdentity identity;
+  identity.path = path;
+  identity.exists = true;
+  identity.device = status.st_dev;
+  identity.inode = status.st_ino;
+  identity.size = status.st_size;
+  identity.mtimeSeconds = status.st_mtim.tv_sec;
+  identity.mtimeNanoseconds = status.st_mtim.tv_nsec;
+  return identity;
+}
+
+FileIdentity currentIdentity(const std::string &path) {
+  struct stat status {};
+  if (path.empty() || ::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    FileIdentity absent;
+    absent.path = path;
+    return absent;
+  }
+  return identityOf(path, status);
+}
+
+std::string_view trimBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(kBlanks);
+  return text.substr(first, last - first + 1);
+}
+
+// Lines are "[section]" or "key=value"; blank lines, comments and keys
+// outside a section are skipped. The first occurrence of a key wins.
+SectionTable parseProfile(std::string_view content) {
+  SectionTable sections;
+  KeyTable *currentSection = nullptr;
+  while (!content.empty()) {
+    const std::size_t end = content.find('\n');
+    std::string_view line = content.substr(0, end);
+    content = end == std::string_view::npos ? std::string_view{} : content.substr(end + 1);
+    line = trimBlanks(line.substr(0, line.find('\0')));
+    if (line.empty() || line.front() == kCommentMark) continue;
+    if (line.front() == '[') {
+      const std::size_t close = line.find(']');
+      if (close == std::string_view::npos) continue;
+      const std::string_view name = trimBlanks(line.substr(1, close - 1));
+      currentSection = &sections.try_emplace(std::string(name)).first->second;
+      continue;
+    }
+    const std::size_t equals = line.find('=');
+    if (currentSection == nullptr || equals == std::string_view::npos) continue;
+    const std::string_view key = trimBlanks(line.substr(0, equals));
+    if (key.empty()) continue;
+    currentSection->try_emplace(std::string(key), std::string(trimBlanks(line.substr(equals + 1))));
+  }
+  return sections;
+}
+
+// Reads the whole file; its identity is taken from the open descriptor so
+// that contents and identity belong to the same state of the file.
+void loadProfile(ProfileCache &profile, const std::string &path) {
+  profile.loaded = true;
+  profile.sections.clear();
+  profile.identity = FileIdentity{};
+  profile.identity.path = path;
+  if (path.empty()) return;
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return;
+  struct stat status {};
+  if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
+    std::string content;
+    char chunk[4096];
+    ssize_t got = 0;
+    while ((got = ::read(descriptor, chunk, sizeof chunk)) > 0) {
+      content.append(chunk, static_cast<std::size_t>(got));
+    }
+    if (got == 0) {
+      profile.sections = parseProfile(content);
+      profile.identity = identityOf(path, status);
+    }
+  }
+  ::close(descriptor);
+}
+
+void ensureLoaded() {
+  ProfileCache &profile = cache();
+  if (profile.loaded) return;
+  try {
+    loadProfile(profile, profilePath());
+  } catch (...) {
+    // Out of memory: the profile shows no keys until the next check.
+    profile.sections.clear();
+  }
+}
+
+// The key's value, or null when the section or the key is absent.
+const std::string *findValue(const char *section, const char *key) {
+  if (section == nullptr || key == nullptr) return nullptr;
+  ensureLoaded();
+  const SectionTable &sections = cache().sections;
+  const auto sectionEntry = sections.find(std::string_view(section));
+  if (sectionEntry == sections.end()) return nullptr;
+  const auto keyEntry = sectionEntry->second.find(std::string_view(key));
+  if (keyEntry == sectionEntry->second.end()) return nullptr;
+  return &keyEntry->second;
+}
+
+// An optional sign and decimal digits; anything after them is ignored, and
+// a text without digits is 0. Values beyond int are held at its limits.
+int parseProfileInt(const std::string &text) {
+  std::size_t position = 0;
+  bool negative = false;
+  if (position < text.size() && (text[position] == '-' || text[position] == '+')) {
+    negative = text[position] == '-';
+    ++position;
+  }
+  long long magnitude = 0;
+  const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
+  for (; position < text.size() && text[position] >= '0' && text[position] <= '9'; ++position) {
+    magnitude = magnitude * 10 + (text[position] - '0');
+    if (magnitude > limit) magnitude = limit;
+  }
+  return static_cast<int>(negative ? -magnitude : magnitude);
+}
+
+}  // namespace
+
+int GetProfileString(const char *section, const char *key, const char *defaultText, char *buffer,
+                     int size) {
+  if (buffer == nullptr || size <= 0) return 0;
+  const std::string *value = findValue(section, key);
+  const char *text = value != nullptr ? value->c_str() : defaultText;
+  const std::size_t length =
+      value != nullptr ? value->size() : (text != nullptr ? std::strlen(text) : 0);
+  const std::size_t room = static_cast<std::size_t>(size) - 1;
+  const std::size_t count = length < room ? length : room;
+  if (count > 0) std::memcpy(buffer, text, count);
+  buffer[count] = '\0';
+  return static_cast<int>(count);
+}
+
+int GetProfileInt(const char *section, const char *key, int defaultValue) {
+  const std::string *value = findValue(section, key);
+  return value != nullptr ? parseProfileInt(*value) : defaultValue;
+}
+
+void refreshProfile() {
+  ProfileCache &profile = cache();
+  try {
+    const std::string path = profilePath();
+    if (profile.loaded && currentIdentity(path) == profile.identity) return;
+    loadProfile(profile, path);
+  } catch (...) {
+    profile.loaded = true;
+    profile.sections.clear();
+    profile.identity = FileIdentity{};
+  }
+}
+
+}  // namespace sepfmt::platform

@@ -1,0 +1,136 @@
+// The profile over an INI file: names without regard to case, trimmed
+// values, the buffer contract, integer parsing and the change check.
+#include "platform/profile.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace sepfmt::platform {
+namespace {
+
+class ProfileFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = std::filesystem::temp_directory_path() /
+            ("sepfmt-profile-" + std::to_string(::getpid()) + ".ini");
+    ::setenv("SEPFMT_PROFILE", path_.c_str(), 1);
+  }
+  void TearDown() override {
+    std::filesystem::remove(path_);
+    ::unsetenv("SEPFMT_PROFILE");
+    refreshProfile();
+  }
+  void write(const std::string &content) {
+    std::ofstream(path_, std::ios::binary | std::ios::trunc) << content;
+    refreshProfile();
+  }
+  std::string read(const char *section, const char *key, const char *defaultText = "default",
+                   int size = 64) {
+    char buffer[64];
+    const int count = GetProfileString(section, key, defaultText, buffer, size);
+    EXPECT_EQ(count, static_cast<int>(std::string(buffer).size()));
+    return buffer;
+  }
+
+  std::filesystem::path path_;
+};
+
+TEST_F(ProfileFile, FindsKeysWithoutRegardToCaseAndTrimsValues) {
+  write(
+      "; comment\n"
+      "orphan=before any section\n"
+      "[Intl]\r\n"
+      "  sDecimal =  ,  \r\n"
+      "sThousand=\" \"\n"
+      "iDigits=3\n"
+      "iDigits=9\n"
+      "empty=\n"
+      "noequals\n"
+      "[ Other ]\n"
+      "sDecimal=;\n");
+  EXPECT_EQ(read("intl", "SDECIMAL"), ",");
+  EXPECT_EQ(read("INTL", "sThousand"), "\" \"");  // quotes are kept
+  EXPECT_EQ(read("Intl", "iDigits"), "3");        // first occurrence wins
+  EXPECT_EQ(read("Intl", "empty"), "");
+  EXPECT_EQ(read("Intl", "noequals"), "default");
+  EXPECT_EQ(read("other", "sDecimal"), ";");
+  EXPECT_EQ(read("Intl", "orphan"), "default");
+  EXPECT_EQ(read("Missing", "sDecimal"), "default");
+  EXPECT_EQ(read("Intl", "sDecimal", nullptr), ",");
+  EXPECT_EQ(read("Intl", "absent", nullptr), "");
+  EXPECT_EQ(read(nullptr, "sDecimal"), "default");
+}
+
+TEST_F(ProfileFile, CopiesAtMostSizeMinusOneCharacters) {
+  write("[Intl]\nsShortDate=dd.MM.yyyy\n");
+  EXPECT_EQ(read("Intl", "sShortDate", "", 5), "dd.M");
+  EXPECT_EQ(read("Intl", "sShortDate", "", 1), "");
+  EXPECT_EQ(read("Intl", "absent", "yy-MM-dd", 3), "yy");
+  char untouched[2] = {'x', 'y'};
+  EXPECT_EQ(GetProfileString("Intl", "sShortDate", "", untouched, 0), 0);
+  EXPECT_EQ(untouched[0], 'x');
+  EXPECT_EQ(GetProfileString("Intl", "sShortDate", "", nullptr, 10), 0);
+}
+
+TEST_F(ProfileFile, ReadsIntegers) {
+  write(
+      "[Intl]\n"
+      "plain=12\n"
+      "negative=-7\n"
+      "positive=+5\n"
+      "trailing=42abc\n"
+      "word=abc\n"
+      "empty=\n"
+      "sign=-\n"
+      "huge=99999999999\n"
+      "hugeNegative=-99999999999\n");
+  const struct {
+    const char *key;
+    int expected;
+  } cases[] = {{"plain", 12},    {"negative", -7},  {"positive", 5},
+               {"trailing", 42}, {"word", 0},       {"empty", 0},
+               {"sign", 0},      {"huge", INT_MAX}, {"hugeNegative", INT_MIN},
+               {"absent", 77}};
+  for (const auto &c : cases) {
+    EXPECT_EQ(GetProfileInt("INTL", c.key, 77), c.expected) << c.key;
+  }
+}
+
+TEST_F(ProfileFile, NoFileMeansNoKeys) {
+  std::filesystem::remove(path_);
+  refreshProfile();
+  EXPECT_EQ(GetProfileInt("Intl", "iDigits", 2), 2);
+  EXPECT_EQ(read("Intl", "sDecimal", "."), ".");
+}
+
+TEST_F(ProfileFile, ServesTheCacheUntilTheNextCheck) {
+  write("[Intl]\niDigits=3\n");
+  ASSERT_EQ(GetProfileInt("Intl", "iDigits", 2), 3);
+
+  // Changed on disk but not checked yet: reads still see the cached value.
+  std::ofstream(path_, std::ios::binary | std::ios::trunc) << "[Intl]\niDigits=45\n";
+  EXPECT_EQ(GetProfileInt("Intl", "iDigits", 2), 3);
+
+  refreshProfile();
+  EXPECT_EQ(GetProfileInt("Intl", "iDigits", 2), 45);
+
+  // Replaced by another file of the same size: a new inode is a change.
+  const std::filesystem::path replacement = path_.string() + ".new";
+  std::ofstream(replacement, std::ios::binary) << "[Intl]\niDigits=67\n";
+  std::filesystem::rename(replacement, path_);
+  refreshProfile();
+  EXPECT_EQ(GetProfileInt("Intl", "iDigits", 2), 67);
+
+  std::filesystem::remove(path_);
+  refreshProfile();
+  EXPECT_EQ(GetProfileInt("Intl", "iDigits", 2), 2);
+}
+
+}  // namespace
+}  // namespace sepfmt::platform
