@@ -1,0 +1,17 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/strings.h"
+
+namespace sepfmt::platform {
+namespace {
+
+TEST(CodePageEnvironment, SelectsShiftJisWhenAskedFor) {
+  ::setenv("SEPFMT_CODEPAGE", "932", 1);
+  EXPECT_EQ(currentCodePage(), CodePageJapanese);
+  EXPECT_TRUE(IsDBCSLeadByte(0x81));
+}
+
+}  // namespace
+}  // namespace sepfmt::platform
