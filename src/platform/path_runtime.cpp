@@ -58,7 +58,8 @@ bool holdsWildcard(const char *begin, const char *end) {
 }
 
 // Builds an absolute path element by element in a bounded work area, folding
-// "." and ".." and keeping each separator as the input wrote it.
+// "." and ".." and keeping each separator as the input wrote it. Input that
+// does not fit the work area fails like a result that does not fit the buffer.
 class PathBuilder {
  public:
   // Drive (possibly empty) and the root separator.
