@@ -1,0 +1,48 @@
+// Construction, destruction and the accessors of the two format options.
+#include "engine/export_format.h"
+
+#include <cstring>
+
+#include "engine/line_texts.h"
+#include "platform/heap.h"
+
+namespace sepfmt::engine {
+namespace {
+
+// Copies a module-wide text into an instance buffer; a missing text is empty.
+void copyModuleText(char (&buffer)[TextBufferSize], const char *text) {
+  const std::size_t length = text != nullptr ? strnlen(text, TextBufferSize - 1) : 0;
+  if (length > 0) std::memcpy(buffer, text, length);
+  buffer[length] = '\0';
+}
+
+}  // namespace
+
+ExportFormat::ExportFormat(std::uintptr_t parentWindow, const ReportDescription *report,
+                           std::uint32_t formatId)
+    : parentWindow(parentWindow), report(report), formatId(formatId) {
+  copyModuleText(separator, lineStartText);
+  copyModuleText(quote, quoteText);
+}
+
+ExportFormat::~ExportFormat() {
+  platform::heapFree(groupSections);
+}
+
+void ExportFormat::setSameNumberFormats(std::uint16_t value) {
+  sameNumberFormats = value;
+}
+
+void ExportFormat::setSameDateFormats(std::uint16_t value) {
+  sameDateFormats = value;
+}
+
+std::uint16_t ExportFormat::getSameNumberFormats() {
+  return sameNumberFormats;
+}
+
+std::uint16_t ExportFormat::getSameDateFormats() {
+  return sameDateFormats;
+}
+
+}  // namespace sepfmt::engine

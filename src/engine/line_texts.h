@@ -1,0 +1,16 @@
+// The texts that frame the fields of an output line.
+#pragma once
+
+#include "engine/module_state.h"
+
+namespace sepfmt::engine {
+
+inline constexpr const char *LineEnd = "\r\n";
+inline constexpr const char *EmptyText = "";
+
+// Written in front of the first field of a line; empty while no text is loaded.
+inline const char *lineStart() {
+  return lineStartText != nullptr ? lineStartText : EmptyText;
+}
+
+}  // namespace sepfmt::engine

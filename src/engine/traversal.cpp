@@ -1,0 +1,156 @@
+// One record: the walk over the section table in line order, the sections,
+// their objects or the detail grid, and the empty grid cell.
+#include <initializer_list>
+
+#include "engine/export_format.h"
+#include "engine/host_calls.h"
+#include "engine/line_texts.h"
+
+namespace sepfmt::engine {
+namespace {
+
+constexpr std::uint16_t AtBoundary = 1;
+
+std::uint16_t boundaryFlag(std::uint32_t level, std::uint16_t openGroupCount) {
+  return level > openGroupCount ? 1 : 0;
+}
+
+}  // namespace
+
+std::uint16_t ExportFormat::processRecord(std::uint16_t groupsEnded, std::uint16_t closingFlag) {
+  // Only a started job has a complete section table to walk.
+  if (job == nullptr || report == nullptr) return StatusNullPointer;
+  if (groupCount != 0 && groupSections == nullptr) return StatusNullPointer;
+
+  ++recordCount;
+  const std::uint16_t firstRecord = recordCount == 1 ? 1 : 0;
+  lineHasText = 0;
+  pendingSeparator = lineStart();
+  const bool recordMode = report->mode != GridMode;
+  // More levels than the report has end only the levels it has.
+  const std::uint16_t levelsEnded = groupsEnded > groupCount ? groupCount : groupsEnded;
+  // Hidden details and no group ending here: only summaries appear, so this
+  // record writes nothing, although its detail section is still announced.
+  const bool summarySkipped = detailsHidden != 0 && levelsEnded == 0 && groupCount != 0;
+  std::uint16_t status = StatusOk;
+
+  if (!summarySkipped) {
+    if (recordMode) {
+      if (leadingSection != nullptr) {
+        status = processSection(leadingSection, firstRecord);
+        if (status != StatusOk) return status;
+      }
+      status = processSection(headerSection, firstRecord);
+      if (status != StatusOk) return status;
+    }
+    // A header is at its boundary when its group starts with this record.
+    for (std::uint32_t level = 1; level <= groupCount; ++level) {
+      status = processSection(groupSections[level].header, boundaryFlag(level, openGroupCount));
+      if (status != StatusOk) return status;
+    }
+  }
+  openGroupCount = groupCount;
+
+  status = processSection(detailSection, AtBoundary);
+  if (status != StatusOk) return status;
+  if (summarySkipped) return StatusOk;
+
+  // A footer is at its boundary when its group ends with this record.
+  openGroupCount = static_cast<std::uint16_t>(openGroupCount - levelsEnded);
+  for (std::uint32_t level = groupCount; level >= 1; --level) {
+    status = processSection(groupSections[level].footer, boundaryFlag(level, openGroupCount));
+    if (status != StatusOk) return status;
+  }
+
+  if (recordMode) {
+    for (const SectionInfo *section : {closingSection, footerSection, trailingSection}) {
+      if (section == nullptr) continue;
+      status = processSection(section, closingFlag);
+      if (status != StatusOk) return status;
+    }
+  }
+  if (lineHasText != 0) return writeString(LineEnd);
+  return StatusOk;
+}
+
+std::uint16_t ExportFormat::processSection(const SectionInfo *section, std::uint16_t atBoundary) {
+  if (job == nullptr || section == nullptr || section->display == nullptr) {
+    return StatusNullPointer;
+  }
+  if (job->beginSection == nullptr || job->endSection == nullptr) return StatusNullPointer;
+  job->beginSection(job->hostContext, section, atBoundary);
+  const std::uint16_t status =
+      section->display->visible != 0 ? processSectionObjects(section) : StatusOk;
+  job->endSection(job->hostContext);
+  return status;
+}
+
+std::uint16_t ExportFormat::processSectionObjects(const SectionInfo *section) {
+  if (section->display->visible == 0) return StatusOk;
+  if (section->objectCount != 0 && section->objects == nullptr) return StatusNullPointer;
+
+  const bool isDetail = section->kind == DetailSection;
+  const CellList *cells = nullptr;
+  const bool gridPath = isDetail && report->mode == GridMode;
+  if (gridPath) {
+    const std::uint16_t status = hostcall::getCellList(job, &cells);
+    if (status != StatusOk) return status;
+    if (cells == nullptr) return StatusOk;  // no rows this time
+  }
+
+  std::uint16_t repetitions = 1;
+  if (isDetail) {
+    if (detailSection == nullptr || detailSection->area == nullptr) return StatusNullPointer;
+    repetitions = detailSection->area->number;
+  }
+
+  for (std::uint32_t repetition = 0; repetition < repetitions; ++repetition) {
+    if (gridPath) {
+      // The grid is asked for once; each repetition writes its rows again.
+      for (std::uint32_t index = 0; index < cells->rowCount; ++index) {
+        const CellRow *row = cells->rows != nullptr ? cells->rows[index] : nullptr;
+        if (row == nullptr || row->cells == nullptr) return StatusNullPointer;
+        const std::uint16_t status = writeCellRow(row, cells->columnCount);
+        if (status != StatusOk) return status;
+      }
+      continue;
+    }
+    for (std::uint32_t index = 0; index < section->objectCount; ++index) {
+      const ReportObject *object = section->objects[index];
+      if (object == nullptr) return StatusNullPointer;
+      if (object->auxCount != 0 && object->auxItems == nullptr) return StatusNullPointer;
+      if (object->fieldCount != 0 && object->fields == nullptr) return StatusNullPointer;
+      for (std::uint32_t field = 0; field < object->fieldCount; ++field) {
+        const std::uint16_t status = writeField(object->fields[field]);
+        if (status != StatusOk) return status;
+      }
+    }
+  }
+  return StatusOk;
+}
+
+std::uint16_t ExportFormat::writeCellRow(const CellRow *row, std::uint16_t columnCount) {
+  pendingSeparator = lineStart();
+  for (std::uint32_t column = 0; column < columnCount; ++column) {
+    const CellItem *cell = row->cells[column];
+    std::uint16_t status = StatusOk;
+    if (cell == nullptr) {
+      status = writeEmptyField();
+    } else {
+      const std::uint32_t reserved =
+          static_cast<std::uint32_t>(cell->reserved1) | (std::uint32_t{cell->reserved2} << 16);
+      status = writeCell(cell->field, reserved, cell->value);
+    }
+    if (status != StatusOk) return status;
+  }
+  return writeString(LineEnd);
+}
+
+std::uint16_t ExportFormat::writeEmptyField() {
+  const std::uint16_t status = writeString(pendingSeparator);
+  if (status != StatusOk) return status;
+  pendingSeparator = separator;
+  return StatusOk;
+}
+
+}  // namespace sepfmt::engine
