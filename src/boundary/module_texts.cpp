@@ -1,0 +1,186 @@
+#include "boundary/module_texts.h"
+
+#include <cstddef>
+
+#include "boundary/catalogue_records.h"
+#include "boundary/instance_registry.h"
+#include "engine/module_state.h"
+#include "platform/heap.h"
+#include "platform/modules.h"
+#include "platform/strings.h"
+#include "support/strings.h"
+
+namespace sepfmt::boundary {
+namespace {
+
+constexpr int NameBufferSize = 255;
+constexpr int ShortTextBufferSize = 16;
+
+// The texts in the order they are loaded; all but the line start are required.
+struct TextSlot {
+  std::uint16_t number;
+  int bufferSize;
+};
+constexpr TextSlot RequiredTexts[] = {
+    {CsvNameText, NameBufferSize},  {TsvNameText, NameBufferSize},
+    {ChrNameText, NameBufferSize},  {FileDialogTitleText, NameBufferSize},
+    {CsvTypeText, NameBufferSize},  {TsvTypeText, NameBufferSize},
+    {ChrTypeText, NameBufferSize},  {CommaText, ShortTextBufferSize},
+    {TabText, ShortTextBufferSize}, {QuoteText, ShortTextBufferSize},
+};
+constexpr std::size_t RequiredTextCount = sizeof RequiredTexts / sizeof RequiredTexts[0];
+
+struct LoadedTexts {
+  char csvName[NameBufferSize];
+  char tsvName[NameBufferSize];
+  char chrName[NameBufferSize];
+  char title[NameBufferSize];
+  char csvType[NameBufferSize];
+  char tsvType[NameBufferSize];
+  char chrType[NameBufferSize];
+  char comma[ShortTextBufferSize];
+  char tab[ShortTextBufferSize];
+  char quote[ShortTextBufferSize];
+  char lineStart[ShortTextBufferSize];
+};
+
+constexpr std::size_t ModuleWideTextCount = 4;
+
+char **moduleWidePlaces[ModuleWideTextCount] = {&engine::lineStartText, &engine::commaText,
+                                                &engine::tabText, &engine::quoteText};
+
+// Module-wide texts replaced while instances were alive: a running job may
+// still point at the old line start, so they stay until unload.
+struct RetiredTexts {
+  RetiredTexts *next;
+  char *texts[ModuleWideTextCount];
+};
+RetiredTexts *retiredTexts = nullptr;
+
+char *allocateCopyOf(const char *text) {
+  return static_cast<char *>(platform::heapAlloc(platform::lstrlen(text) + 1));
+}
+
+// Frees the module-wide texts now, or keeps them until unload while an
+// instance is alive. False when there is no storage to keep them.
+bool retireModuleWideTexts() {
+  bool anyText = false;
+  for (char **place : moduleWidePlaces) anyText = anyText || *place != nullptr;
+  if (!anyText) return true;
+  if (liveInstanceCount() == 0) {
+    for (char **place : moduleWidePlaces) {
+      platform::heapFree(*place);
+      *place = nullptr;
+    }
+    return true;
+  }
+  auto *retired = platform::heapNew<RetiredTexts>();
+  if (retired == nullptr) return false;
+  retired->next = retiredTexts;
+  for (std::size_t i = 0; i < ModuleWideTextCount; ++i) {
+    retired->texts[i] = *moduleWidePlaces[i];
+    *moduleWidePlaces[i] = nullptr;
+  }
+  retiredTexts = retired;
+  return true;
+}
+
+// Stores a new copy's storage in a catalogue place, releasing a copy it replaces.
+char *replaceCatalogueCopy(const char *&place, const char *text) {
+  platform::heapFree(const_cast<char *>(place));
+  char *copy = allocateCopyOf(text);
+  place = copy;
+  return copy;
+}
+
+void copyInto(char *copy, const char *text) {
+  if (copy != nullptr) support::copyString(copy, text);
+}
+
+}  // namespace
+
+std::uint16_t loadTexts() {
+  LoadedTexts loaded;
+  char *const buffers[RequiredTextCount] = {
+      loaded.csvName, loaded.tsvName, loaded.chrName, loaded.title, loaded.csvType,
+      loaded.tsvType, loaded.chrType, loaded.comma,   loaded.tab,   loaded.quote};
+  for (std::size_t i = 0; i < RequiredTextCount; ++i) {
+    const TextSlot &slot = RequiredTexts[i];
+    if (platform::LoadString(engine::resourceInstance, slot.number, buffers[i], slot.bufferSize) ==
+        0) {
+      return StatusTextMissing;
+    }
+  }
+  if (platform::LoadString(engine::resourceInstance, LineStartText, loaded.lineStart,
+                           ShortTextBufferSize) == 0) {
+    loaded.lineStart[0] = '\0';
+  }
+
+  if (!retireModuleWideTexts()) {
+    releaseTexts();
+    return StatusNoMemory;
+  }
+
+  // Every copy's storage is stored in its place before any is tested, so a
+  // failure leaves each place either null or holding its own storage.
+  const char *const catalogueTexts[] = {loaded.csvName, loaded.tsvName, loaded.chrName,
+                                        loaded.title,   loaded.title,   loaded.title,
+                                        loaded.csvType, loaded.tsvType, loaded.chrType};
+  const char **const cataloguePlaces[] = {
+      &formatEntries[0].displayName, &formatEntries[1].displayName, &formatEntries[2].displayName,
+      &fileTypeInfos[0].title,       &fileTypeInfos[1].title,       &fileTypeInfos[2].title,
+      &fileTypeInfos[0].typeName,    &fileTypeInfos[1].typeName,    &fileTypeInfos[2].typeName};
+  const char *const moduleWideTexts[ModuleWideTextCount] = {loaded.lineStart, loaded.comma,
+                                                            loaded.tab, loaded.quote};
+  char *catalogueCopies[sizeof cataloguePlaces / sizeof cataloguePlaces[0]];
+  bool complete = true;
+  for (std::size_t i = 0; i < sizeof cataloguePlaces / sizeof cataloguePlaces[0]; ++i) {
+    catalogueCopies[i] = replaceCatalogueCopy(*cataloguePlaces[i], catalogueTexts[i]);
+    complete = complete && catalogueCopies[i] != nullptr;
+  }
+  for (std::size_t i = 0; i < ModuleWideTextCount; ++i) {
+    *moduleWidePlaces[i] = allocateCopyOf(moduleWideTexts[i]);
+    complete = complete && *moduleWidePlaces[i] != nullptr;
+  }
+  if (!complete) {
+    // The module-wide copies obtained stay in their places.
+    releaseTexts();
+    return StatusNoMemory;
+  }
+
+  for (std::size_t i = 0; i < sizeof cataloguePlaces / sizeof cataloguePlaces[0]; ++i) {
+    copyInto(catalogueCopies[i], catalogueTexts[i]);
+  }
+  for (std::size_t i = 0; i < ModuleWideTextCount; ++i) {
+    copyInto(*moduleWidePlaces[i], moduleWideTexts[i]);
+  }
+  return StatusOk;
+}
+
+void releaseTexts() {
+  for (FormatEntry &entry : formatEntries) {
+    platform::heapFree(const_cast<char *>(entry.displayName));
+    entry.displayName = nullptr;
+  }
+  for (FileTypeInfo &info : fileTypeInfos) {
+    platform::heapFree(const_cast<char *>(info.title));
+    info.title = nullptr;
+    platform::heapFree(const_cast<char *>(info.typeName));
+    info.typeName = nullptr;
+  }
+}
+
+void releaseModuleWideTexts() {
+  for (char **place : moduleWidePlaces) {
+    platform::heapFree(*place);
+    *place = nullptr;
+  }
+  while (retiredTexts != nullptr) {
+    RetiredTexts *retired = retiredTexts;
+    retiredTexts = retired->next;
+    for (char *text : retired->texts) platform::heapFree(text);
+    platform::heapDelete(retired);
+  }
+}
+
+}  // namespace sepfmt::boundary

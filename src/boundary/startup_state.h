@@ -1,0 +1,17 @@
+// Module-wide state of the start-up, one copy in the loaded module: the own
+// module, the loaded language resource module and the counts of RPXINITIALIZE
+// and of the resource module's loads.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/modules.h"
+
+namespace sepfmt::boundary {
+
+extern platform::ModuleHandle ownInstance;     // stored by LIBMAIN
+extern platform::ModuleHandle resourceModule;  // 0 while no resource module is loaded
+extern std::uint16_t resourceLoadCount;        // how often resourceModule is held
+extern std::int16_t initCount;                 // RPXINITIALIZE minus RPXTERMINATE, signed
+
+}  // namespace sepfmt::boundary
