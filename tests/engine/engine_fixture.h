@@ -1,0 +1,71 @@
+// What the engine tests share: a format with trivial options operations, a
+// fixture that sets the module-wide texts, points the profile at an empty
+// file of its own and checks that the module heap holds nothing afterwards,
+// and helpers that run a whole job against a recording host.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/export_format.h"
+#include "host/memory/recording_job_services.h"
+#include "host/memory/report_builder.h"
+#include "intl_profile.h"
+
+namespace sepfmt::testing {
+
+using host::Callback;
+using host::RecordingJobServices;
+using host::ReportBuilder;
+using host::textOnly;
+
+// The base class with its options operations made trivial. A null
+// separator keeps the one the base class made.
+class TestFormat : public engine::ExportFormat {
+ public:
+  explicit TestFormat(const ReportDescription *report, const char *separatorText = ",");
+  std::uint16_t applyOptions(const void *, std::uint32_t) override { return StatusOk; }
+  std::uint16_t encodeOptions(const void **, std::uint16_t *) override { return StatusOk; }
+  std::uint16_t decodeOptions(void **) override { return StatusOk; }
+
+  void setSeparator(const char *text);
+  void setQuote(const char *text);
+};
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  char lineStart_[16] = "";
+  char quote_[16] = "\"";
+  IntlProfile profile_;
+
+ private:
+  char *savedLineStart_ = nullptr;
+  char *savedQuote_ = nullptr;
+  std::uint32_t liveBlocks_ = 0;
+};
+
+// startJob, one processRecord per entry of `groupsEnded` (all with
+// `closingFlag`), endJob; stops at and returns the first non-zero status.
+std::uint16_t runJob(engine::ExportFormat &format, const RecordingJobServices &host,
+                     const std::vector<std::uint16_t> &groupsEnded = {0},
+                     std::uint16_t closingFlag = 0);
+
+// The beginSection calls, as (section, atBoundary), in order.
+using Announcement = std::pair<const SectionInfo *, std::uint16_t>;
+std::vector<Announcement> announcements(const RecordingJobServices &host);
+
+// Every beginSection has been followed by its endSection, in order.
+::testing::AssertionResult sectionsBalanced(const RecordingJobServices &host);
+
+// Header "h", detail and footer "f", text fields of kind 8: the sections a job
+// requires. The detail section is returned for the test to fill.
+host::MemorySection &addRequiredSections(ReportBuilder &report);
+
+}  // namespace sepfmt::testing

@@ -1,0 +1,313 @@
+// A new instance, the section table a job start builds, and the two ends of
+// a job in record and grid mode.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "engine/module_state.h"
+#include "engine_fixture.h"
+#include "locale/format_specs.h"
+#include "platform/heap.h"
+
+namespace sepfmt::testing {
+namespace {
+
+using JobSetup = EngineTest;
+
+TEST_F(JobSetup, NewInstanceCopiesTheModuleTextsAndStartsEmpty) {
+  const struct {
+    const char *lineStart;  // null: the text is not loaded
+    const char *quote;
+  } cases[] = {{"", "\""}, {"> ", "''"}, {nullptr, nullptr}, {"123456789012345", "|"}};
+  ReportBuilder report;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.lineStart != nullptr ? c.lineStart : "(null)");
+    std::string lineStart = c.lineStart != nullptr ? c.lineStart : "";
+    std::string quote = c.quote != nullptr ? c.quote : "";
+    engine::lineStartText = c.lineStart != nullptr ? lineStart.data() : nullptr;
+    engine::quoteText = c.quote != nullptr ? quote.data() : nullptr;
+    TestFormat format(report.report(), nullptr);
+    engine::lineStartText = lineStart_;
+    engine::quoteText = quote_;
+
+    EXPECT_STREQ(format.separator, lineStart.c_str());
+    EXPECT_STREQ(format.quote, quote.c_str());
+    EXPECT_EQ(format.report, report.report());
+    EXPECT_EQ(format.job, nullptr);
+    for (const SectionInfo *section :
+         {format.headerSection, format.detailSection, format.closingSection, format.footerSection,
+          format.leadingSection, format.trailingSection}) {
+      EXPECT_EQ(section, nullptr);
+    }
+    EXPECT_EQ(format.groupSections, nullptr);
+    EXPECT_EQ(format.groupCount + format.openGroupCount + format.recordCount, 0u);
+    EXPECT_EQ(format.sameNumberFormats + format.sameDateFormats + format.detailsHidden, 0);
+  }
+}
+
+// A complete report of two group levels; a case breaks one part of it.
+struct TwoLevelReport {
+  explicit TwoLevelReport(ReportBuilder &report) : report(report) {
+    report.groupCount(2);
+    addRequiredSections(report);
+    for (std::uint16_t level = 1; level <= 2; ++level) {
+      report.groupHeader(level);
+      report.groupFooter(level);
+    }
+  }
+  // The section of the kind (and, for group sections, level) in the report.
+  SectionInfo &find(std::uint16_t kind, std::uint16_t level = 0) {
+    for (std::size_t i = 0; i < report.report()->sectionCount; ++i) {
+      const SectionInfo *section = report.report()->sections[i];
+      if (section->kind == kind && (level == 0 || section->area->number == level)) {
+        return const_cast<SectionInfo &>(*section);
+      }
+    }
+    throw std::logic_error("no such section");
+  }
+  // Gives the section a kind of 8 or above, which takes it out of the table.
+  void remove(std::uint16_t kind, std::uint16_t level = 0) { find(kind, level).kind = 99; }
+
+  ReportBuilder &report;
+};
+
+TEST_F(JobSetup, IncompleteReportsAreRefused) {
+  const struct {
+    const char *name;
+    std::function<void(TwoLevelReport &)> breakReport;
+    std::uint16_t status;
+  } cases[] = {
+      {"complete", [](TwoLevelReport &) {}, StatusOk},
+      {"no sections", [](TwoLevelReport &r) { r.report.record().sectionCount = 0; },
+       StatusNullPointer},
+      {"no section array", [](TwoLevelReport &r) { r.report.record().sections = nullptr; },
+       StatusNullPointer},
+      {"a null entry", [](TwoLevelReport &r) { r.report.nullSection(); }, StatusNullPointer},
+      {"a section without display",
+       [](TwoLevelReport &r) { r.find(FooterSection).display = nullptr; }, StatusNullPointer},
+      {"an ignored kind without display",
+       [](TwoLevelReport &r) { r.report.section(8).record().display = nullptr; },
+       StatusNullPointer},
+      {"a detail without area", [](TwoLevelReport &r) { r.find(DetailSection).area = nullptr; },
+       StatusNullPointer},
+      {"a group header without area",
+       [](TwoLevelReport &r) { r.find(GroupHeader, 2).area = nullptr; }, StatusNullPointer},
+      {"a group level above the count", [](TwoLevelReport &r) { r.report.groupHeader(3); },
+       StatusNullPointer},
+      {"level 2 without footer", [](TwoLevelReport &r) { r.remove(GroupFooter, 2); },
+       StatusNullPointer},
+      {"level 1 without header", [](TwoLevelReport &r) { r.remove(GroupHeader, 1); },
+       StatusNullPointer},
+      {"no header", [](TwoLevelReport &r) { r.remove(HeaderSection); }, StatusNullPointer},
+      {"no detail", [](TwoLevelReport &r) { r.remove(DetailSection); }, StatusNullPointer},
+      {"no footer", [](TwoLevelReport &r) { r.remove(FooterSection); }, StatusNullPointer},
+      {"kinds 8 and 9 with nothing but a display",
+       [](TwoLevelReport &r) {
+         for (std::uint16_t kind : {8, 9}) {
+           SectionInfo &odd = r.report.section(kind).record();
+           odd.area = nullptr;
+           odd.objectCount = 3;
+           odd.objects = nullptr;
+         }
+       },
+       StatusOk},
+      {"a group header of level 0", [](TwoLevelReport &r) { r.report.groupHeader(0); }, StatusOk},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ReportBuilder report;
+    TwoLevelReport parts(report);
+    c.breakReport(parts);
+    RecordingJobServices host(report);
+    TestFormat format(report.report());
+    EXPECT_EQ(format.startJob(host.services()), c.status);
+    EXPECT_EQ(format.job, host.services()) << "kept also when the start fails";
+    EXPECT_TRUE(host.calls().empty());
+  }
+
+  ReportBuilder report;
+  TwoLevelReport parts(report);
+  TestFormat format(report.report());
+  EXPECT_EQ(format.startJob(nullptr), StatusNullPointer);
+}
+
+TEST_F(JobSetup, TheLastSectionOfAKindIsKept) {
+  const struct {
+    const char *name;
+    std::uint16_t groupCount;
+    std::function<void(ReportBuilder &)> addSections;
+    const char *expected;
+  } cases[] = {
+      {"two headers", 0,
+       [](ReportBuilder &r) {
+         r.section(HeaderSection).field(RPX_KIND_OTHER, textOnly("h1"));
+         r.section(HeaderSection).field(RPX_KIND_OTHER, textOnly("h2"));
+       },
+       "h2,f\r\n"},
+      {"two footers of one level", 1,
+       [](ReportBuilder &r) {
+         r.groupHeader(1);
+         r.groupFooter(1).field(RPX_KIND_OTHER, textOnly("gf-a"));
+         r.groupFooter(1).field(RPX_KIND_OTHER, textOnly("gf-b"));
+       },
+       "h,gf-b,f\r\n"},
+      {"level 0 among groups is never written", 1,
+       [](ReportBuilder &r) {
+         r.groupHeader(1);
+         r.groupFooter(1);
+         r.groupHeader(0).field(RPX_KIND_OTHER, textOnly("zero"));
+       },
+       "h,f\r\n"},
+      {"level 0 without groups is ignored", 0,
+       [](ReportBuilder &r) { r.groupFooter(0).field(RPX_KIND_OTHER, textOnly("zero")); },
+       "h,f\r\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ReportBuilder report(0, c.groupCount);
+    addRequiredSections(report);
+    c.addSections(report);
+    RecordingJobServices host(report);
+    TestFormat format(report.report());
+    ASSERT_EQ(runJob(format, host), StatusOk);
+    EXPECT_EQ(host.output(), c.expected);
+  }
+}
+
+TEST_F(JobSetup, GroupTableIsOwnedAndRebuiltByEveryJob) {
+  ReportBuilder report;
+  TwoLevelReport parts(report);
+  RecordingJobServices host(report);
+  {
+    TestFormat format(report.report());
+    const std::uint32_t before = platform::heapLiveBlocks();
+    platform::heapFailAt(1);
+    EXPECT_EQ(format.startJob(host.services()), StatusNoMemory);
+    EXPECT_EQ(format.groupSections, nullptr);
+    EXPECT_EQ(platform::heapLiveBlocks(), before);
+
+    for (int job = 0; job < 2; ++job) {
+      ASSERT_EQ(format.startJob(host.services()), StatusOk);
+      ASSERT_NE(format.groupSections, nullptr);
+      EXPECT_EQ(format.groupSections[0].header, nullptr);
+      EXPECT_EQ(format.groupSections[2].footer, &parts.find(GroupFooter, 2));
+      EXPECT_EQ(platform::heapLiveBlocks(), before + 1) << "the previous table is released";
+      ASSERT_EQ(format.endJob(), StatusOk);
+    }
+    ASSERT_EQ(format.startJob(host.services()), StatusOk);
+  }
+  // The destructor released the last table; the fixture checks the heap.
+  // A report without groups needs no table at all.
+  ReportBuilder flat;
+  addRequiredSections(flat);
+  TestFormat format(flat.report());
+  ASSERT_EQ(format.startJob(host.services()), StatusOk);
+  EXPECT_EQ(format.groupSections, nullptr);
+}
+
+TEST_F(JobSetup, EveryBuildDecidesWhetherDetailsAreHidden) {
+  ReportBuilder report;
+  host::MemorySection &detail = addRequiredSections(report);
+  RecordingJobServices host(report);
+  TestFormat format(report.report());
+  for (std::uint16_t visible : {0, 1, 0}) {
+    detail.visible(visible);
+    ASSERT_EQ(format.startJob(host.services()), StatusOk);
+    EXPECT_EQ(format.detailsHidden, visible == 0 ? 1 : 0);
+  }
+}
+
+TEST_F(JobSetup, RecordModeJobEndsOnlyRefreshSettingsAndLetGo) {
+  ReportBuilder report;
+  addRequiredSections(report);
+  report.section(LeadingSection).field(RPX_KIND_OTHER, textOnly("l"));
+  RecordingJobServices host(report);
+  TestFormat format(report.report());
+
+  for (int digits : {5, 3}) {
+    profile_.setIntl("iCurrDigits=" + std::to_string(digits) + "\n");
+    ASSERT_EQ(format.startJob(host.services()), StatusOk);
+    EXPECT_EQ(locale::numberFormatSpec.decimalPlaces, digits);
+    EXPECT_EQ(format.recordCount + format.openGroupCount, 0u);
+    ASSERT_EQ(format.endJob(), StatusOk);
+    EXPECT_EQ(format.job, nullptr);
+  }
+  EXPECT_TRUE(host.calls().empty());
+}
+
+TEST_F(JobSetup, GridModeWritesTheOpeningAndClosingSectionsOnce) {
+  const struct {
+    const char *name;
+    bool allFive;     // leading, closing and trailing as well
+    bool withRecord;  // one record with a one-cell grid
+    const char *output;
+    std::vector<std::uint16_t> announcedKinds;
+  } cases[] = {
+      {"only the required ones", false, false, "H,F", {HeaderSection, FooterSection}},
+      {"all five, no record: one line without an end",
+       true,
+       false,
+       "L,H,C,F,T",
+       {LeadingSection, HeaderSection, ClosingSection, FooterSection, TrailingSection}},
+      {"all five and a record",
+       true,
+       true,
+       "L,Ha\r\n\r\n,C,F,T",
+       {LeadingSection, HeaderSection, DetailSection, ClosingSection, FooterSection,
+        TrailingSection}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ReportBuilder report(GridMode);
+    if (c.allFive) {
+      report.section(TrailingSection).field(RPX_KIND_OTHER, textOnly("T"));
+      report.section(ClosingSection).field(RPX_KIND_OTHER, textOnly("C"));
+      report.section(LeadingSection).field(RPX_KIND_OTHER, textOnly("L"));
+    }
+    report.section(HeaderSection).field(RPX_KIND_OTHER, textOnly("H"));
+    host::MemoryField &cell = report.detail().field(RPX_KIND_OTHER, textOnly("a"));
+    report.section(FooterSection).field(RPX_KIND_OTHER, textOnly("F"));
+    report.cellList(1).row().cell(cell);
+    RecordingJobServices host(report);
+    TestFormat format(report.report());
+
+    ASSERT_EQ(runJob(format, host,
+                     c.withRecord ? std::vector<std::uint16_t>{0} : std::vector<std::uint16_t>{}),
+              StatusOk);
+    EXPECT_EQ(host.output(), c.output);
+    std::vector<std::uint16_t> kinds;
+    for (const Announcement &announced : announcements(host)) {
+      kinds.push_back(announced.first->kind);
+      EXPECT_EQ(announced.second, 1) << "kind " << announced.first->kind;
+    }
+    EXPECT_EQ(kinds, c.announcedKinds);
+    EXPECT_TRUE(sectionsBalanced(host));
+    EXPECT_EQ(format.job, nullptr);
+  }
+}
+
+TEST_F(JobSetup, GridModeFailuresAtEitherEndPassThrough) {
+  ReportBuilder report(GridMode);
+  report.section(HeaderSection).field(RPX_KIND_OTHER, textOnly("H"));
+  report.detail();
+  report.section(FooterSection).field(RPX_KIND_OTHER, textOnly("F"));
+  RecordingJobServices host(report);
+  TestFormat format(report.report());
+
+  host.failCall(Callback::WriteOutput, 2, 9);  // "H" at the start
+  EXPECT_EQ(format.startJob(host.services()), 9);
+  EXPECT_EQ(host.output(), "");
+
+  host.clearFaults();
+  host.clear();
+  ASSERT_EQ(format.startJob(host.services()), StatusOk);
+  host.failCall(Callback::WriteOutput, 4, 11);  // "F" at the end
+  EXPECT_EQ(format.endJob(), 11);
+  EXPECT_EQ(host.output(), "H,");
+  EXPECT_EQ(format.job, host.services()) << "a failed end keeps the job";
+  EXPECT_TRUE(sectionsBalanced(host));
+}
+
+}  // namespace
+}  // namespace sepfmt::testing
