@@ -154,6 +154,8 @@ ModuleHandle probeResourceLibrary(const char *path) {
 }
 
 std::uint16_t readLanguage(char *buffer) {
+  // The language is read once per full initialization, from the file as it is now.
+  platform::refreshProfile();
   const int count = platform::GetProfileString("intl", "sLanguage", "", buffer, LanguageBufferSize);
   // Only a short abbreviation of letters and digits makes a file name next to
   // the plug-in; any other value counts as absent.
