@@ -308,6 +308,7 @@ TEST_F(OptionStorageTest, DecodingWithoutStorageFailsAndLeavesNothing) {
   void *record = nullptr;
   ASSERT_EQ(plugin().decodeFormatOptions(chr, &record), StatusOk);
   EXPECT_EQ(plugin().liveBlocks(), before + 2) << "the record and its separator copy";
+  plugin().freeFormatOptions(RPX_FORMAT_CHR, record);
 }
 
 TEST_F(OptionStorageTest, FreeingReleasesOnlyDecodedRecordsOfTheNamedFormat) {
