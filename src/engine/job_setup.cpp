@@ -5,6 +5,7 @@
 #include "engine/line_texts.h"
 #include "locale/format_specs.h"
 #include "platform/heap.h"
+#include "platform/profile.h"
 
 namespace sepfmt::engine {
 namespace {
@@ -18,6 +19,8 @@ bool isGroupKind(std::uint16_t kind) {
 }  // namespace
 
 std::uint16_t ExportFormat::startJob(const JobServices *jobServices) {
+  // The regional settings as the profile holds them now.
+  platform::refreshProfile();
   locale::readNumberSettings();
   locale::readDateSettings();
   job = jobServices;

@@ -226,7 +226,8 @@ TEST_F(JobSetup, RecordModeJobEndsOnlyRefreshSettingsAndLetGo) {
   TestFormat format(report.report());
 
   for (int digits : {5, 3}) {
-    profile_.setIntl("iCurrDigits=" + std::to_string(digits) + "\n");
+    // Changed on disk only: the job start itself looks at the profile again.
+    profile_.setIntl("iCurrDigits=" + std::to_string(digits) + "\n", false);
     ASSERT_EQ(format.startJob(host.services()), StatusOk);
     EXPECT_EQ(locale::numberFormatSpec.decimalPlaces, digits);
     EXPECT_EQ(format.recordCount + format.openGroupCount, 0u);

@@ -30,14 +30,15 @@ class IntlProfile {
   IntlProfile(const IntlProfile &) = delete;
   IntlProfile &operator=(const IntlProfile &) = delete;
 
-  // Replaces the file by an [Intl] section holding `lines` ("key=value\n"...).
-  void setIntl(const std::string &lines) {
+  // Replaces the file by an [Intl] section holding `lines` ("key=value\n"...);
+  // unless `check` is false, the profile sees the change at once.
+  void setIntl(const std::string &lines, bool check = true) {
     // A new file each time: a new inode tells the change check apart even
     // when size and modification time match the previous contents.
     const std::filesystem::path next = path_.string() + ".next";
     std::ofstream(next, std::ios::binary | std::ios::trunc) << "[Intl]\n" << lines;
     std::filesystem::rename(next, path_);
-    platform::refreshProfile();
+    if (check) platform::refreshProfile();
   }
   void clear() {
     std::filesystem::remove(path_);
