@@ -1,0 +1,196 @@
+#include "host/driver/job_host.h"
+
+#include "host/core/host_status.h"
+#include "host/format/value_text.h"
+
+namespace sepfmt::host {
+
+JobHost::JobHost(const HostReport &report, OutputSink &sink) : report_(report), sink_(sink) {
+  services_.size = sizeof services_;
+  services_.hostContext = this;
+  services_.beginSection = onBeginSection;
+  services_.endSection = onEndSection;
+  services_.getReportText = onGetReportText;
+  services_.getFieldValue = onGetFieldValue;
+  services_.formatValue = onFormatValue;
+  services_.getCellList = onGetCellList;
+  services_.writeOutput = onWriteOutput;
+
+  for (const HostField &field : report.fields()) {
+    if (field.cell == CellRole::None && field.model->source == FieldSource::Summary) {
+      accumulatorOf_.push_back(accumulators_.size());
+      accumulators_.emplace_back(field.model->summary);
+    } else {
+      accumulatorOf_.push_back(NoColumn);
+    }
+  }
+  atBoundary_.assign(report.model().sections.size(), 0);
+  if (report.model().gridMode) grid_.emplace(report);
+}
+
+void JobHost::beginRecord(const std::vector<Record> &records, std::uint16_t groupsStarting) {
+  records_ = &records;
+  values_.clear();
+  const std::size_t groupCount = report_.model().groups.size();
+  for (Accumulator &accumulator : accumulators_) {
+    const Summary &summary = accumulator.summary();
+    if (summary.scope == SummaryScope::Group && summary.level > groupCount - groupsStarting)
+      accumulator.reset();
+    for (const Record &record : records) accumulator.add(record);
+  }
+  if (grid_) grid_->build(records, values_);
+}
+
+template <typename Body>
+std::uint16_t JobHost::guarded(Body body) {
+  try {
+    return body();
+  } catch (const HostError &error) {
+    failure_ = error;
+  } catch (const std::exception &error) {
+    failure_.emplace(ErrorKind::Status, error.what(), HostStatusFailed);
+  }
+  failureStatus_ = HostStatusFailed;
+  return HostStatusFailed;
+}
+
+std::uint16_t JobHost::refuse(std::uint16_t status, const std::string &message) {
+  failure_.emplace(ErrorKind::Status, message, status);
+  failureStatus_ = status;
+  return status;
+}
+
+Value JobHost::currentValue(const HostField &field) const {
+  const FieldModel &model = *field.model;
+  if (field.section != NoSection && report_.model().sections[field.section].boundaryOnly &&
+      atBoundary_[field.section] == 0)
+    return std::monostate{};
+  switch (model.source) {
+    case FieldSource::Constant:
+      return model.constant;
+    case FieldSource::Summary:
+      return accumulators_[accumulatorOf_[&field - report_.fields().data()]].result();
+    case FieldSource::Column:
+      if (records_ == nullptr || records_->empty()) return std::monostate{};
+      return records_->back()[model.column];
+  }
+  return std::monostate{};
+}
+
+const FormattedText *JobHost::answer(const RenderedText &text) {
+  const int slot = nextAnswer_;
+  nextAnswer_ = 1 - nextAnswer_;
+  answerTexts_[slot] = text;
+  const RenderedText &kept = answerTexts_[slot];
+  FormattedText &record = answerRecords_[slot];
+  record = FormattedText{};
+  record.size = sizeof record;
+  record.part1 = kept.prefix.empty() ? nullptr : kept.prefix.c_str();
+  record.text = kept.text.c_str();
+  record.part4 = kept.suffix.empty() ? nullptr : kept.suffix.c_str();
+  return &record;
+}
+
+std::uint16_t JobHost::onBeginSection(void *context, const SectionInfo *section,
+                                      std::uint16_t atBoundary) {
+  JobHost &host = self(context);
+  const std::size_t index = host.report_.sectionIndex(section);
+  if (index != NoSection) host.atBoundary_[index] = atBoundary;
+  return StatusOk;
+}
+
+std::uint16_t JobHost::onEndSection(void *) {
+  return StatusOk;
+}
+
+std::uint16_t JobHost::onGetReportText(void *context, const FieldItem *field,
+                                       const FormattedText **textOut, std::uint16_t *) {
+  JobHost &host = self(context);
+  return host.guarded([&]() -> std::uint16_t {
+    const HostField *known = host.report_.field(field);
+    if (known == nullptr || textOut == nullptr)
+      return host.refuse(HostStatusUnknownField,
+                         "the plug-in asked for the text of a field the host never made");
+    *textOut = host.answer(renderByReportFormat(host.currentValue(*known), known->model->format));
+    return StatusOk;
+  });
+}
+
+std::uint16_t JobHost::onGetFieldValue(void *context, const FieldItem *field,
+                                       std::uintptr_t *valueOut, std::uint16_t *) {
+  JobHost &host = self(context);
+  return host.guarded([&]() -> std::uint16_t {
+    const HostField *known = host.report_.field(field);
+    if (known == nullptr || valueOut == nullptr)
+      return host.refuse(HostStatusUnknownField,
+                         "the plug-in asked for the value of a field the host never made");
+    *valueOut = host.values_.add(host.currentValue(*known));
+    return StatusOk;
+  });
+}
+
+std::uint16_t JobHost::onFormatValue(void *context, const FieldItem *field, const void *spec,
+                                     std::uint16_t, std::uintptr_t value,
+                                     const FormattedText **textOut) {
+  JobHost &host = self(context);
+  return host.guarded([&]() -> std::uint16_t {
+    const HostField *known = host.report_.field(field);
+    const Value *found = host.values_.find(value);
+    if (known == nullptr || found == nullptr || textOut == nullptr)
+      return host.refuse(HostStatusUnknownField,
+                         "the plug-in asked to format a field or value the host never made");
+    const ReportFormat &format = known->model->format;
+    if (spec == nullptr)
+      return host.refuse(HostStatusBadSpec, "the plug-in handed a null format record");
+    // The field's own format record (the grid path), or one of the plug-in's
+    // two records, told apart by the size each one begins with.
+    if (spec == field->formatSpec) {
+      *textOut = host.answer(renderByReportFormat(*found, format));
+      return StatusOk;
+    }
+    const std::uint16_t size = *static_cast<const std::uint16_t *>(spec);
+    if (size == sizeof(NumberFormatSpec) &&
+        categoryOf(known->model->kind) == ValueCategory::Number) {
+      *textOut = host.answer(
+          renderByNumberSpec(*found, *static_cast<const NumberFormatSpec *>(spec), format));
+      return StatusOk;
+    }
+    if (size == sizeof(DateFormatSpec) && categoryOf(known->model->kind) == ValueCategory::Date) {
+      *textOut =
+          host.answer(renderByDateSpec(*found, *static_cast<const DateFormatSpec *>(spec), format));
+      return StatusOk;
+    }
+    return host.refuse(HostStatusBadSpec, "the plug-in handed a format record of " +
+                                              std::to_string(size) + " bytes for a " +
+                                              kindName(known->model->kind) + " field");
+  });
+}
+
+std::uint16_t JobHost::onGetCellList(void *context, const CellList **listOut) {
+  JobHost &host = self(context);
+  if (listOut == nullptr)
+    return host.refuse(HostStatusFailed, "the plug-in asked for the grid without a place for it");
+  *listOut = host.grid_ ? host.grid_->list() : nullptr;
+  return StatusOk;
+}
+
+std::uint16_t JobHost::onWriteOutput(void *context, std::uint32_t length, std::uint16_t *writtenOut,
+                                     const void *data) {
+  JobHost &host = self(context);
+  if (writtenOut == nullptr || (data == nullptr && length != 0))
+    return host.refuse(HostStatusFailed,
+                       "the plug-in wrote without a place for the count or without data");
+  const std::size_t written =
+      length == 0 ? 0 : host.sink_.write(static_cast<const char *>(data), length);
+  *writtenOut = static_cast<std::uint16_t>(written);
+  if (written == length) return StatusOk;
+  if (const std::optional<HostError> &failure = host.sink_.failure()) {
+    host.failure_ = *failure;
+    host.failureStatus_ =
+        failure->kind() == ErrorKind::Encoding ? HostStatusUnconvertible : HostStatusOutputFailed;
+    return host.failureStatus_;
+  }
+  return StatusOk;  // a short count without a failure: the plug-in sees it and says so
+}
+
+}  // namespace sepfmt::host

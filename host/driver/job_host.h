@@ -1,0 +1,84 @@
+// The host's side of one export job: the JobServices record and the
+// callbacks behind it. Fields answer from the current report record (a
+// column's value, a constant, or a running summary), texts are rendered by
+// the field's own format or by the plug-in's NumberFormatSpec and
+// DateFormatSpec, and the output goes to a sink that reports what it took.
+// No exception leaves a callback: a failure becomes a host status and is
+// kept for the caller to report.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/driver/cross_tab.h"
+#include "host/driver/host_report.h"
+#include "host/driver/summary.h"
+#include "host/driver/value_store.h"
+#include "host/format/rendered_text.h"
+#include "host/output/output_sink.h"
+
+namespace sepfmt::host {
+
+class JobHost {
+ public:
+  JobHost(const HostReport &report, OutputSink &sink);
+  JobHost(const JobHost &) = delete;
+  JobHost &operator=(const JobHost &) = delete;
+
+  const JobServices *services() const { return &services_; }
+
+  // Makes `records` the current report record (one data record, or in a
+  // grid report the records of its grid) before RPXPROCESSRECORD.
+  // `groupsStarting` is the number of innermost levels whose group begins
+  // with it; their group summaries start again.
+  void beginRecord(const std::vector<Record> &records, std::uint16_t groupsStarting);
+
+  // The failure behind the last host status a callback answered.
+  const std::optional<HostError> &failure() const { return failure_; }
+  std::uint16_t failureStatus() const { return failureStatus_; }
+
+ private:
+  static JobHost &self(void *context) { return *static_cast<JobHost *>(context); }
+  static std::uint16_t onBeginSection(void *context, const SectionInfo *section,
+                                      std::uint16_t atBoundary);
+  static std::uint16_t onEndSection(void *context);
+  static std::uint16_t onGetReportText(void *context, const FieldItem *field,
+                                       const FormattedText **textOut, std::uint16_t *extraOut);
+  static std::uint16_t onGetFieldValue(void *context, const FieldItem *field,
+                                       std::uintptr_t *valueOut, std::uint16_t *extraOut);
+  static std::uint16_t onFormatValue(void *context, const FieldItem *field, const void *spec,
+                                     std::uint16_t reserved, std::uintptr_t value,
+                                     const FormattedText **textOut);
+  static std::uint16_t onGetCellList(void *context, const CellList **listOut);
+  static std::uint16_t onWriteOutput(void *context, std::uint32_t length, std::uint16_t *writtenOut,
+                                     const void *data);
+
+  // Runs a callback body; an exception becomes HostStatusFailed.
+  template <typename Body>
+  std::uint16_t guarded(Body body);
+  std::uint16_t refuse(std::uint16_t status, const std::string &message);
+
+  // The field's value in the current record; nothing when its section
+  // shows values at boundaries only and is not at one.
+  Value currentValue(const HostField &field) const;
+  const FormattedText *answer(const RenderedText &text);
+
+  const HostReport &report_;
+  OutputSink &sink_;
+  JobServices services_{};
+  std::vector<Accumulator> accumulators_;   // one per summary field
+  std::vector<std::size_t> accumulatorOf_;  // per field: its accumulator, or NoColumn
+  std::vector<std::uint16_t> atBoundary_;   // per section: as last announced
+  const std::vector<Record> *records_ = nullptr;
+  ValueStore values_;
+  std::optional<CrossTab> grid_;
+  // Two answers alternate, so the one the plug-in still holds stays valid.
+  RenderedText answerTexts_[2];
+  FormattedText answerRecords_[2]{};
+  int nextAnswer_ = 0;
+  std::optional<HostError> failure_;
+  std::uint16_t failureStatus_ = 0;
+};
+
+}  // namespace sepfmt::host

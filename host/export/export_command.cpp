@@ -1,0 +1,158 @@
+#include "host/export/export_command.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/core/display_text.h"
+#include "host/core/host_error.h"
+#include "host/driver/export_job.h"
+#include "host/export/format_choice.h"
+#include "host/export/options_file.h"
+#include "host/export/progress_line.h"
+#include "host/output/encoding_sink.h"
+#include "host/output/output_target.h"
+#include "host/plugin/plugin_locator.h"
+#include "host/presenter/terminal_presenter.h"
+#include "host/report/report_parser.h"
+
+namespace sepfmt::host {
+
+namespace {
+
+constexpr const char ByteOrderMark[] = "\xEF\xBB\xBF";  // U+FEFF in UTF-8
+
+// Registers a presenter with the plug-in for as long as it lives.
+class PresenterRegistration {
+ public:
+  PresenterRegistration(const EntryPoints &entryPoints, TerminalPresenter *presenter)
+      : entryPoints_(entryPoints) {
+    checkStatus(presenter ? entryPoints.setDialogPresenter(TerminalPresenter::present, presenter)
+                          : entryPoints.setDialogPresenter(nullptr, nullptr),
+                "RPXSETDIALOGPRESENTER");
+  }
+  ~PresenterRegistration() { entryPoints_.setDialogPresenter(nullptr, nullptr); }
+  PresenterRegistration(const PresenterRegistration &) = delete;
+  PresenterRegistration &operator=(const PresenterRegistration &) = delete;
+
+ private:
+  const EntryPoints &entryPoints_;
+};
+
+// The format id and the options block the instance starts from: a kept
+// block, one built from the command line, or none (the dialogs ask).
+struct StartingOptions {
+  std::uint32_t formatId = RPX_FORMAT_CSV;
+  std::vector<std::uint8_t> block;
+  bool useBlock = true;
+};
+
+StartingOptions startingOptions(const ExportRequest &request) {
+  StartingOptions start;
+  if (request.format) start.formatId = parseFormatChoice(*request.format);
+  if (request.optionsFile) {
+    const SavedOptions saved = readOptionsFile(*request.optionsFile);
+    if (request.format && isCommaTabFormat(saved.formatId) != isCommaTabFormat(start.formatId))
+      fail(ErrorKind::Usage, "the options file " + *request.optionsFile +
+                                 " holds options of format " + formatChoiceName(saved.formatId) +
+                                 ", which do not fit format " + *request.format);
+    if (!request.format) start.formatId = saved.formatId;
+    start.block = saved.block;
+    return start;
+  }
+  if ((request.separatorGiven || request.quoteGiven) && isCommaTabFormat(start.formatId))
+    fail(ErrorKind::Usage,
+         "--separator and --quote belong to the character-separated format (--format chr)");
+  if (request.dialogs) {
+    start.useBlock = false;
+    return start;
+  }
+  start.block = buildOptionsBlock(start.formatId, request.options);
+  return start;
+}
+
+// A report description for instances that only show their file types.
+const ReportDescription &emptyReport() {
+  static const ReportDescription report = [] {
+    ReportDescription description{};
+    description.size = sizeof description;
+    return description;
+  }();
+  return report;
+}
+
+}  // namespace
+
+void useProfile(const std::string &path) {
+  if (access(path.c_str(), R_OK) != 0) fail(ErrorKind::Usage, "cannot read the profile " + path);
+  setenv("SEPFMT_PROFILE", path.c_str(), 1);
+}
+
+void runExport(const ExportRequest &request) {
+  const StartingOptions start = startingOptions(request);
+  std::unique_ptr<TerminalPresenter> presenter;
+  if (request.dialogs) {
+    presenter = TerminalPresenter::onControllingTerminal();
+    if (!presenter)
+      fail(ErrorKind::Terminal, "--dialogs needs a terminal, and this process has none");
+  }
+
+  const ReportModel model = readReportFile(request.reportPath);
+  const HostReport report(model);
+  std::unique_ptr<RecordSource> source = openRecordSource(model);
+
+  const PluginModule module(locatePlugin(request.plugin));
+  const PluginSession session(module);
+  const PresenterRegistration registration(session.entryPoints(), presenter.get());
+  const FormatInstance instance(session, report.description(), start.formatId,
+                                start.useBlock ? start.block.data() : nullptr);
+  if (request.saveOptionsFile)
+    saveOptionsFile(*request.saveOptionsFile, {start.formatId, instance.encodeOptions()});
+
+  // The output is opened only now, so a cancelled dialog leaves no file.
+  OutputTarget target(request.outputPath);
+  std::unique_ptr<EncodingSink> converter;
+  if (request.encoding)
+    converter = std::make_unique<EncodingSink>(*request.encoding, target.sink());
+  OutputSink &sink = converter ? static_cast<OutputSink &>(*converter) : target.sink();
+  if (request.bom && sink.write(ByteOrderMark, 3) != 3) throw *sink.failure();
+
+  ProgressLine progress;
+  runExportJob(session.entryPoints(), instance, report, *source, sink,
+               [&progress](unsigned long long records, double fraction) {
+                 progress.update(records, fraction);
+               });
+  progress.finish();
+  if (converter) converter->flush();
+  target.commit();
+}
+
+void listFormats(const std::optional<std::string> &plugin) {
+  const PluginModule module(locatePlugin(plugin));
+  const PluginSession session(module);
+  const PresenterRegistration registration(session.entryPoints(), nullptr);
+  const FormatCatalogue &catalogue = session.catalogue();
+  std::printf("%-4s %-5s %-32s %s\n", "id", "name", "format", "file type");
+  for (std::uint16_t i = 0; i < catalogue.count; ++i) {
+    const FormatEntry *entry = catalogue.entries[i];
+    if (entry == nullptr) continue;
+    const std::vector<std::uint8_t> block = buildOptionsBlock(entry->formatId, ExportOptions{});
+    const FormatInstance instance(session, emptyReport(), entry->formatId, block.data());
+    std::string fileType;
+    const FileTypeList *types = instance.fileTypes();
+    for (std::uint16_t t = 0; types != nullptr && t < types->count; ++t) {
+      const FileTypeInfo *type = types->items[t];
+      if (type == nullptr) continue;
+      fileType +=
+          (fileType.empty() ? "" : ", ") + displayText(type->typeName ? type->typeName : "");
+      if (type->pattern) fileType += std::string(" [") + type->pattern + "]";
+    }
+    std::printf("%-4u %-5s %-32s %s\n", static_cast<unsigned>(entry->formatId),
+                formatChoiceName(entry->formatId).c_str(),
+                displayText(entry->displayName ? entry->displayName : "").c_str(),
+                fileType.c_str());
+  }
+}
+
+}  // namespace sepfmt::host

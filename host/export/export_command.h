@@ -1,0 +1,35 @@
+// What sepfmt-export does: export a report, list the formats.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "host/plugin/options_block.h"
+
+namespace sepfmt::host {
+
+struct ExportRequest {
+  std::string reportPath;
+  std::string outputPath = "-";
+  std::optional<std::string> format;  // as the user named it
+  ExportOptions options;
+  bool separatorGiven = false;
+  bool quoteGiven = false;
+  std::optional<std::string> optionsFile;
+  std::optional<std::string> saveOptionsFile;
+  bool dialogs = false;
+  bool bom = false;
+  std::optional<std::string> encoding;
+  std::optional<std::string> plugin;
+};
+
+// Throws HostError; the caller names it and exits with its code.
+void runExport(const ExportRequest &request);
+// The formats of the plug-in's catalogue with their file types, on stdout.
+void listFormats(const std::optional<std::string> &plugin);
+
+// Points the plug-in at a profile file (SEPFMT_PROFILE) before it loads.
+void useProfile(const std::string &path);
+
+}  // namespace sepfmt::host

@@ -1,0 +1,96 @@
+#include "host/export/options_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "host/core/host_error.h"
+#include "host/output/output_target.h"
+#include "host/plugin/options_block.h"
+
+namespace sepfmt::host {
+
+namespace {
+
+constexpr int OptionsFileVersion = 1;
+
+std::string toHex(const std::vector<std::uint8_t> &bytes) {
+  static constexpr char digits[] = "0123456789abcdef";
+  std::string hex;
+  for (const std::uint8_t byte : bytes) {
+    hex.push_back(digits[byte >> 4]);
+    hex.push_back(digits[byte & 15]);
+  }
+  return hex;
+}
+
+std::vector<std::uint8_t> fromHex(const std::string &hex, const std::string &path) {
+  auto digit = [&](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    fail(ErrorKind::Options, path + ": \"block\" must be hexadecimal digits");
+  };
+  if (hex.size() % 2 != 0)
+    fail(ErrorKind::Options, path + ": \"block\" must have an even number of digits");
+  std::vector<std::uint8_t> bytes;
+  for (std::size_t i = 0; i < hex.size(); i += 2)
+    bytes.push_back(static_cast<std::uint8_t>(digit(hex[i]) * 16 + digit(hex[i + 1])));
+  return bytes;
+}
+
+}  // namespace
+
+void saveOptionsFile(const std::string &path, const SavedOptions &options) {
+  const ExportOptions settings = describeOptionsBlock(options.formatId, options.block);
+  nlohmann::json document = {{"sepfmtOptions", OptionsFileVersion},
+                             {"formatId", options.formatId},
+                             {"block", toHex(options.block)}};
+  nlohmann::json readable = {{"sameNumberFormats", settings.sameNumberFormats},
+                             {"sameDateFormats", settings.sameDateFormats}};
+  if (!isCommaTabFormat(options.formatId)) {
+    readable["separator"] = settings.separator;
+    readable["quote"] = settings.quote;
+  }
+  document["settings"] = readable;
+  // The settings are for reading only: a separator that is no UTF-8 shows
+  // with a replacement character there, while the block keeps its bytes.
+  const std::string text =
+      document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  OutputTarget target(path);
+  target.sink().write(text.data(), text.size());
+  target.commit();
+}
+
+SavedOptions readOptionsFile(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    fail(ErrorKind::Options, "cannot open the options file " + path + ": " + std::strerror(errno));
+  nlohmann::json document;
+  try {
+    document = nlohmann::json::parse(in);
+  } catch (const nlohmann::json::parse_error &error) {
+    fail(ErrorKind::Options, path + ": not valid JSON: " + error.what());
+  }
+  if (!document.is_object() || document.value("sepfmtOptions", 0) != OptionsFileVersion)
+    fail(ErrorKind::Options,
+         path + ": not a sepfmt options file (\"sepfmtOptions\": 1 is missing)");
+  if (!document.contains("formatId") || !document["formatId"].is_number_unsigned() ||
+      !document.contains("block") || !document["block"].is_string())
+    fail(ErrorKind::Options,
+         path + ": needs \"formatId\" (a number) and \"block\" (hexadecimal digits)");
+  SavedOptions options;
+  if (document["formatId"].get<std::uint64_t>() > UINT32_MAX)
+    fail(ErrorKind::Options, path + ": \"formatId\" is out of range");
+  options.formatId = document["formatId"].get<std::uint32_t>();
+  options.block = fromHex(document["block"].get<std::string>(), path);
+  try {
+    checkOptionsBlock(options.formatId, options.block);
+  } catch (const HostError &error) {
+    fail(ErrorKind::Options, path + ": " + error.what());
+  }
+  return options;
+}
+
+}  // namespace sepfmt::host

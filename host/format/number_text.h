@@ -1,0 +1,14 @@
+// Numbers written by a NumberStyle: rounding, decimal places, thousands
+// grouping, decimal mark, leading zero, the three negative styles and the
+// place of a currency symbol.
+#pragma once
+
+#include "host/format/rendered_text.h"
+#include "host/report/decimal.h"
+#include "host/report/report_format.h"
+
+namespace sepfmt::host {
+
+RenderedText renderNumber(const Decimal &value, const NumberStyle &style);
+
+}  // namespace sepfmt::host

@@ -1,0 +1,46 @@
+#include "host/format/spec_styles.h"
+
+namespace sepfmt::host {
+
+namespace {
+
+// The most decimal places the host writes, whatever the settings ask for.
+constexpr int MaxSpecDecimals = 255;
+
+}  // namespace
+
+int roundingPowerForCode(std::uint16_t code, int decimalPlaces) {
+  if (code >= 1 && code <= 6) return code - 6;
+  if (code >= 7 && code <= 12) return code - 6;
+  if (code >= 13 && code <= 17) return 7 - code;
+  return -decimalPlaces;
+}
+
+NumberStyle styleFromSpec(const NumberFormatSpec &spec) {
+  NumberStyle style;
+  style.decimals = spec.decimalPlaces < 0                 ? 0
+                   : spec.decimalPlaces > MaxSpecDecimals ? MaxSpecDecimals
+                                                          : spec.decimalPlaces;
+  style.roundingPower = roundingPowerForCode(spec.roundingCode, style.decimals);
+  style.thousands = spec.thousandsChar ? std::string(1, spec.thousandsChar) : "";
+  style.decimalMark = spec.decimalChar ? std::string(1, spec.decimalChar) : "";
+  switch (spec.negativeFormat) {
+    case RPX_NEGATIVE_TRAILING_MINUS:
+      style.negative = NegativeStyle::TrailingMinus;
+      break;
+    case RPX_NEGATIVE_PARENTHESES:
+      style.negative = NegativeStyle::Parentheses;
+      break;
+    default:
+      style.negative = NegativeStyle::LeadingMinus;
+      break;
+  }
+  style.leadingZero = spec.leadingZero != 0;
+  style.symbol = spec.currencySymbol ? spec.currencySymbol : "";
+  style.symbolFirst = spec.symbolFirst != 0;
+  style.symbolSpace = spec.symbolSpacing == 1;
+  style.signInsideSymbol = spec.signInsideSymbol != 0;
+  return style;
+}
+
+}  // namespace sepfmt::host

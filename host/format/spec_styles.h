@@ -1,0 +1,17 @@
+// The plug-in's NumberFormatSpec read as a NumberStyle, so that numbers the
+// plug-in asks for are written by exactly the rules of the same renderer.
+#pragma once
+
+#include "host/report/report_format.h"
+#include "sepfmt/rpx.h"
+
+namespace sepfmt::host {
+
+// The power of ten a rounding code rounds to: codes 1 to 6 round to 10^-5
+// ... 10^0, 7 to 12 to 10^1 ... 10^6, 13 to 17 to 10^-6 ... 10^-10. Code 0
+// (and any other) rounds at the decimal places themselves.
+int roundingPowerForCode(std::uint16_t code, int decimalPlaces);
+
+NumberStyle styleFromSpec(const NumberFormatSpec &spec);
+
+}  // namespace sepfmt::host

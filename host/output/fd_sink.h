@@ -1,0 +1,30 @@
+// A buffered sink over a file descriptor (a file or standard output).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/output/output_sink.h"
+
+namespace sepfmt::host {
+
+class FdSink : public OutputSink {
+ public:
+  static constexpr std::size_t BufferSize = 64 * 1024;
+
+  // `name` says where the bytes go, for messages ("standard output").
+  FdSink(int fd, std::string name);
+  ~FdSink() override = default;
+
+  std::size_t write(const char *data, std::size_t size) override;
+  void flush() override;
+
+ private:
+  bool writeOut(const char *data, std::size_t size);
+
+  int fd_;
+  std::string name_;
+  std::vector<char> buffer_;
+};
+
+}  // namespace sepfmt::host

@@ -1,0 +1,38 @@
+// The destination of an export: standard output, a device or pipe written
+// directly, or a regular file written to a temporary file beside it and
+// renamed into place only when the export succeeded. A failed export never
+// leaves a partial file under the target's name.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/output/fd_sink.h"
+
+namespace sepfmt::host {
+
+class OutputTarget {
+ public:
+  // "-" is standard output. Throws HostError(ErrorKind::Output) when the
+  // destination cannot be opened or created.
+  explicit OutputTarget(const std::string &path);
+  ~OutputTarget();  // removes the temporary file unless committed
+  OutputTarget(const OutputTarget &) = delete;
+  OutputTarget &operator=(const OutputTarget &) = delete;
+
+  OutputSink &sink() { return *sink_; }
+  // Flushes and, for a file, moves it into place. Throws on failure.
+  void commit();
+  const std::string &name() const { return name_; }
+
+ private:
+  std::string path_;
+  std::string name_;
+  std::string temporaryPath_;  // empty unless writing through a temporary file
+  int fd_ = -1;
+  bool ownsFd_ = false;
+  bool committed_ = false;
+  std::unique_ptr<FdSink> sink_;
+};
+
+}  // namespace sepfmt::host

@@ -1,0 +1,174 @@
+#include "host/report/decimal.h"
+
+#include <algorithm>
+
+#include "host/core/host_error.h"
+
+namespace sepfmt::host {
+
+namespace {
+
+constexpr WideInt pow10(int n) {
+  WideInt result = 1;
+  for (int i = 0; i < n; ++i) result *= 10;
+  return result;
+}
+
+// 10^37 leaves room for one more digit and a sum of two values.
+constexpr WideInt MantissaLimit = pow10(37);
+
+WideInt magnitude(WideInt value) {
+  return value < 0 ? -value : value;
+}
+
+}  // namespace
+
+Decimal Decimal::fromInteger(std::int64_t value) {
+  return Decimal(value, 0);
+}
+
+std::optional<Decimal> Decimal::parse(std::string_view text) {
+  std::size_t pos = 0;
+  bool negative = false;
+  if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) negative = text[pos++] == '-';
+  WideInt mantissa = 0;
+  int scale = 0;
+  bool anyDigit = false;
+  bool inFraction = false;
+  for (; pos < text.size(); ++pos) {
+    const char c = text[pos];
+    if (c == '.' && !inFraction) {
+      inFraction = true;
+      continue;
+    }
+    if (c < '0' || c > '9') break;
+    anyDigit = true;
+    if (inFraction) {
+      // Fraction digits beyond what we keep must be zeros to stay exact.
+      if (scale == MaxScale) {
+        if (c != '0') return std::nullopt;
+        continue;
+      }
+      ++scale;
+    }
+    mantissa = mantissa * 10 + (c - '0');
+    if (mantissa >= MantissaLimit) return std::nullopt;
+  }
+  if (!anyDigit) return std::nullopt;
+  if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
+    ++pos;
+    bool negativeExponent = false;
+    if (pos < text.size() && (text[pos] == '-' || text[pos] == '+'))
+      negativeExponent = text[pos++] == '-';
+    int exponent = 0;
+    bool exponentDigit = false;
+    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
+      exponent = exponent * 10 + (text[pos] - '0');
+      exponentDigit = true;
+      if (exponent > 40) return std::nullopt;
+    }
+    if (!exponentDigit) return std::nullopt;
+    if (negativeExponent) {
+      scale += exponent;
+      while (scale > MaxScale) {
+        if (mantissa % 10 != 0) return std::nullopt;
+        mantissa /= 10;
+        --scale;
+      }
+    } else {
+      for (int i = 0; i < exponent; ++i) {
+        if (scale > 0) {
+          --scale;
+        } else {
+          mantissa *= 10;
+          if (mantissa >= MantissaLimit) return std::nullopt;
+        }
+      }
+    }
+  }
+  if (pos != text.size()) return std::nullopt;
+  return Decimal(negative ? -mantissa : mantissa, scale);
+}
+
+bool Decimal::isInteger() const {
+  return mantissa_ % pow10(scale_) == 0;
+}
+
+std::optional<std::int64_t> Decimal::toInteger() const {
+  if (!isInteger()) return std::nullopt;
+  const WideInt whole = mantissa_ / pow10(scale_);
+  if (whole > INT64_MAX || whole < INT64_MIN) return std::nullopt;
+  return static_cast<std::int64_t>(whole);
+}
+
+Decimal Decimal::withScale(int scale) const {
+  if (scale <= scale_) return *this;
+  const WideInt factor = pow10(scale - scale_);
+  if (magnitude(mantissa_) >= MantissaLimit / factor)
+    fail(ErrorKind::Report, "a number is too large to compute with: " + toString());
+  return Decimal(mantissa_ * factor, scale);
+}
+
+Decimal Decimal::roundedTo(int power) const {
+  // The number of decimals kept; a positive power rounds to tens, hundreds...
+  const int keep = -power;
+  if (keep >= scale_) return *this;
+  // Rounding at a place above every digit the mantissa can hold gives 0.
+  if (scale_ - keep > 37) return Decimal();
+  const WideInt unit = pow10(scale_ - keep);
+  WideInt whole = magnitude(mantissa_) / unit;
+  if (magnitude(mantissa_) % unit * 2 >= unit) ++whole;
+  if (keep < 0) {
+    const WideInt factor = pow10(-keep);
+    whole *= factor;
+    return Decimal(mantissa_ < 0 ? -whole : whole, 0);
+  }
+  return Decimal(mantissa_ < 0 ? -whole : whole, keep);
+}
+
+void Decimal::digits(int places, std::string &integerDigits, std::string &fractionDigits) const {
+  const Decimal rounded = roundedTo(-places);
+  WideInt value = magnitude(rounded.mantissa_);
+  std::string all;
+  do {
+    all.push_back(static_cast<char>('0' + static_cast<int>(value % 10)));
+    value /= 10;
+  } while (value != 0);
+  while (static_cast<int>(all.size()) < rounded.scale_ + 1) all.push_back('0');
+  std::reverse(all.begin(), all.end());
+  integerDigits = all.substr(0, all.size() - rounded.scale_);
+  fractionDigits = all.substr(all.size() - rounded.scale_);
+  // Places beyond the value's own scale are zeros: padded as text, so a
+  // large count of places needs no wider mantissa.
+  if (static_cast<int>(fractionDigits.size()) < places)
+    fractionDigits.append(places - fractionDigits.size(), '0');
+}
+
+Decimal Decimal::operator+(const Decimal &other) const {
+  const int scale = std::max(scale_, other.scale_);
+  const Decimal a = withScale(scale);
+  const Decimal b = other.withScale(scale);
+  return Decimal(a.mantissa_ + b.mantissa_, scale);
+}
+
+std::strong_ordering Decimal::operator<=>(const Decimal &other) const {
+  const int scale = std::max(scale_, other.scale_);
+  const WideInt a = withScale(scale).mantissa_;
+  const WideInt b = other.withScale(scale).mantissa_;
+  if (a < b) return std::strong_ordering::less;
+  if (a > b) return std::strong_ordering::greater;
+  return std::strong_ordering::equal;
+}
+
+std::string Decimal::toString() const {
+  std::string integerDigits;
+  std::string fractionDigits;
+  digits(scale_, integerDigits, fractionDigits);
+  while (!fractionDigits.empty() && fractionDigits.back() == '0') fractionDigits.pop_back();
+  std::string text = isNegative() ? "-" : "";
+  text += integerDigits;
+  if (!fractionDigits.empty()) text += "." + fractionDigits;
+  return text;
+}
+
+}  // namespace sepfmt::host

@@ -1,0 +1,54 @@
+// An exact decimal number: a 128-bit mantissa and a count of decimal places.
+// Report values are decimals so that sums and rounding come out as a person
+// would compute them, without binary fractions.
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sepfmt::host {
+
+// 128 bits hold 38 decimal digits: room for 18 decimals and 20 integer digits.
+__extension__ typedef __int128 WideInt;
+
+class Decimal {
+ public:
+  static constexpr int MaxScale = 18;
+
+  Decimal() = default;
+  static Decimal fromInteger(std::int64_t value);
+  // "-1234.50", "1e3", "0.125"; nullopt for anything else or out of range.
+  static std::optional<Decimal> parse(std::string_view text);
+
+  bool isNegative() const { return mantissa_ < 0; }
+  bool isZero() const { return mantissa_ == 0; }
+  bool isInteger() const;
+  int scale() const { return scale_; }
+  // The value as a whole number when it is one and fits.
+  std::optional<std::int64_t> toInteger() const;
+
+  // Rounded half away from zero to a multiple of 10^power (power -2: cents).
+  Decimal roundedTo(int power) const;
+  // The digits of the magnitude with exactly `places` decimals (after
+  // rounding to them): integer digits (at least "0") and fraction digits.
+  void digits(int places, std::string &integerDigits, std::string &fractionDigits) const;
+
+  Decimal operator+(const Decimal &other) const;
+  std::strong_ordering operator<=>(const Decimal &other) const;
+  bool operator==(const Decimal &other) const { return (*this <=> other) == 0; }
+
+  // Plain text: "-1234.5" (no exponent, no trailing zeros of the fraction).
+  std::string toString() const;
+
+ private:
+  Decimal(WideInt mantissa, int scale) : mantissa_(mantissa), scale_(scale) {}
+  Decimal withScale(int scale) const;
+
+  WideInt mantissa_ = 0;
+  int scale_ = 0;
+};
+
+}  // namespace sepfmt::host

@@ -1,0 +1,89 @@
+// A report as the host knows it: columns, group levels, sections with their
+// fields, the grid of a grid report, and where its records come from.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/report/report_format.h"
+#include "host/report/value.h"
+
+namespace sepfmt::host {
+
+struct Column {
+  std::string name;
+  ValueKind kind = KindString;
+  ReportFormat format;
+};
+
+enum class FieldSource { Column, Constant, Summary };
+enum class SummaryFunction { Sum, Count, Minimum, Maximum };
+enum class SummaryScope { Group, Report };
+
+inline constexpr std::size_t NoColumn = static_cast<std::size_t>(-1);
+
+struct Summary {
+  SummaryFunction function = SummaryFunction::Sum;
+  SummaryScope scope = SummaryScope::Report;
+  std::uint16_t level = 0;        // group level for SummaryScope::Group
+  std::size_t column = NoColumn;  // NoColumn for a count of records
+};
+
+struct FieldModel {
+  FieldSource source = FieldSource::Constant;
+  std::size_t column = NoColumn;  // FieldSource::Column
+  Value constant;                 // FieldSource::Constant
+  Summary summary;                // FieldSource::Summary
+  ValueKind kind = KindString;
+  ReportFormat format;
+  bool skip = false;
+  std::string where;  // its place in the report file, for messages
+};
+
+struct SectionModel {
+  std::uint16_t kind = 0;    // LeadingSection ... TrailingSection, or any other code
+  std::uint16_t number = 0;  // group level, or the detail's repetition count
+  bool visible = true;
+  bool boundaryOnly = false;  // fields are empty unless the section is at a boundary
+  std::vector<FieldModel> fields;
+};
+
+struct GroupModel {
+  std::vector<std::size_t> keyColumns;
+};
+
+// A cross-tab: one row per value of `rowColumn`, one column per value of
+// `columnColumn` (both in order of first appearance), each cell the summary
+// of `cell` over the records of that row and column.
+struct GridModel {
+  std::size_t rowColumn = NoColumn;
+  std::size_t columnColumn = NoColumn;
+  FieldModel cell;  // a summary field: function and column
+  std::string corner;
+  std::optional<std::string> totalLabel;  // a total row and column when set
+};
+
+enum class DataSource { Inline, Csv, JsonLines };
+
+struct DataModel {
+  DataSource source = DataSource::Inline;
+  nlohmann::json records = nlohmann::json::array();  // DataSource::Inline
+  std::string path;                                  // files, resolved
+  char delimiter = ',';                              // DataSource::Csv
+};
+
+struct ReportModel {
+  std::string path;  // the report file
+  bool gridMode = false;
+  std::vector<Column> columns;
+  std::vector<GroupModel> groups;  // level 1 first
+  std::vector<SectionModel> sections;
+  std::optional<GridModel> grid;
+  DataModel data;
+};
+
+}  // namespace sepfmt::host

@@ -1,0 +1,339 @@
+#include "host/report/report_parser.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "host/core/host_error.h"
+#include "sepfmt/rpx.h"
+
+namespace sepfmt::host {
+
+namespace {
+
+using nlohmann::json;
+
+struct SectionKindName {
+  const char *name;
+  std::uint16_t kind;
+};
+
+constexpr SectionKindName sectionKindNames[] = {
+    {"leading", LeadingSection}, {"header", HeaderSection},    {"groupHeader", GroupHeader},
+    {"detail", DetailSection},   {"groupFooter", GroupFooter}, {"closing", ClosingSection},
+    {"footer", FooterSection},   {"trailing", TrailingSection}};
+
+class Parser {
+ public:
+  explicit Parser(const std::string &path) { model_.path = path; }
+
+  ReportModel parse(const json &document) {
+    requireObject(document, "the report",
+                  {"mode", "columns", "groups", "sections", "grid", "data"});
+    model_.gridMode = parseMode(document.value("mode", json("record")));
+    parseColumns(member(document, "columns", "the report"));
+    if (document.contains("groups")) parseGroups(document["groups"]);
+    parseSections(member(document, "sections", "the report"));
+    if (model_.gridMode) {
+      parseGrid(member(document, "grid", "a grid report"));
+      for (const SectionModel &section : model_.sections) {
+        if (section.kind == DetailSection && !section.fields.empty())
+          fail("the detail section of a grid report shows the grid; it has no \"fields\"");
+      }
+    } else if (document.contains("grid")) {
+      fail("\"grid\" belongs to a report with \"mode\": \"grid\"");
+    }
+    parseData(member(document, "data", "the report"));
+    return std::move(model_);
+  }
+
+ private:
+  [[noreturn]] void fail(const std::string &message) const {
+    host::fail(ErrorKind::Report, model_.path + ": " + message);
+  }
+
+  void requireObject(const json &value, const std::string &where,
+                     std::initializer_list<const char *> allowed) const {
+    if (!value.is_object()) fail(where + " must be a JSON object");
+    for (const auto &[key, unused] : value.items()) {
+      bool known = false;
+      for (const char *name : allowed) known = known || key == name;
+      if (!known) fail(where + ": unknown key \"" + key + "\"");
+    }
+  }
+
+  const json &member(const json &object, const char *key, const std::string &where) const {
+    if (!object.contains(key)) fail(where + " needs \"" + key + "\"");
+    return object[key];
+  }
+
+  std::string text(const json &value, const std::string &where) const {
+    if (!value.is_string()) fail(where + " must be a text");
+    return value.get<std::string>();
+  }
+
+  bool flag(const json &object, const char *key, bool fallback, const std::string &where) const {
+    if (!object.contains(key)) return fallback;
+    if (!object[key].is_boolean()) fail(where + ": \"" + key + "\" must be true or false");
+    return object[key].get<bool>();
+  }
+
+  std::uint16_t word(const json &value, const std::string &where) const {
+    if (!value.is_number_integer() || value.get<std::int64_t>() < 0 ||
+        value.get<std::int64_t>() > 65535)
+      fail(where + " must be a whole number from 0 to 65535");
+    return static_cast<std::uint16_t>(value.get<std::int64_t>());
+  }
+
+  bool parseMode(const json &mode) const {
+    const std::string name = text(mode, "\"mode\"");
+    if (name == "record") return false;
+    if (name == "grid") return true;
+    fail("\"mode\" must be \"record\" or \"grid\", not \"" + name + "\"");
+  }
+
+  ValueKind parseKind(const json &kind, const std::string &where) const {
+    if (kind.is_number_integer()) return word(kind, where + ": \"kind\"");
+    const std::string name = text(kind, where + ": \"kind\"");
+    if (const std::optional<ValueKind> found = kindFromName(name)) return *found;
+    fail(where + ": unknown kind \"" + name + "\" (kinds: " + kindNameList() + ")");
+  }
+
+  std::size_t columnIndex(const json &name, const std::string &where) const {
+    const std::string wanted = text(name, where);
+    for (std::size_t i = 0; i < model_.columns.size(); ++i) {
+      if (model_.columns[i].name == wanted) return i;
+    }
+    fail(where + ": unknown column \"" + wanted + "\"");
+  }
+
+  void parseColumns(const json &columns) {
+    if (!columns.is_array() || columns.empty()) fail("\"columns\" must be a non-empty array");
+    std::set<std::string> names;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      const std::string where = "columns[" + std::to_string(i) + "]";
+      requireObject(columns[i], where, {"name", "kind", "format"});
+      Column column;
+      column.name = text(member(columns[i], "name", where), where + ": \"name\"");
+      if (!names.insert(column.name).second)
+        fail(where + ": the column \"" + column.name + "\" is named twice");
+      column.kind = parseKind(columns[i].value("kind", json("string")), where);
+      column.format = defaultFormat(column.kind);
+      if (columns[i].contains("format"))
+        column.format =
+            applyFormatKeys(column.format, columns[i]["format"], model_.path + ": " + where);
+      model_.columns.push_back(std::move(column));
+    }
+  }
+
+  void parseGroups(const json &groups) {
+    if (!groups.is_array()) fail("\"groups\" must be an array");
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+      const std::string where = "groups[" + std::to_string(i) + "]";
+      requireObject(groups[i], where, {"key"});
+      const json &key = member(groups[i], "key", where);
+      GroupModel group;
+      if (key.is_array()) {
+        for (const json &name : key)
+          group.keyColumns.push_back(columnIndex(name, where + ": \"key\""));
+      } else {
+        group.keyColumns.push_back(columnIndex(key, where + ": \"key\""));
+      }
+      if (group.keyColumns.empty()) fail(where + ": \"key\" names no column");
+      model_.groups.push_back(std::move(group));
+    }
+  }
+
+  std::uint16_t parseSectionKind(const json &kind, const std::string &where) const {
+    if (kind.is_number_integer()) return word(kind, where + ": \"kind\"");
+    const std::string name = text(kind, where + ": \"kind\"");
+    for (const SectionKindName &entry : sectionKindNames) {
+      if (name == entry.name) return entry.kind;
+    }
+    fail(where + ": unknown section kind \"" + name + "\"");
+  }
+
+  void parseSections(const json &sections) {
+    if (!sections.is_array()) fail("\"sections\" must be an array");
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+      const std::string where = "sections[" + std::to_string(i) + "]";
+      const json &entry = sections[i];
+      requireObject(entry, where, {"kind", "level", "repeat", "visible", "boundaryOnly", "fields"});
+      SectionModel section;
+      section.kind = parseSectionKind(member(entry, "kind", where), where);
+      const bool isGroupSection = section.kind == GroupHeader || section.kind == GroupFooter;
+      if (isGroupSection) {
+        section.number = word(member(entry, "level", where), where + ": \"level\"");
+      } else if (entry.contains("level")) {
+        fail(where + ": only group headers and footers have a \"level\"");
+      }
+      if (section.kind == DetailSection) {
+        section.number =
+            entry.contains("repeat") ? word(entry["repeat"], where + ": \"repeat\"") : 1;
+      } else if (entry.contains("repeat")) {
+        fail(where + ": only the detail section has a \"repeat\" count");
+      }
+      section.visible = flag(entry, "visible", true, where);
+      section.boundaryOnly = flag(entry, "boundaryOnly", false, where);
+      if (entry.contains("fields")) {
+        const json &fields = entry["fields"];
+        if (!fields.is_array()) fail(where + ": \"fields\" must be an array");
+        for (std::size_t f = 0; f < fields.size(); ++f) {
+          section.fields.push_back(
+              parseField(fields[f], section, where + ".fields[" + std::to_string(f) + "]"));
+        }
+      }
+      model_.sections.push_back(std::move(section));
+    }
+  }
+
+  Summary parseSummary(const json &field, std::uint16_t sectionLevel,
+                       const std::string &where) const {
+    Summary summary;
+    const std::string function = text(field["summary"], where + ": \"summary\"");
+    if (function == "sum")
+      summary.function = SummaryFunction::Sum;
+    else if (function == "count")
+      summary.function = SummaryFunction::Count;
+    else if (function == "min")
+      summary.function = SummaryFunction::Minimum;
+    else if (function == "max")
+      summary.function = SummaryFunction::Maximum;
+    else
+      fail(where + ": \"summary\" must be \"sum\", \"count\", \"min\" or \"max\", not \"" +
+           function + "\"");
+
+    if (field.contains("column"))
+      summary.column = columnIndex(field["column"], where + ": \"column\"");
+    if (summary.column == NoColumn && summary.function != SummaryFunction::Count)
+      fail(where + ": a \"" + function + "\" summary needs a \"column\"");
+    if (summary.function == SummaryFunction::Sum &&
+        categoryOf(model_.columns[summary.column].kind) != ValueCategory::Number)
+      fail(where + ": the column \"" + model_.columns[summary.column].name +
+           "\" holds no numbers to sum");
+
+    const std::string over =
+        field.contains("over") ? text(field["over"], where + ": \"over\"") : "report";
+    if (over == "report") {
+      summary.scope = SummaryScope::Report;
+      if (field.contains("level")) fail(where + ": a summary over the report has no \"level\"");
+    } else if (over == "group") {
+      summary.scope = SummaryScope::Group;
+      summary.level =
+          field.contains("level") ? word(field["level"], where + ": \"level\"") : sectionLevel;
+      if (summary.level < 1 || summary.level > model_.groups.size())
+        fail(where + ": a summary over a group needs a \"level\" from 1 to " +
+             std::to_string(model_.groups.size()));
+    } else {
+      fail(where + ": \"over\" must be \"group\" or \"report\", not \"" + over + "\"");
+    }
+    return summary;
+  }
+
+  FieldModel parseField(const json &entry, const SectionModel &section,
+                        const std::string &where) const {
+    requireObject(entry, where,
+                  {"column", "constant", "summary", "over", "level", "kind", "format", "skip"});
+    FieldModel field;
+    field.where = where;
+    field.skip = flag(entry, "skip", false, where);
+    const int sources = entry.contains("constant") + entry.contains("summary") +
+                        (entry.contains("column") && !entry.contains("summary"));
+    if (sources != 1)
+      fail(where + ": a field shows exactly one of \"column\", \"constant\" or \"summary\"");
+
+    if (entry.contains("summary")) {
+      const bool groupSection = section.kind == GroupHeader || section.kind == GroupFooter;
+      field.source = FieldSource::Summary;
+      field.summary = parseSummary(entry, groupSection ? section.number : 0, where);
+      if (field.summary.function == SummaryFunction::Count) {
+        field.kind = entry.contains("kind") ? parseKind(entry["kind"], where) : KindInt32;
+        field.format = defaultFormat(field.kind);
+      } else {
+        field.kind = model_.columns[field.summary.column].kind;
+        field.format = model_.columns[field.summary.column].format;
+      }
+    } else if (entry.contains("column")) {
+      if (entry.contains("kind")) fail(where + ": a column field takes the column's kind");
+      field.source = FieldSource::Column;
+      field.column = columnIndex(entry["column"], where + ": \"column\"");
+      field.kind = model_.columns[field.column].kind;
+      field.format = model_.columns[field.column].format;
+    } else {
+      field.source = FieldSource::Constant;
+      const json &constant = entry["constant"];
+      field.kind = entry.contains("kind") ? parseKind(entry["kind"], where)
+                   : constant.is_number() ? KindNumber
+                                          : KindString;
+      field.format = defaultFormat(field.kind);
+      field.constant = valueFromJson(field.kind, constant, model_.path + ": " + where);
+    }
+    if (entry.contains("format"))
+      field.format = applyFormatKeys(field.format, entry["format"], model_.path + ": " + where);
+    field.format.kind = field.kind;
+    return field;
+  }
+
+  void parseGrid(const json &grid) {
+    const std::string where = "grid";
+    requireObject(grid, where, {"rows", "columns", "cell", "corner", "total"});
+    GridModel model;
+    model.rowColumn = columnIndex(member(grid, "rows", where), where + ": \"rows\"");
+    model.columnColumn = columnIndex(member(grid, "columns", where), where + ": \"columns\"");
+    const json &cell = member(grid, "cell", where);
+    if (!cell.is_object() || !cell.contains("summary"))
+      fail(where + ": \"cell\" must be a summary field");
+    SectionModel none;
+    model.cell = parseField(cell, none, where + ".cell");
+    if (grid.contains("corner")) model.corner = text(grid["corner"], where + ": \"corner\"");
+    if (grid.contains("total")) model.totalLabel = text(grid["total"], where + ": \"total\"");
+    model_.grid = std::move(model);
+  }
+
+  void parseData(const json &data) {
+    if (data.is_array()) {
+      model_.data.source = DataSource::Inline;
+      model_.data.records = data;
+      return;
+    }
+    requireObject(data, "\"data\"", {"csv", "jsonl", "delimiter"});
+    const bool csv = data.contains("csv");
+    if (csv == data.contains("jsonl"))
+      fail("\"data\" is an array of records or names one \"csv\" or \"jsonl\" file");
+    model_.data.source = csv ? DataSource::Csv : DataSource::JsonLines;
+    const std::filesystem::path file = text(data[csv ? "csv" : "jsonl"], "the data file name");
+    model_.data.path = file.is_absolute()
+                           ? file.string()
+                           : (std::filesystem::path(model_.path).parent_path() / file).string();
+    if (data.contains("delimiter")) {
+      const std::string delimiter = text(data["delimiter"], "\"delimiter\"");
+      if (!csv || delimiter.size() != 1) fail("\"delimiter\" is one character of a CSV data file");
+      model_.data.delimiter = delimiter[0];
+    }
+  }
+
+  ReportModel model_;
+};
+
+}  // namespace
+
+ReportModel parseReport(const nlohmann::json &document, const std::string &path) {
+  return Parser(path).parse(document);
+}
+
+ReportModel readReportFile(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    fail(ErrorKind::Report, "cannot open the report file " + path + ": " + std::strerror(errno));
+  nlohmann::json document;
+  try {
+    document = nlohmann::json::parse(in);
+  } catch (const nlohmann::json::parse_error &error) {
+    fail(ErrorKind::Report, path + ": not valid JSON: " + error.what());
+  }
+  return parseReport(document, path);
+}
+
+}  // namespace sepfmt::host

@@ -1,0 +1,17 @@
+// Reads a report file (JSON; docs/report-format.md gives the schema).
+#pragma once
+
+#include <string>
+
+#include "host/report/report_model.h"
+
+namespace sepfmt::host {
+
+// Throws HostError(ErrorKind::Report) naming the file and the place of the
+// first fault.
+ReportModel readReportFile(const std::string &path);
+// The same for a report already in memory; `path` names it in messages and
+// anchors relative data file names.
+ReportModel parseReport(const nlohmann::json &document, const std::string &path);
+
+}  // namespace sepfmt::host

@@ -1,0 +1,33 @@
+// One value of a report record: nothing (an empty field), a decimal number,
+// a truth value, a date, a time, a date with a time, or a text.
+#pragma once
+
+#include <compare>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "host/report/calendar.h"
+#include "host/report/decimal.h"
+#include "host/report/value_kind.h"
+
+namespace sepfmt::host {
+
+using Value = std::variant<std::monostate, Decimal, bool, Date, TimeOfDay, DateTime, std::string>;
+
+inline bool isNull(const Value &value) {
+  return std::holds_alternative<std::monostate>(value);
+}
+
+// Orders two values of the same kind (for minimum and maximum).
+std::partial_ordering compareValues(const Value &a, const Value &b);
+
+// A value of `kind` from its text (a CSV field). An empty text is nothing,
+// except for the text kinds, where it is the empty text. Throws
+// HostError(ErrorKind::Report) with `what` naming the place.
+Value valueFromText(ValueKind kind, std::string_view text, const std::string &what);
+// A value of `kind` from JSON (inline data, JSON Lines, constants).
+Value valueFromJson(ValueKind kind, const nlohmann::json &json, const std::string &what);
+
+}  // namespace sepfmt::host
