@@ -180,6 +180,21 @@ TEST_F(FieldWriters, WrittenCountsThatDifferAndHostStatuses) {
   }
 }
 
+TEST_F(FieldWriters, AValueTooLongForOneWriteIsRefusedWhole) {
+  // Two parts of 40,000 bytes: their sum does not fit 16 bits, and one
+  // writeOutput call could not confirm it with its 16-bit count.
+  const std::string half(40000, 'x');
+  ReportBuilder report;
+  host::MemoryObject &object = bareReport(report).object();
+  object.field(RPX_KIND_OTHER, textOnly("a"));
+  object.field(RPX_KIND_OTHER, {.part1 = half.c_str(), .text = half.c_str()});
+  RecordingJobServices host(report);
+  TestFormat format(report.report());
+  ASSERT_EQ(format.startJob(host.services()), StatusOk);
+  EXPECT_EQ(format.processRecord(0, 0), StatusShortWrite);
+  EXPECT_EQ(host.writes(), (std::vector<std::string>{"", "a", ","}));
+}
+
 TEST_F(FieldWriters, SkippedFieldsAndMissingMembers) {
   using Fill = std::function<void(host::MemoryObject &)>;
   const auto plain = [](host::MemoryObject &object, const char *text) -> host::MemoryField & {
