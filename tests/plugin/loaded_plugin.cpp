@@ -12,7 +12,7 @@ std::string pluginPath() {
 }
 
 std::string faultPluginPath() {
-  return std::string(SEPFMT_MODULE_DIR) + "/sepfmt-faults.so";
+  return std::string(SEPFMT_MODULE_DIR) + "/" + SEPFMT_FAULTS_MODULE_NAME;
 }
 
 LoadedPlugin::LoadedPlugin(const std::string &path) {

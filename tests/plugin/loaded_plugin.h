@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "../plugin_faults/fault_hooks.h"
 #include "sepfmt/rpx.h"
 
 namespace sepfmt::test {
@@ -48,8 +49,8 @@ class LoadedPlugin {
   Function resolve(const char *name) const;
 
   void *handle_ = nullptr;
-  void (*heapFailAt_)(std::uint32_t, std::uint16_t) = nullptr;
-  std::uint32_t (*heapLiveBlocks_)() = nullptr;
+  SepfmtTestHeapFailAtFn heapFailAt_ = nullptr;
+  SepfmtTestHeapLiveBlocksFn heapLiveBlocks_ = nullptr;
 };
 
 }  // namespace sepfmt::test
