@@ -355,6 +355,18 @@ TEST_F(StartupTest, InitializeAfterAFailedOneTriesAgain) {
   EXPECT_EQ(plugin.displayNames(), nullNames);
 }
 
+TEST_F(StartupTest, LastTerminateReleasesInstancesLeftBehind) {
+  Plugin &plugin = load(faultPlugin);
+  ASSERT_EQ(plugin.initialize(0), StatusOk);
+  const std::uint32_t initialized = plugin.heapLiveBlocks();
+  const auto report = oneRecordReport({"a"});
+  ASSERT_NE(plugin.createInstance(0, *report), nullptr);
+  ASSERT_NE(plugin.createInstance(1, *report), nullptr);
+  ASSERT_GT(plugin.heapLiveBlocks(), initialized);
+  EXPECT_EQ(plugin.terminate(), StatusOk);
+  EXPECT_EQ(plugin.heapLiveBlocks(), initialized - CatalogueCopies);
+}
+
 // After an unbalanced terminate a full initialization can run while an
 // instance lives: the module-wide texts it replaces stay until unload, and
 // the instance goes on exporting with the texts it was made from.
@@ -368,10 +380,17 @@ TEST_F(StartupTest, TextsReplacedWhileAnInstanceLivesStayUntilUnload) {
   RpxInstance *instance = plugin.createInstance(0, *report);
   ASSERT_NE(instance, nullptr);
   const std::uint32_t held = plugin.heapLiveBlocks();
+  // With no storage to keep the old texts in, the replacement fails whole.
+  plugin.heapFailAt(1, 0);
+  EXPECT_EQ(plugin.initialize(0), StatusNoMemory);
+  EXPECT_EQ(plugin.displayNames(), nullNames);
+  EXPECT_EQ(plugin.heapLiveBlocks(), held - CatalogueCopies);
   ASSERT_EQ(plugin.initialize(0), StatusOk);
   EXPECT_GE(plugin.heapLiveBlocks(), held + 4);
   EXPECT_EQ(plugin.runJob(instance, *report), "> \"a\"\r\n");
   plugin.termExportFormat(instance, 0);
+  // The failed and the successful call each raised the count: two terminates end it.
+  EXPECT_EQ(plugin.terminate(), StatusOk);
   EXPECT_EQ(plugin.terminate(), StatusOk);
   EXPECT_EQ(plugin.displayNames(), nullNames);
 }
