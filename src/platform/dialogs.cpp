@@ -66,6 +66,23 @@ void takeUserInput(DialogState &dialog) {
   }
 }
 
+// A built dialog known to the services for the length of its run; it is
+// forgotten and released however the run ends, also when a host's presenter
+// throws through it.
+class ActiveDialog {
+ public:
+  explicit ActiveDialog(DialogState &dialog) : dialog_(dialog) { enterDialog(dialog_); }
+  ~ActiveDialog() {
+    leaveDialog(dialog_);
+    releaseDialog(dialog_);
+  }
+  ActiveDialog(const ActiveDialog &) = delete;
+  ActiveDialog &operator=(const ActiveDialog &) = delete;
+
+ private:
+  DialogState &dialog_;
+};
+
 // The modal loop: the presenter shows the dialog until the procedure ends it.
 void runDialog(DialogState &dialog, std::intptr_t initParam) {
   const WindowHandle handle = handleOf(dialog);
@@ -100,10 +117,8 @@ int DialogBoxParam(ModuleHandle module, const char *templateName, WindowHandle p
   if (!buildDialog(dialog, dialogTemplate)) return DialogNotShown;
   dialog.procedure = procedure;
   dialog.parent = parent;
-  enterDialog(dialog);
+  const ActiveDialog active(dialog);
   runDialog(dialog, initParam);
-  leaveDialog(dialog);
-  releaseDialog(dialog);
   return dialog.result;
 }
 

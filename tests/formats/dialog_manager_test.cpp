@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,18 @@ TEST_F(DialogManager, HandlesOfNoRunningDialogAreRefused) {
     EXPECT_STREQ(text, "");
   }
   EXPECT_EQ(local, 0);
+}
+
+std::int16_t throwingPresenter(void *, RpxDialogView *) {
+  throw std::runtime_error("host failed");
+}
+
+TEST_F(DialogManager, APresenterThatThrowsLeavesNoDialogBehind) {
+  const std::uint32_t live = heapLiveBlocks();
+  setDialogPresenter(throwingPresenter, nullptr);
+  EXPECT_THROW(run(), std::runtime_error);
+  EXPECT_EQ(heapLiveBlocks(), live);
+  EXPECT_EQ(GetDlgItem(procedureLog.dialog, NameField), 0u);
 }
 
 // Inside a run: the user value belongs to the dialog handle only, and a
