@@ -1,0 +1,109 @@
+#include "command_runner.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char **environ;
+
+namespace sepfmt::test {
+
+std::string readFile(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void writeFile(const std::string &path, const std::string &content) {
+  std::ofstream out(path, std::ios::binary);
+  out << content;
+}
+
+std::string makeTempDir() {
+  std::string pattern = "/tmp/sepfmt-cli-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
+std::vector<std::string> listDir(const std::string &path) {
+  std::vector<std::string> names;
+  DIR *dir = opendir(path.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent *entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(dir);
+  return names;
+}
+
+CommandResult runCommand(const std::string &program, const std::vector<std::string> &arguments,
+                         const std::vector<std::string> &environment) {
+  const std::string dir = makeTempDir();
+  const std::string outPath = dir + "/stdout";
+  const std::string errPath = dir + "/stderr";
+
+  std::vector<char *> argv;
+  argv.push_back(const_cast<char *>(program.c_str()));
+  for (const std::string &argument : arguments)
+    argv.push_back(const_cast<char *>(argument.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char *> envp;
+  for (char **entry = environ; *entry; ++entry) envp.push_back(*entry);
+  for (const std::string &entry : environment) envp.push_back(const_cast<char *>(entry.c_str()));
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  // A session of its own: the command has no controlling terminal, as in CI.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  pid_t pid = 0;
+  const int spawned =
+      posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  CommandResult result;
+  if (spawned == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  result.out = readFile(outPath);
+  result.err = readFile(errPath);
+  unlink(outPath.c_str());
+  unlink(errPath.c_str());
+  rmdir(dir.c_str());
+  return result;
+}
+
+CommandResult runExport(const std::vector<std::string> &arguments,
+                        const std::vector<std::string> &environment) {
+  return runCommand(SEPFMT_EXPORT_PATH, arguments, environment);
+}
+
+std::string examplePath(const std::string &name) {
+  return std::string(SEPFMT_EXAMPLES_DIR) + "/" + name;
+}
+std::string dataPath(const std::string &name) {
+  return std::string(SEPFMT_TEST_DATA_DIR) + "/cli/data/" + name;
+}
+std::string expectedPath(const std::string &name) {
+  return std::string(SEPFMT_TEST_DATA_DIR) + "/cli/expected/" + name;
+}
+
+}  // namespace sepfmt::test

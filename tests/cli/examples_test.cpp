@@ -1,0 +1,118 @@
+// The bundled examples exported through the real plug-in, byte for byte, in
+// the three formats and both modes, without regional settings and with the
+// German ones (which also select the German resource module).
+#include <gtest/gtest.h>
+
+#include "command_runner.h"
+
+namespace sepfmt::test {
+namespace {
+
+struct ExampleCase {
+  const char *name;
+  const char *report;
+  const char *profile;
+  std::vector<std::string> options;
+  const char *expected;
+};
+
+void PrintTo(const ExampleCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class ExampleExport : public testing::TestWithParam<ExampleCase> {};
+
+TEST_P(ExampleExport, WritesTheExpectedBytes) {
+  const ExampleCase &c = GetParam();
+  std::vector<std::string> arguments = {"--profile", dataPath(c.profile)};
+  arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+  arguments.push_back(examplePath(c.report));
+  const CommandResult result = runExport(arguments);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, readFile(expectedPath(c.expected)));
+}
+
+const std::vector<std::string> SalesChr = {"--format", "chr", "--separator", ";", "--quote", "'"};
+const std::vector<std::string> GridChr = {"--format", "chr", "--separator", "|", "--quote", ""};
+const std::vector<std::string> ContactsChr = {"--options", SEPFMT_EXAMPLES_DIR "/contacts.options"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, ExampleExport,
+    testing::Values(
+        ExampleCase{"sales_csv", "sales.json", "plain.ini", {}, "sales.csv"},
+        ExampleCase{"sales_tsv", "sales.json", "plain.ini", {"--format", "tsv"}, "sales.tsv"},
+        ExampleCase{"sales_chr", "sales.json", "plain.ini", SalesChr, "sales.chr"},
+        ExampleCase{"sales_csv_german", "sales.json", "german.ini", {}, "sales.deu.csv"},
+        ExampleCase{
+            "sales_tsv_german", "sales.json", "german.ini", {"--format", "1"}, "sales.deu.tsv"},
+        ExampleCase{"sales_chr_german", "sales.json", "german.ini", SalesChr, "sales.deu.chr"},
+        ExampleCase{"sales_report_formats",
+                    "sales.json",
+                    "german.ini",
+                    {"--same-number-formats", "--same-date-formats"},
+                    "sales.same.csv"},
+        // Grid cells are written by their own formats: the regional settings
+        // change nothing there.
+        ExampleCase{"grid_csv", "quarterly.json", "plain.ini", {}, "quarterly.csv"},
+        ExampleCase{
+            "grid_tsv", "quarterly.json", "plain.ini", {"--format", "tsv"}, "quarterly.tsv"},
+        ExampleCase{"grid_chr", "quarterly.json", "plain.ini", GridChr, "quarterly.chr"},
+        ExampleCase{"grid_csv_german", "quarterly.json", "german.ini", {}, "quarterly.csv"},
+        ExampleCase{"grid_tsv_german",
+                    "quarterly.json",
+                    "german.ini",
+                    {"--format", "tsv"},
+                    "quarterly.tsv"},
+        ExampleCase{"grid_chr_german", "quarterly.json", "german.ini", GridChr, "quarterly.chr"},
+        ExampleCase{
+            "contacts_csv", "contacts.json", "plain.ini", {"--format", "csv"}, "contacts.csv"},
+        ExampleCase{
+            "contacts_tsv", "contacts.json", "plain.ini", {"--format", "tsv"}, "contacts.tsv"},
+        ExampleCase{"contacts_chr", "contacts.json", "plain.ini", ContactsChr, "contacts.chr"},
+        ExampleCase{"contacts_csv_german", "contacts.json", "german.ini", {}, "contacts.deu.csv"},
+        ExampleCase{"contacts_tsv_german",
+                    "contacts.json",
+                    "german.ini",
+                    {"--format", "tsv"},
+                    "contacts.deu.tsv"},
+        ExampleCase{"contacts_chr_german", "contacts.json", "german.ini", ContactsChr,
+                    "contacts.deu.chr"}),
+    [](const testing::TestParamInfo<ExampleCase> &info) { return std::string(info.param.name); });
+
+// A file destination gets the same bytes, and nothing else is left beside it.
+TEST(ExampleExport, WritesAFileThroughATemporaryOne) {
+  const std::string dir = makeTempDir();
+  const CommandResult result = runExport(
+      {"--profile", dataPath("plain.ini"), "-o", dir + "/sales.csv", examplePath("sales.json")});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(readFile(dir + "/sales.csv"), readFile(expectedPath("sales.csv")));
+  EXPECT_EQ(listDir(dir), std::vector<std::string>{"sales.csv"});
+}
+
+// Python's csv module reads a CSV export whose fields hold no quote
+// characters back to the values the plug-in wrote.
+TEST(ExampleExport, ReadsBackWithPythonsCsvModule) {
+  const std::string dir = makeTempDir();
+  const std::string csv = dir + "/sales.csv";
+  ASSERT_EQ(runExport({"--profile", dataPath("plain.ini"), "-o", csv, examplePath("sales.json")})
+                .exitCode,
+            0);
+  const CommandResult read = runCommand(
+      "/usr/bin/python3",
+      {"-c",
+       "import csv,sys\nfor row in csv.reader(open(sys.argv[1], newline='')): print('|'.join(row))",
+       csv});
+  ASSERT_EQ(read.exitCode, 0) << read.err;
+  EXPECT_EQ(read.out,
+            "East|Boston|24-01-05|Widget|3|1234.50|||\n"
+            "East|Boston|24-02-11|Gadget|1|(20.00)|1214.50||\n"
+            "East|New York|24-01-20|Widget|10|4115.00|4115.00|5329.50|\n"
+            "West|Denver|24-03-02|Gizmo|2|0.75|0.75||\n"
+            "West|Seattle|24-03-15|Widget|5|2057.50|||\n"
+            "West|Seattle|24-04-01|Gadget|12|98.40|2155.90|2156.65|7486.15\n");
+}
+
+}  // namespace
+}  // namespace sepfmt::test

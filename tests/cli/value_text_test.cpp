@@ -1,0 +1,111 @@
+// How the host writes values by the plug-in's format records and by a
+// report's own formats.
+#include "host/format/value_text.h"
+
+#include <gtest/gtest.h>
+
+#include "host/format/date_text.h"
+
+namespace sepfmt::host {
+namespace {
+
+NumberFormatSpec numberSpec(std::int16_t places, std::uint16_t rounding, char thousands,
+                            char decimal, std::uint16_t leadingZero, std::uint16_t negative) {
+  NumberFormatSpec spec{};
+  spec.size = sizeof spec;
+  spec.decimalPlaces = places;
+  spec.roundingCode = rounding;
+  spec.thousandsChar = thousands;
+  spec.decimalChar = decimal;
+  spec.leadingZero = leadingZero;
+  spec.negativeFormat = negative;
+  spec.symbolFirst = 1;
+  spec.symbolSpacing = 2;
+  spec.currencySymbol = "";
+  return spec;
+}
+
+struct NumberCase {
+  const char *value;
+  NumberFormatSpec spec;
+  const char *joined;
+};
+
+TEST(NumberSpec, RendersEveryMember) {
+  const NumberCase cases[] = {
+      {"1234567.891", numberSpec(2, 4, ',', '.', 1, 1), "1,234,567.89"},
+      {"1234567.891", numberSpec(2, 4, 0, 0, 1, 1), "123456789"},  // 0: no character
+      {"1234.5", numberSpec(2, 4, '.', ',', 1, 1), "1.234,50"},
+      {"0.5", numberSpec(2, 4, ',', '.', 0, 1), ".50"},  // no leading zero
+      {"0.5", numberSpec(2, 4, ',', '.', 1, 1), "0.50"},
+      {"-3.25", numberSpec(2, 4, ',', '.', 1, 1), "-3.25"},   // minus before
+      {"-3.25", numberSpec(2, 4, ',', '.', 1, 2), "3.25-"},   // minus after
+      {"-3.25", numberSpec(2, 4, ',', '.', 1, 3), "(3.25)"},  // parentheses
+      {"-0.001", numberSpec(2, 4, ',', '.', 1, 3), "0.00"},   // rounds to zero: no sign
+      {"2.345", numberSpec(2, 4, ',', '.', 1, 1), "2.35"},    // half away from zero
+      {"-2.345", numberSpec(2, 4, ',', '.', 1, 1), "-2.35"},
+      {"5.6789", numberSpec(11, 6, ',', '.', 1, 1), "6.00000000000"},  // code 6 rounds to units
+      {"5.6789", numberSpec(0, 0, ',', '.', 1, 1), "6"},               // code 0: at the places
+      {"1.23456789", numberSpec(7, 14, ',', '.', 1, 1), "1.2345679"},  // code 14: 7 places
+      {"1.23456", numberSpec(3, 3, ',', '.', 1, 1), "1.235"},
+      {"12", numberSpec(-1, 6, ',', '.', 1, 1), "12"},  // negative places: none
+  };
+  for (const NumberCase &c : cases) {
+    const RenderedText text =
+        renderByNumberSpec(*Decimal::parse(c.value), c.spec, defaultFormat(KindNumber));
+    EXPECT_EQ(text.joined(), c.joined)
+        << c.value << " with " << c.spec.decimalPlaces << " places, code " << c.spec.roundingCode;
+  }
+}
+
+TEST(NumberSpec, PlacesTheCurrencySymbolAndTheSignByTheSpec) {
+  NumberFormatSpec spec = numberSpec(2, 4, ',', '.', 1, 1);
+  spec.currencySymbol = "EUR";
+  spec.symbolFirst = 0;
+  spec.symbolSpacing = 1;
+  EXPECT_EQ(renderByNumberSpec(*Decimal::parse("-1"), spec, {}).joined(), "-1.00 EUR");
+  spec.symbolFirst = 1;
+  spec.signInsideSymbol = 1;
+  EXPECT_EQ(renderByNumberSpec(*Decimal::parse("-1"), spec, {}).joined(), "EUR -1.00");
+  const RenderedText parts = renderByNumberSpec(*Decimal::parse("-1"), spec, {});
+  EXPECT_EQ(parts.prefix, "EUR -");
+  EXPECT_EQ(parts.text, "1.00");
+}
+
+DateFormatSpec dateSpec(std::uint16_t order, std::uint16_t day, std::uint16_t month,
+                        std::uint16_t year, const char *first, const char *second) {
+  DateFormatSpec spec{};
+  spec.size = sizeof spec;
+  spec.dateOrder = order;
+  spec.dayLeadingZero = day;
+  spec.monthLeadingZero = month;
+  spec.fourDigitYear = year;
+  spec.firstSeparator = first;
+  spec.secondSeparator = second;
+  return spec;
+}
+
+TEST(DateSpec, RendersOrderZerosYearAndSeparators) {
+  const Date date{2007, 3, 4};
+  EXPECT_EQ(renderDateBySpec(date, dateSpec(1, 1, 1, 1, ".", ".")), "04.03.2007");
+  EXPECT_EQ(renderDateBySpec(date, dateSpec(2, 0, 0, 0, "/", "/")), "3/4/07");
+  EXPECT_EQ(renderDateBySpec(date, dateSpec(0, 1, 1, 0, "-", "-")), "07-03-04");
+  EXPECT_EQ(renderDateBySpec(date, dateSpec(7, 1, 0, 1, "d", "d")),
+            "2007d3d04");  // other orders: year first
+  EXPECT_EQ(renderDateBySpec(date, dateSpec(1, 1, 1, 1, nullptr, "")), "04032007");
+}
+
+TEST(ReportFormat, PatternsAndKinds) {
+  const DateTime moment{{2024, 11, 5}, {15, 7, 9}};
+  EXPECT_EQ(renderDatePattern(moment, "d MMM yyyy, h:mm tt"), "5 Nov 2024, 3:07 PM");
+  EXPECT_EQ(renderDatePattern(moment, "dddd'd' 'o''clock' HH"), "05d o'clock 15");  // runs, quotes
+  ReportFormat yesNo = defaultFormat(KindBoolean);
+  yesNo.trueText = "ja";
+  EXPECT_EQ(renderByReportFormat(true, yesNo).joined(), "ja");
+  EXPECT_EQ(renderByReportFormat(*Decimal::parse("-1234.5"), defaultFormat(KindCurrency)).joined(),
+            "-$1,234.50");
+  EXPECT_EQ(renderByReportFormat(std::monostate{}, defaultFormat(KindCurrency)).joined(), "");
+}
+
+}  // namespace
+}  // namespace sepfmt::host
