@@ -1,7 +1,12 @@
 #include "dialog_layouts.h"
 
+#include "formats/option_dialog_ids.h"
+#include "sepfmt/rpx.h"
+
 namespace sepfmt::resgen {
 namespace {
+
+using namespace sepfmt::formats;
 
 constexpr const char *StaticLabel = "ResourceStyleLeft | ResourceStyleGroup";
 constexpr const char *EditField =
@@ -18,7 +23,7 @@ constexpr std::uint16_t DialogFontSize = 8;
 
 std::vector<DialogLayout> makeLayouts() {
   return {
-      {"CharSepOptions",
+      {CharSepOptionsTemplateName,
        "CharSepOptions.caption",
        OptionsFrame,
        DialogFont,
@@ -30,14 +35,15 @@ std::vector<DialogLayout> makeLayouts() {
        {
            {"ResourceControlStatic", -1, "CharSepOptions.separatorLabel", StaticLabel, 13, 14, 40,
             10},
-           {"ResourceControlEdit", 1000, nullptr, EditField, 54, 12, 40, 12},
+           {"ResourceControlEdit", SeparatorFieldId, nullptr, EditField, 54, 12, 40, 12},
            {"ResourceControlStatic", -1, "CharSepOptions.quoteLabel", StaticLabel, 13, 34, 40, 10},
-           {"ResourceControlEdit", 1001, nullptr, EditField, 54, 32, 20, 12},
-           {"ResourceControlDefaultPushButton", 1, "CharSepOptions.okButton", Button, 106, 11, 50,
-            14},
-           {"ResourceControlPushButton", 2, "CharSepOptions.cancelButton", Button, 106, 32, 50, 14},
+           {"ResourceControlEdit", QuoteFieldId, nullptr, EditField, 54, 32, 20, 12},
+           {"ResourceControlDefaultPushButton", IDOK, "CharSepOptions.okButton", Button, 106, 11,
+            50, 14},
+           {"ResourceControlPushButton", IDCANCEL, "CharSepOptions.cancelButton", Button, 106, 32,
+            50, 14},
        }},
-      {"FmtOptDlg",
+      {FmtOptDlgTemplateName,
        "FmtOptDlg.caption",
        PopupOptionsFrame,
        DialogFont,
@@ -47,11 +53,14 @@ std::vector<DialogLayout> makeLayouts() {
        210,
        55,
        {
-           {"ResourceControlCheckBox", 101, "FmtOptDlg.sameNumberFormats", CheckBox, 12, 12, 132,
-            12},
-           {"ResourceControlCheckBox", 102, "FmtOptDlg.sameDateFormats", CheckBox, 12, 30, 132, 12},
-           {"ResourceControlDefaultPushButton", 1, "FmtOptDlg.okButton", Button, 153, 10, 40, 14},
-           {"ResourceControlPushButton", 2, "FmtOptDlg.cancelButton", Button, 153, 30, 40, 14},
+           {"ResourceControlCheckBox", SameNumberFormatsBoxId, "FmtOptDlg.sameNumberFormats",
+            CheckBox, 12, 12, 132, 12},
+           {"ResourceControlCheckBox", SameDateFormatsBoxId, "FmtOptDlg.sameDateFormats", CheckBox,
+            12, 30, 132, 12},
+           {"ResourceControlDefaultPushButton", IDOK, "FmtOptDlg.okButton", Button, 153, 10, 40,
+            14},
+           {"ResourceControlPushButton", IDCANCEL, "FmtOptDlg.cancelButton", Button, 153, 30, 40,
+            14},
        }},
   };
 }
