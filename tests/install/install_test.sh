@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# install_test.sh BUILD_DIR SOURCE_DIR: installs BUILD_DIR into a fresh
+# prefix, runs the installed sepfmt-export there (it must find the installed
+# plug-in relative to itself), and builds a tiny host against the installed
+# header with pkg-config and with find_package(sepfmt).
+set -euo pipefail
+build=$(realpath "$1")
+source=$(realpath "$2")
+prefix=$(mktemp -d /tmp/sepfmt-install-XXXXXX)
+trap 'rm -rf "$prefix"' EXIT
+
+fail() { echo "install test: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" > /dev/null
+
+command="$prefix/bin/sepfmt-export"
+[ -x "$command" ] || fail "no $command"
+plugin=$(find "$prefix" -name sepfmt.so -path '*/sepfmt/*')
+[ -n "$plugin" ] || fail "no sepfmt.so under lib/sepfmt"
+[ -f "$(dirname "$plugin")/sepfmtdeu.so" ] || fail "no German module beside the plug-in"
+[ -f "$prefix/include/sepfmt/rpx.h" ] || fail "no include/sepfmt/rpx.h"
+
+# The installed command, away from the build tree.
+cd "$prefix"
+"$command" --list-formats | grep -q "Comma-separated values (CSV)" || fail "--list-formats"
+"$command" --profile "$source/tests/cli/data/plain.ini" "$source/examples/sales.json" > sales.csv
+cmp sales.csv "$source/tests/cli/expected/sales.csv" || fail "the installed command's export differs"
+"$command" --profile "$source/tests/cli/data/german.ini" "$source/examples/sales.json" > sales.deu.csv
+cmp sales.deu.csv "$source/tests/cli/expected/sales.deu.csv" || fail "the installed German module is not used"
+
+# pkg-config: relocated with the prefix.
+pcdir=$(dirname "$(find "$prefix" -name sepfmt.pc)")
+export PKG_CONFIG_PATH=$pcdir
+[ "$(realpath "$(pkg-config --variable=plugindir sepfmt)")" = "$(realpath "$(dirname "$plugin")")" ] ||
+  fail "pkg-config plugindir is $(pkg-config --variable=plugindir sepfmt)"
+printf '#include <sepfmt/rpx.h>\nint main(void) { return RPX_INTERFACE_VERSION == 0x0100 ? 0 : 1; }\n' > host.c
+cc $(pkg-config --cflags sepfmt) -std=c99 -Wall -Werror host.c -o host $(pkg-config --libs sepfmt)
+./host || fail "the pkg-config host"
+
+# The CMake package: the interface target and the plug-in's path.
+cmake -S "$source/tests/install/consumer" -B consumer -G Ninja -DCMAKE_PREFIX_PATH="$prefix" > consumer.log ||
+  { cat consumer.log; fail "find_package(sepfmt)"; }
+cmake --build consumer > /dev/null || fail "building against sepfmt::interface"
+./consumer/consumer "$plugin" || fail "the CMake host did not get the plug-in path"
+echo "install test: passed"
