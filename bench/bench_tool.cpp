@@ -1,0 +1,89 @@
+// The benchmark's helpers outside Google Benchmark:
+//   sepfmt_bench_tool count WRITER   one run of WRITER over SEPFMT_BENCH_ROWS
+//                                    rows, the only part that callgrind
+//                                    instruments (valgrind --instr-atstart=no);
+//                                    prints the number of fields
+//   sepfmt_bench_tool table ROWS FILE   the table as a CSV data file
+// WRITER is export/record/report, export/record/value, export/grid/cells,
+// direct/record, direct/grid, libcsv/csv_write_memory or libcsv/csv_fwrite_file.
+#include <valgrind/callgrind.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "bench/bench_fixture.h"
+#include "bench/direct_writer.h"
+#include "bench/libcsv_writers.h"
+
+namespace sepfmt::bench {
+namespace {
+
+using Run = std::function<bool()>;
+
+std::map<std::string, Run> writers() {
+  std::map<std::string, Run> runs;
+  for (const Variant variant : {Variant::ReportPath, Variant::ValuePath, Variant::Grid}) {
+    runs[std::string("export/") + variantName(variant)] = [variant] {
+      return benchExport(variant).run() == StatusOk;
+    };
+  }
+  runs["direct/record"] = [] {
+    return writeDirect(benchTable(), Variant::ReportPath, benchBuffer());
+  };
+  runs["direct/grid"] = [] { return writeDirect(benchTable(), Variant::Grid, benchBuffer()); };
+  runs["libcsv/csv_write_memory"] = [] { return writeLibcsvMemory(benchTable(), benchBuffer()); };
+  runs["libcsv/csv_fwrite_file"] = [] {
+    return writeLibcsvFile(benchTable(), benchOutputPath("sepfmt-bench-libcsv.csv")) != 0;
+  };
+  return runs;
+}
+
+int count(const std::string &name) {
+  const std::map<std::string, Run> runs = writers();
+  const auto found = runs.find(name);
+  if (found == runs.end()) {
+    std::fprintf(stderr, "sepfmt_bench_tool: no writer %s\n", name.c_str());
+    return 2;
+  }
+  // A first run outside the instrumentation resolves symbols and touches
+  // every page, so the counted run is the steady state.
+  if (!found->second()) return 1;
+  CALLGRIND_START_INSTRUMENTATION;
+  const bool ok = found->second();
+  CALLGRIND_STOP_INSTRUMENTATION;
+  if (!ok) return 1;
+  std::printf("%zu\n", benchTable().fieldCount());
+  return 0;
+}
+
+int table(const char *rows, const char *path) {
+  const unsigned long long count = std::strtoull(rows, nullptr, 10);
+  if (count == 0) {
+    std::fprintf(stderr, "sepfmt_bench_tool: bad row count %s\n", rows);
+    return 2;
+  }
+  writeDataFile(SyntheticTable(static_cast<std::size_t>(count)), path);
+  return 0;
+}
+
+}  // namespace
+}  // namespace sepfmt::bench
+
+int main(int argc, char **argv) {
+  try {
+    if (argc == 3 && std::strcmp(argv[1], "count") == 0) return sepfmt::bench::count(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "table") == 0) {
+      return sepfmt::bench::table(argv[2], argv[3]);
+    }
+  } catch (const std::exception &error) {
+    std::fprintf(stderr, "sepfmt_bench_tool: %s\n", error.what());
+    return 1;
+  }
+  std::fprintf(stderr, "usage: sepfmt_bench_tool count WRITER | table ROWS FILE\n");
+  return 2;
+}
