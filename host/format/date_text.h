@@ -15,7 +15,7 @@ namespace sepfmt::host {
 // one quote); every other character as well.
 std::string renderDatePattern(const DateTime &moment, const std::string &pattern);
 
-// Day, month and year in the spec's order (1 day first, 2 month first, any
+// Day, month and year in the record's order (1 day first, 2 month first, any
 // other year first), with its leading zeros, two- or four-digit year, and
 // its first and second separator texts (a null one is empty).
 std::string renderDateBySpec(const Date &date, const DateFormatSpec &spec);

@@ -1,6 +1,6 @@
 // A field's own format: how the report shows a value of the field's kind.
-// The host hands the plug-in its address as the field's format
-// specification and renders by it when asked for the report's text.
+// The host renders by it when the plug-in asks for the report's text of a
+// field and for the cells of a grid.
 #pragma once
 
 #include <nlohmann/json_fwd.hpp>
