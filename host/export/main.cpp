@@ -27,7 +27,12 @@ constexpr const char *Examples =
     "  sepfmt-export -f chr --separator ';' --quote \"'\" examples/contacts.json\n"
     "  sepfmt-export --dialogs --save-options my.options examples/sales.json\n"
     "  sepfmt-export --options my.options -o sales.csv examples/sales.json\n"
-    "  sepfmt-export intl > ~/.config/sepfmt/win.ini\n\n";
+    "  sepfmt-export intl > ~/.config/sepfmt/win.ini\n\n"
+    "A file named with -o is written beside its target under a temporary name and\n"
+    "renamed when the export succeeded, so a failed export leaves the old file as it\n"
+    "was. With --encoding a character the encoding cannot represent stops the export\n"
+    "with its line and column. The settings come from one place: the command line,\n"
+    "--options or --dialogs.\n\n";
 
 int fail(const HostError &error) {
   std::fprintf(stderr, "sepfmt-export: %s\n", error.what());
@@ -55,10 +60,8 @@ int main(int argc, char **argv) {
   app.add_option("-f,--format", request.format,
                  "csv, tsv, chr or a numeric format id (default csv)")
       ->type_name("FORMAT");
-  app.add_option(
-         "-o,--output", request.outputPath,
-         "Write to FILE (through a temporary file beside it, renamed when the export succeeded); "
-         "- or nothing is standard output")
+  app.add_option("-o,--output", request.outputPath,
+                 "Write to FILE, whole or not at all (default -, standard output)")
       ->type_name("FILE");
   auto *separator =
       app.add_option("--separator", request.options.separator,
@@ -89,10 +92,8 @@ int main(int argc, char **argv) {
       ->type_name("FILE");
   app.add_flag("--bom", request.bom,
                "Begin the output with a byte-order mark, as spreadsheets want");
-  app.add_option(
-         "--encoding", request.encoding,
-         "Convert the output from UTF-8 to this encoding (a name iconv knows, e.g. ISO-8859-15); "
-         "a character it cannot represent stops the export")
+  app.add_option("--encoding", request.encoding,
+                 "Convert the output from UTF-8 to an encoding iconv knows (e.g. ISO-8859-15)")
       ->type_name("NAME");
   app.add_flag("--list-formats", listFormatsOnly,
                "List the plug-in's formats and their file types");
@@ -100,13 +101,6 @@ int main(int argc, char **argv) {
          "--plugin", request.plugin,
          "Load this sepfmt.so (default: next to the command, then its install's lib/sepfmt)")
       ->type_name("FILE");
-
-  dialogs->excludes(optionsFile)
-      ->excludes(separator)
-      ->excludes(quote)
-      ->excludes(sameNumbers)
-      ->excludes(sameDates);
-  optionsFile->excludes(separator)->excludes(quote)->excludes(sameNumbers)->excludes(sameDates);
 
   CLI::App *intl = app.add_subcommand(
       "intl",
@@ -120,6 +114,15 @@ int main(int argc, char **argv) {
   }
   request.separatorGiven = separator->count() > 0;
   request.quoteGiven = quote->count() > 0;
+  // Settings come from one place: the command line, a kept options file, or the dialogs.
+  const bool settingsGiven = request.separatorGiven || request.quoteGiven ||
+                             sameNumbers->count() > 0 || sameDates->count() > 0;
+  if ((dialogs->count() > 0) + (optionsFile->count() > 0) + settingsGiven > 1) {
+    std::fprintf(stderr,
+                 "sepfmt-export: take the settings from the command line (--separator, --quote, "
+                 "--same-...),\nfrom --options FILE or from --dialogs, not from two of them\n");
+    return ExitUsage;
+  }
 
   try {
     if (intl->parsed()) {

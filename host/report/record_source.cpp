@@ -56,12 +56,13 @@ class FileSource : public RecordSource {
  protected:
   // The next byte, or -1 at the end.
   int get() {
-    const int c = in_.get();
-    if (c != std::char_traits<char>::eof()) ++consumed_;
-    return c == std::char_traits<char>::eof() ? -1 : c;
+    const int c = in_.rdbuf()->sbumpc();
+    if (c == std::char_traits<char>::eof()) return -1;
+    ++consumed_;
+    return c;
   }
   int peek() {
-    const int c = in_.peek();
+    const int c = in_.rdbuf()->sgetc();
     return c == std::char_traits<char>::eof() ? -1 : c;
   }
 
@@ -108,7 +109,7 @@ class CsvSource : public FileSource {
     record.resize(report_.columns.size());
     for (std::size_t c = 0; c < report_.columns.size(); ++c) {
       record[c] = valueFromText(report_.columns[c].kind, fields[positions_[c]],
-                                where + ", column \"" + report_.columns[c].name + "\"");
+                                {where, report_.columns[c].name});
     }
     return true;
   }
@@ -211,8 +212,7 @@ void recordFromJson(const ReportModel &report, const nlohmann::json &object, Rec
       if (report.columns[c].name == key) column = c;
     }
     if (column == NoColumn) fail(ErrorKind::Report, where + ": unknown column \"" + key + "\"");
-    record[column] =
-        valueFromJson(report.columns[column].kind, value, where + ", column \"" + key + "\"");
+    record[column] = valueFromJson(report.columns[column].kind, value, {where, key});
   }
 }
 

@@ -268,7 +268,8 @@ class Parser {
                    : constant.is_number() ? KindNumber
                                           : KindString;
       field.format = defaultFormat(field.kind);
-      field.constant = valueFromJson(field.kind, constant, model_.path + ": " + where);
+      const std::string place = model_.path + ": " + where;
+      field.constant = valueFromJson(field.kind, constant, {place, {}});
     }
     if (entry.contains("format"))
       field.format = applyFormatKeys(field.format, entry["format"], model_.path + ": " + where);

@@ -9,28 +9,28 @@ namespace sepfmt::host {
 
 namespace {
 
-[[noreturn]] void badValue(ValueKind kind, std::string_view text, const std::string &what) {
+[[noreturn]] void badValue(ValueKind kind, std::string_view text, const ValuePlace &place) {
   fail(ErrorKind::Report,
-       what + ": \"" + std::string(text) + "\" is not a valid " + kindName(kind));
+       place.text() + ": \"" + std::string(text) + "\" is not a valid " + kindName(kind));
 }
 
-Value numberFromText(ValueKind kind, std::string_view text, const std::string &what) {
+Value numberFromText(ValueKind kind, std::string_view text, const ValuePlace &place) {
   const std::optional<Decimal> number = Decimal::parse(text);
-  if (!number) badValue(kind, text, what);
+  if (!number) badValue(kind, text, place);
   if (isWholeNumberKind(kind)) {
     std::int64_t lowest = 0;
     std::int64_t highest = 0;
     wholeNumberRange(kind, lowest, highest);
     const std::optional<std::int64_t> whole = number->toInteger();
-    if (!whole || *whole < lowest || *whole > highest) badValue(kind, text, what);
+    if (!whole || *whole < lowest || *whole > highest) badValue(kind, text, place);
   }
   return *number;
 }
 
-Value booleanFromText(std::string_view text, const std::string &what) {
+Value booleanFromText(std::string_view text, const ValuePlace &place) {
   if (text == "true" || text == "1" || text == "yes") return true;
   if (text == "false" || text == "0" || text == "no") return false;
-  badValue(KindBoolean, text, what);
+  badValue(KindBoolean, text, place);
 }
 
 // The shortest text that reads back as the same double, so 0.1 stays 0.1.
@@ -42,6 +42,10 @@ std::string numberText(const nlohmann::json &json) {
 }
 
 }  // namespace
+
+std::string ValuePlace::text() const {
+  return column.empty() ? where : where + ", column \"" + std::string(column) + "\"";
+}
 
 std::partial_ordering compareValues(const Value &a, const Value &b) {
   if (a.index() != b.index()) return std::partial_ordering::unordered;
@@ -57,15 +61,15 @@ std::partial_ordering compareValues(const Value &a, const Value &b) {
       a);
 }
 
-Value valueFromText(ValueKind kind, std::string_view text, const std::string &what) {
+Value valueFromText(ValueKind kind, std::string_view text, const ValuePlace &place) {
   const ValueCategory category = categoryOf(kind);
   if (category == ValueCategory::Text) return std::string(text);
   if (text.empty()) return std::monostate{};
   switch (category) {
     case ValueCategory::Number:
-      return numberFromText(kind, text, what);
+      return numberFromText(kind, text, place);
     case ValueCategory::Boolean:
-      return booleanFromText(text, what);
+      return booleanFromText(text, place);
     case ValueCategory::Date:
       if (auto date = parseDate(text)) return *date;
       break;
@@ -78,19 +82,19 @@ Value valueFromText(ValueKind kind, std::string_view text, const std::string &wh
     case ValueCategory::Text:
       break;
   }
-  badValue(kind, text, what);
+  badValue(kind, text, place);
 }
 
-Value valueFromJson(ValueKind kind, const nlohmann::json &json, const std::string &what) {
+Value valueFromJson(ValueKind kind, const nlohmann::json &json, const ValuePlace &place) {
   if (json.is_null()) return std::monostate{};
   const ValueCategory category = categoryOf(kind);
-  if (json.is_string()) return valueFromText(kind, json.get<std::string>(), what);
+  if (json.is_string()) return valueFromText(kind, json.get<std::string>(), place);
   if (category == ValueCategory::Number && json.is_number())
-    return numberFromText(kind, numberText(json), what);
+    return numberFromText(kind, numberText(json), place);
   if (category == ValueCategory::Boolean && json.is_boolean()) return json.get<bool>();
   if (category == ValueCategory::Text && (json.is_number() || json.is_boolean()))
     return json.is_number() ? numberText(json) : json.dump();
-  badValue(kind, json.dump(), what);
+  badValue(kind, json.dump(), place);
 }
 
 }  // namespace sepfmt::host

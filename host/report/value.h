@@ -23,11 +23,19 @@ inline bool isNull(const Value &value) {
 // Orders two values of the same kind (for minimum and maximum).
 std::partial_ordering compareValues(const Value &a, const Value &b);
 
+// Where a value stands, for the message about a bad one; the text is put
+// together only then.
+struct ValuePlace {
+  const std::string &where;  // "sales.csv: line 4"
+  std::string_view column;   // empty when the place says it all
+  std::string text() const;
+};
+
 // A value of `kind` from its text (a CSV field). An empty text is nothing,
 // except for the text kinds, where it is the empty text. Throws
-// HostError(ErrorKind::Report) with `what` naming the place.
-Value valueFromText(ValueKind kind, std::string_view text, const std::string &what);
+// HostError(ErrorKind::Report) naming the place.
+Value valueFromText(ValueKind kind, std::string_view text, const ValuePlace &place);
 // A value of `kind` from JSON (inline data, JSON Lines, constants).
-Value valueFromJson(ValueKind kind, const nlohmann::json &json, const std::string &what);
+Value valueFromJson(ValueKind kind, const nlohmann::json &json, const ValuePlace &place);
 
 }  // namespace sepfmt::host
