@@ -77,7 +77,17 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--format", "tsv"},
                     "contacts.deu.tsv"},
         ExampleCase{"contacts_chr_german", "contacts.json", "german.ini", ContactsChr,
-                    "contacts.deu.chr"}),
+                    "contacts.deu.chr"},
+        // Summaries of every kind with details hidden, kinds without a name,
+        // skipped fields; a repeated detail and a hidden section.
+        ExampleCase{
+            "summaries", "../tests/cli/data/features.json", "plain.ini", {}, "features.csv"},
+        ExampleCase{"repetition", "../tests/cli/data/repeat.json", "plain.ini", {}, "repeat.csv"},
+        ExampleCase{"grid_per_group",
+                    "../tests/cli/data/grid_groups.json",
+                    "plain.ini",
+                    {},
+                    "grid_groups.csv"}),
     [](const testing::TestParamInfo<ExampleCase> &info) { return std::string(info.param.name); });
 
 // A file destination gets the same bytes, and nothing else is left beside it.
