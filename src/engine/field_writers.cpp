@@ -27,6 +27,16 @@ const char *mainTextOf(const FormattedText *value) {
   return value != nullptr && value->text != nullptr ? value->text : EmptyText;
 }
 
+// The length of a text. Most pieces of a line are a separator, a quote or a
+// line end of a few bytes, measured here without a library call.
+std::size_t textLength(const char *text) {
+  constexpr std::size_t MeasuredInline = 4;
+  for (std::size_t length = 0; length < MeasuredInline; ++length) {
+    if (text[length] == '\0') return length;
+  }
+  return MeasuredInline + std::strlen(text + MeasuredInline);
+}
+
 // The quote text, the text and the quote text again, three writes.
 std::uint16_t writeQuoted(ExportFormat &format, const char *text) {
   std::uint16_t status = format.writeString(format.quote);
@@ -123,24 +133,36 @@ std::uint16_t ExportFormat::writeCellText(const FieldItem *field, const char *te
 
 std::uint16_t ExportFormat::joinFormattedText(const FormattedText *formattedText, char **textOut) {
   // A host that answered 0 without a FormattedText gave an empty value.
-  const char *const parts[] = {
-      formattedText != nullptr ? formattedText->part1 : nullptr,
-      formattedText != nullptr ? formattedText->part2 : nullptr,
-      formattedText != nullptr ? formattedText->text : nullptr,
-      formattedText != nullptr ? formattedText->part4 : nullptr,
-      formattedText != nullptr ? formattedText->part5 : nullptr,
-  };
-  std::size_t lengths[5] = {};
+  constexpr std::size_t PartCount = 5;
+  const char *parts[PartCount] = {};
+  if (formattedText != nullptr) {
+    parts[0] = formattedText->part1;
+    parts[1] = formattedText->part2;
+    parts[2] = formattedText->text;
+    parts[3] = formattedText->part4;
+    parts[4] = formattedText->part5;
+  }
+  // Most hosts answer the main text alone: one part, copied with its NUL.
+  if (parts[0] == nullptr && parts[1] == nullptr && parts[3] == nullptr && parts[4] == nullptr) {
+    const char *text = parts[2] != nullptr ? parts[2] : EmptyText;
+    const std::size_t length = textLength(text);
+    char *joined = static_cast<char *>(platform::heapAlloc(length + 1));
+    *textOut = joined;
+    if (joined == nullptr) return StatusNoMemory;
+    std::memcpy(joined, text, length + 1);
+    return StatusOk;
+  }
+  std::size_t lengths[PartCount];
   std::size_t total = 0;
-  for (std::size_t i = 0; i < 5; ++i) {
-    lengths[i] = parts[i] != nullptr ? std::strlen(parts[i]) : 0;
+  for (std::size_t i = 0; i < PartCount; ++i) {
+    lengths[i] = parts[i] != nullptr ? textLength(parts[i]) : 0;
     total += lengths[i];
   }
   char *joined = static_cast<char *>(platform::heapAlloc(total + 1));
   *textOut = joined;
   if (joined == nullptr) return StatusNoMemory;
   char *end = joined;
-  for (std::size_t i = 0; i < 5; ++i) {
+  for (std::size_t i = 0; i < PartCount; ++i) {
     if (lengths[i] != 0) std::memcpy(end, parts[i], lengths[i]);
     end += lengths[i];
   }
@@ -151,7 +173,7 @@ std::uint16_t ExportFormat::joinFormattedText(const FormattedText *formattedText
 std::uint16_t ExportFormat::writeString(const char *text) {
   if (job == nullptr) return StatusNullPointer;
   if (text == nullptr) text = EmptyText;
-  const std::size_t length = std::strlen(text);
+  const std::size_t length = textLength(text);
   // A longer text could not be confirmed written, so it is not handed over.
   if (length > MaxWriteLength) return StatusShortWrite;
   std::uint16_t written = 0;
