@@ -4,34 +4,56 @@
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 namespace sepfmt::bench {
 
 class OutputBuffer {
  public:
-  explicit OutputBuffer(std::size_t capacity) : bytes_(capacity) {}
+  explicit OutputBuffer(std::size_t capacity)
+      : storage_(new char[capacity]),
+        begin_(storage_.get()),
+        at_(storage_.get()),
+        end_(storage_.get() + capacity) {}
 
-  void clear() { used_ = 0; }
-  // False, and nothing stored, when the bytes do not fit.
+  void clear() { at_ = begin_; }
+  // False, and nothing stored, when the bytes do not fit. Pieces of one or
+  // two bytes (separators, quotes, line ends) are stored in place, as any
+  // buffered writer does, without a call of memcpy.
   bool append(const void *data, std::size_t length) {
-    if (length > bytes_.size() - used_) return false;
-    std::memcpy(bytes_.data() + used_, data, length);
-    used_ += length;
+    if (length > static_cast<std::size_t>(end_ - at_)) return false;
+    const char *from = static_cast<const char *>(data);
+    char *to = at_;
+    at_ += length;
+    switch (length) {
+      case 0:
+        break;
+      case 1:
+        to[0] = from[0];
+        break;
+      case 2:
+        to[0] = from[0];
+        to[1] = from[1];
+        break;
+      default:
+        std::memcpy(to, from, length);
+    }
     return true;
   }
   // Room for a writer that fills the buffer itself.
-  char *data() { return bytes_.data(); }
-  std::size_t capacity() const { return bytes_.size(); }
-  void setUsed(std::size_t used) { used_ = used; }
+  char *data() { return begin_; }
+  std::size_t capacity() const { return static_cast<std::size_t>(end_ - begin_); }
+  void setUsed(std::size_t used) { at_ = begin_ + used; }
 
-  std::size_t size() const { return used_; }
-  std::string_view view() const { return {bytes_.data(), used_}; }
+  std::size_t size() const { return static_cast<std::size_t>(at_ - begin_); }
+  std::string_view view() const { return {begin_, size()}; }
 
  private:
-  std::vector<char> bytes_;
-  std::size_t used_ = 0;
+  std::unique_ptr<char[]> storage_;
+  char *begin_;
+  char *at_;
+  char *end_;
 };
 
 }  // namespace sepfmt::bench
