@@ -65,4 +65,8 @@ PluginModule::~PluginModule() {
   if (handle_ != nullptr) dlclose(handle_);
 }
 
+void *PluginModule::symbol(const char *name) const {
+  return dlsym(handle_, name);
+}
+
 }  // namespace sepfmt::host

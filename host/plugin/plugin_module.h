@@ -37,6 +37,8 @@ class PluginModule {
   PluginModule &operator=(const PluginModule &) = delete;
 
   const EntryPoints &entryPoints() const { return entryPoints_; }
+  // Any other exported symbol of the module (a test variant's hooks), or null.
+  void *symbol(const char *name) const;
   const std::string &path() const { return path_; }
 
  private:

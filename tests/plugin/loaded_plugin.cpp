@@ -1,6 +1,5 @@
 #include "loaded_plugin.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -15,40 +14,26 @@ std::string faultPluginPath() {
   return std::string(SEPFMT_MODULE_DIR) + "/" + SEPFMT_FAULTS_MODULE_NAME;
 }
 
-LoadedPlugin::LoadedPlugin(const std::string &path) {
-  handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle_ == nullptr) throw std::runtime_error("cannot load " + path + ": " + dlerror());
-  initialize = resolve<RpxInitializeFn>("RPXINITIALIZE");
-  terminate = resolve<RpxTerminateFn>("RPXTERMINATE");
-  getExportFormats = resolve<RpxGetExportFormatsFn>("RPXGETEXPORTFORMATS");
-  initExportFormat = resolve<RpxInitExportFormatFn>("RPXINITEXPORTFORMAT");
-  termExportFormat = resolve<RpxTermExportFormatFn>("RPXTERMEXPORTFORMAT");
-  encodeFormatOptions = resolve<RpxEncodeFormatOptionsFn>("RPXENCODEFORMATOPTIONS");
-  decodeFormatOptions = resolve<RpxDecodeFormatOptionsFn>("RPXDECODEFORMATOPTIONS");
-  freeFormatOptions = resolve<RpxFreeFormatOptionsFn>("RPXFREEFORMATOPTIONS");
-  startJob = resolve<RpxStartJobFn>("RPXSTARTJOB");
-  endJob = resolve<RpxEndJobFn>("RPXENDJOB");
-  processRecord = resolve<RpxProcessRecordFn>("RPXPROCESSRECORD");
-  setDialogPresenter = resolve<RpxSetDialogPresenterFn>("RPXSETDIALOGPRESENTER");
-  heapFailAt_ = reinterpret_cast<decltype(heapFailAt_)>(symbol("SEPFMTTEST_HEAPFAILAT"));
+LoadedPlugin::LoadedPlugin(const std::string &path) : module_(path) {
+  const host::EntryPoints &entry = module_.entryPoints();
+  initialize = entry.initialize;
+  terminate = entry.terminate;
+  getExportFormats = entry.getExportFormats;
+  initExportFormat = entry.initExportFormat;
+  termExportFormat = entry.termExportFormat;
+  encodeFormatOptions = entry.encodeFormatOptions;
+  decodeFormatOptions = entry.decodeFormatOptions;
+  freeFormatOptions = entry.freeFormatOptions;
+  startJob = entry.startJob;
+  endJob = entry.endJob;
+  processRecord = entry.processRecord;
+  setDialogPresenter = entry.setDialogPresenter;
+  heapFailAt_ = reinterpret_cast<SepfmtTestHeapFailAtFn>(symbol("SEPFMTTEST_HEAPFAILAT"));
   heapLiveBlocks_ =
-      reinterpret_cast<decltype(heapLiveBlocks_)>(symbol("SEPFMTTEST_HEAPLIVEBLOCKS"));
+      reinterpret_cast<SepfmtTestHeapLiveBlocksFn>(symbol("SEPFMTTEST_HEAPLIVEBLOCKS"));
 }
 
-LoadedPlugin::~LoadedPlugin() {
-  if (handle_ != nullptr) dlclose(handle_);
-}
-
-void *LoadedPlugin::symbol(const char *name) const {
-  return dlsym(handle_, name);
-}
-
-template <typename Function>
-Function LoadedPlugin::resolve(const char *name) const {
-  void *address = symbol(name);
-  if (address == nullptr) throw std::runtime_error(std::string("no entry point ") + name);
-  return reinterpret_cast<Function>(address);
-}
+LoadedPlugin::~LoadedPlugin() = default;
 
 void LoadedPlugin::failHeapAt(std::uint32_t nth, bool sticky) const {
   if (heapFailAt_ == nullptr) throw std::runtime_error("not the fault-injection plug-in");

@@ -7,11 +7,13 @@
 #include <string>
 
 #include "../plugin_faults/fault_hooks.h"
+#include "host/plugin/plugin_module.h"
 #include "sepfmt/rpx.h"
 
 namespace sepfmt::test {
 
 // The plug-in as a host loads it, and its fault-injection twin beside it.
+// Loading is the host library's; a test adds the fault hooks.
 std::string pluginPath();
 std::string faultPluginPath();
 
@@ -23,7 +25,7 @@ class LoadedPlugin {
   LoadedPlugin &operator=(const LoadedPlugin &) = delete;
 
   // The address of an exported symbol, or null.
-  void *symbol(const char *name) const;
+  void *symbol(const char *name) const { return module_.symbol(name); }
 
   RpxInitializeFn initialize;
   RpxTerminateFn terminate;
@@ -45,10 +47,7 @@ class LoadedPlugin {
   bool hasHeapHooks() const { return heapFailAt_ != nullptr && heapLiveBlocks_ != nullptr; }
 
  private:
-  template <typename Function>
-  Function resolve(const char *name) const;
-
-  void *handle_ = nullptr;
+  host::PluginModule module_;
   SepfmtTestHeapFailAtFn heapFailAt_ = nullptr;
   SepfmtTestHeapLiveBlocksFn heapLiveBlocks_ = nullptr;
 };

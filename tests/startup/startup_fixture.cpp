@@ -13,11 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-template <typename Function>
-Function resolve(void *handle, const char *name) {
-  return reinterpret_cast<Function>(dlsym(handle, name));
-}
-
 }  // namespace
 
 std::string testModule(const std::string &name) {
@@ -60,23 +55,24 @@ std::vector<std::string> PluginDirectory::probes() const {
   return names;
 }
 
-Plugin::Plugin(const std::string &file) {
-  handle_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle_ == nullptr) throw std::runtime_error(std::string("dlopen: ") + dlerror());
-  initialize = resolve<RpxInitializeFn>(handle_, "RPXINITIALIZE");
-  terminate = resolve<RpxTerminateFn>(handle_, "RPXTERMINATE");
-  getVersion = resolve<RpxGetVersionFn>(handle_, "RPXGETVERSION");
-  getExportFormats = resolve<RpxGetExportFormatsFn>(handle_, "RPXGETEXPORTFORMATS");
-  getPageN = resolve<RpxGetPageNFn>(handle_, "RPXGETPAGEN");
-  getErrorText = resolve<RpxGetErrorTextFn>(handle_, "RPXGETERRORTEXT");
-  initExportFormat = resolve<RpxInitExportFormatFn>(handle_, "RPXINITEXPORTFORMAT");
-  termExportFormat = resolve<RpxTermExportFormatFn>(handle_, "RPXTERMEXPORTFORMAT");
-  startJob = resolve<RpxStartJobFn>(handle_, "RPXSTARTJOB");
-  processRecord = resolve<RpxProcessRecordFn>(handle_, "RPXPROCESSRECORD");
-  endJob = resolve<RpxEndJobFn>(handle_, "RPXENDJOB");
-  heapFailAt = resolve<SepfmtTestHeapFailAtFn>(handle_, "SEPFMTTEST_HEAPFAILAT");
-  heapLiveBlocks = resolve<SepfmtTestHeapLiveBlocksFn>(handle_, "SEPFMTTEST_HEAPLIVEBLOCKS");
-  heapRequests = resolve<SepfmtTestHeapRequestsFn>(handle_, "SEPFMTTEST_HEAPREQUESTS");
+Plugin::Plugin(const std::string &file) : module_(std::in_place, file) {
+  const host::EntryPoints &entry = module_->entryPoints();
+  initialize = entry.initialize;
+  terminate = entry.terminate;
+  getVersion = entry.getVersion;
+  getExportFormats = entry.getExportFormats;
+  getPageN = entry.getPageN;
+  getErrorText = entry.getErrorText;
+  initExportFormat = entry.initExportFormat;
+  termExportFormat = entry.termExportFormat;
+  startJob = entry.startJob;
+  processRecord = entry.processRecord;
+  endJob = entry.endJob;
+  heapFailAt = reinterpret_cast<SepfmtTestHeapFailAtFn>(module_->symbol("SEPFMTTEST_HEAPFAILAT"));
+  heapLiveBlocks =
+      reinterpret_cast<SepfmtTestHeapLiveBlocksFn>(module_->symbol("SEPFMTTEST_HEAPLIVEBLOCKS"));
+  heapRequests =
+      reinterpret_cast<SepfmtTestHeapRequestsFn>(module_->symbol("SEPFMTTEST_HEAPREQUESTS"));
 }
 
 Plugin::~Plugin() {
@@ -84,8 +80,7 @@ Plugin::~Plugin() {
 }
 
 void Plugin::unload() {
-  if (handle_ != nullptr) dlclose(handle_);
-  handle_ = nullptr;
+  module_.reset();
 }
 
 bool Plugin::isLoaded(const std::string &file) {

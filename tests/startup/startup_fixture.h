@@ -7,11 +7,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "fault_hooks.h"
 #include "host/memory/report_builder.h"
+#include "host/plugin/plugin_module.h"
 #include "sepfmt/rpx.h"
 
 namespace sepfmt::startup_test {
@@ -90,7 +92,7 @@ class Plugin {
   SepfmtTestHeapRequestsFn heapRequests = nullptr;
 
  private:
-  void *handle_ = nullptr;
+  std::optional<host::PluginModule> module_;
 };
 
 class StartupTest : public ::testing::Test {
