@@ -3,7 +3,9 @@
 //                                    rows, the only part that callgrind
 //                                    instruments (valgrind --instr-atstart=no);
 //                                    prints the number of fields
-//   sepfmt_bench_tool table ROWS FILE   the table as a CSV data file
+//   sepfmt_bench_tool table ROWS DIR    the table as DIR/table.csv and a
+//                                       sepfmt-export report over it,
+//                                       DIR/table.json
 // WRITER is export/record/report, export/record/value, export/grid/cells,
 // direct/record, direct/grid, libcsv/csv_write_memory or libcsv/csv_fwrite_file.
 #include <valgrind/callgrind.h>
@@ -61,13 +63,14 @@ int count(const std::string &name) {
   return 0;
 }
 
-int table(const char *rows, const char *path) {
+int table(const char *rows, const std::string &dir) {
   const unsigned long long count = std::strtoull(rows, nullptr, 10);
   if (count == 0) {
     std::fprintf(stderr, "sepfmt_bench_tool: bad row count %s\n", rows);
     return 2;
   }
-  writeDataFile(SyntheticTable(static_cast<std::size_t>(count)), path);
+  writeDataFile(SyntheticTable(static_cast<std::size_t>(count)), dir + "/table.csv");
+  writeReportFile(dir + "/table.json", "table.csv");
   return 0;
 }
 
@@ -84,6 +87,6 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "sepfmt_bench_tool: %s\n", error.what());
     return 1;
   }
-  std::fprintf(stderr, "usage: sepfmt_bench_tool count WRITER | table ROWS FILE\n");
+  std::fprintf(stderr, "usage: sepfmt_bench_tool count WRITER | table ROWS DIR\n");
   return 2;
 }

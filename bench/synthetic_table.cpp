@@ -6,16 +6,22 @@
 #include "sepfmt/rpx.h"
 
 namespace sepfmt::bench {
+namespace {
+
+constexpr std::uint16_t ShortCodeKind = 14;
+
+}  // namespace
 
 const std::array<ColumnInfo, ColumnCount> Columns = {{
-    {"name", RPX_KIND_TEXT, "string"},
-    {"city", RPX_KIND_TEXT, "string"},
-    {"product", RPX_KIND_TEXT, "string"},
-    {"quantity", 4, "int32"},
-    {"price", RPX_KIND_DECIMAL, "number"},
-    {"amount", RPX_KIND_CURRENCY, "currency"},
-    {"date", RPX_KIND_DATE, "date"},
-    {"code", RPX_KIND_OTHER, "string"},
+    {"name", RPX_KIND_TEXT, "\"string\""},
+    {"city", RPX_KIND_TEXT, "\"string\""},
+    {"product", RPX_KIND_TEXT, "\"string\""},
+    {"quantity", 4, "\"int32\""},
+    {"price", RPX_KIND_DECIMAL, "\"number\""},
+    {"amount", RPX_KIND_CURRENCY, "\"currency\""},
+    {"date", RPX_KIND_DATE, "\"date\""},
+    // A kind past the named ones: written as shown, unquoted, as kind 8.
+    {"code", ShortCodeKind, "14"},
 }};
 
 namespace {
@@ -137,6 +143,26 @@ void writeDataFile(const SyntheticTable &table, const std::string &path) {
     }
     std::fputs("\n", file);
   }
+  if (std::fclose(file) != 0) throw std::runtime_error("cannot write " + path);
+}
+
+void writeReportFile(const std::string &path, const std::string &dataFileName) {
+  std::FILE *file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) throw std::runtime_error("cannot write " + path);
+  std::fputs("{\n  \"columns\": [\n", file);
+  for (std::size_t column = 0; column < ColumnCount; ++column) {
+    std::fprintf(file, "    {\"name\": \"%s\", \"kind\": %s}%s\n", Columns[column].name,
+                 Columns[column].hostKind, column + 1 < ColumnCount ? "," : "");
+  }
+  std::fputs(
+      "  ],\n  \"sections\": [\n    {\"kind\": \"header\"},\n    {\"kind\": \"detail\", "
+      "\"fields\": [",
+      file);
+  for (std::size_t column = 0; column < ColumnCount; ++column) {
+    std::fprintf(file, "%s{\"column\": \"%s\"}", column == 0 ? "" : ", ", Columns[column].name);
+  }
+  std::fprintf(file, "]},\n    {\"kind\": \"footer\"}\n  ],\n  \"data\": {\"csv\": \"%s\"}\n}\n",
+               dataFileName.c_str());
   if (std::fclose(file) != 0) throw std::runtime_error("cannot write " + path);
 }
 

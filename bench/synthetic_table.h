@@ -17,7 +17,7 @@ inline constexpr std::size_t ColumnCount = 8;
 struct ColumnInfo {
   const char *name;      // as the CSV data file's header names it
   std::uint16_t kind;    // the value kind a host gives the field
-  const char *hostKind;  // the kind's name in a sepfmt-export report file
+  const char *hostKind;  // the kind in a sepfmt-export report file, as JSON
 };
 
 // name, city, product (texts), quantity (whole number), price (decimal),
@@ -48,5 +48,8 @@ class SyntheticTable {
 
 // The table as a CSV data file with a header line, the numbers raw.
 void writeDataFile(const SyntheticTable &table, const std::string &path);
+// A sepfmt-export report file over that data file: an empty header, a
+// detail of the eight columns and an empty footer.
+void writeReportFile(const std::string &path, const std::string &dataFileName);
 
 }  // namespace sepfmt::bench

@@ -1,0 +1,121 @@
+#!/usr/bin/env python3
+"""Prints every benchmark figure side by side, with the goals and whether
+each holds, from the files the bench script collected in RESULTS_DIR:
+
+    gbench.json        Google Benchmark's JSON output of sepfmt_bench
+    instructions.txt   "WRITER instructions_per_field" lines (callgrind)
+    python_writer.json python_csv_writer.py's output
+    end_to_end.txt     "NAME ROWS SECONDS MAX_RSS_KB" lines
+
+    summarize.py RESULTS_DIR"""
+import json
+import os
+import sys
+
+
+def load_gbench(path):
+    with open(path) as source:
+        report = json.load(source)
+    results = {}
+    for bench in report["benchmarks"]:
+        name = bench["name"].split("/iterations:")[0].replace("/manual_time", "")
+        results[name] = bench
+    return report["context"], results
+
+
+def load_lines(path):
+    with open(path) as source:
+        return [line.split() for line in source if line.strip()]
+
+
+def main():
+    results_dir = sys.argv[1]
+    context, bench = load_gbench(os.path.join(results_dir, "gbench.json"))
+    instructions = {w: float(n) for w, n in load_lines(os.path.join(results_dir, "instructions.txt"))}
+    with open(os.path.join(results_dir, "python_writer.json")) as source:
+        python = json.load(source)
+    end_to_end = {}
+    for name, rows, seconds, rss in load_lines(os.path.join(results_dir, "end_to_end.txt")):
+        end_to_end[(name, int(rows))] = (float(seconds), int(rss))
+
+    rows = int(context["rows"])
+    fields = rows * 8
+    csv_mb = int(context["csv_bytes"]) / 1e6
+    goals = []
+
+    def goal(text, value, limit, holds):
+        goals.append((text, value, limit, "holds" if holds else "MISSED"))
+
+    print(f"In process: {rows:,} rows x 8 fields, {csv_mb:.1f} MB of CSV, output into a reused buffer")
+    print(f"{'writer':34} {'ms':>8} {'ns/field':>9} {'MB/s':>8} {'instr/field':>12}")
+    lines = [
+        ("direct/record", "direct writer, record lines"),
+        ("export/record/report", "sepfmt.so record, report path"),
+        ("export/record/value", "sepfmt.so record, value path"),
+        ("direct/grid", "direct writer, grid lines"),
+        ("export/grid/cells", "sepfmt.so grid, cell path"),
+        ("libcsv/csv_write_memory", "libcsv csv_write into memory"),
+        ("libcsv/csv_fwrite_file", "libcsv csv_fwrite into a file"),
+    ]
+    for name, label in lines:
+        entry = bench[name]
+        print(f"{label:34} {entry['real_time']:8.1f} {entry['ns_per_field']:9.2f} "
+              f"{entry['MB_per_s']:8.1f} {instructions.get(name, float('nan')):12.1f}")
+    for key, label in (("memory_s", "Python csv.writer into memory"),
+                       ("file_s", "Python csv.writer into a file")):
+        seconds = python[key]
+        print(f"{label:34} {seconds * 1e3:8.1f} {seconds * 1e9 / python['fields']:9.2f} "
+              f"{csv_mb / seconds:8.1f} {'':>12}")
+
+    print()
+    print("Paired, interleaved runs (median of the per-pair ratios of time)")
+    print(f"{'pair':52} {'ratio':>7} {'instr ratio':>12}")
+    pairs = [
+        ("paired/export_vs_direct/record/report", "export record/report / direct",
+         "export/record/report", "direct/record", 2.0),
+        ("paired/export_vs_direct/record/value", "export record/value / direct",
+         "export/record/value", "direct/record", 2.5),
+        ("paired/export_vs_direct/grid/cells", "export grid / direct grid",
+         "export/grid/cells", "direct/grid", 2.5),
+        ("paired/export_vs_csv_write_memory/record/report", "export record/report / csv_write",
+         "export/record/report", "libcsv/csv_write_memory", 1.5),
+        ("paired/export_vs_csv_fwrite_file/record/report", "export record/report / csv_fwrite",
+         "export/record/report", "libcsv/csv_fwrite_file", 1.0),
+    ]
+    for name, label, measured, reference, limit in pairs:
+        ratio = bench[name]["ratio"]
+        instr = instructions[measured] / instructions[reference]
+        print(f"{label:52} {ratio:7.2f} {instr:12.2f}")
+        below = "below" if limit == 1.0 else "at most"
+        goal(f"{label}: time, {below} {limit}", ratio, limit,
+             ratio < limit if limit == 1.0 else ratio <= limit)
+        if reference.startswith("direct"):
+            goal(f"{label}: instructions, at most {limit}", instr, limit, instr <= limit)
+    export_seconds = bench["export/record/report"]["real_time"] / 1e3
+    python_ratio = python["memory_s"] / export_seconds * fields / python["fields"]
+    print(f"{'Python csv.writer (memory) / export record/report':52} {python_ratio:7.2f}")
+    goal("export record/report ahead of Python's csv.writer (python/export above 1)",
+         python_ratio, 1.0, python_ratio > 1.0)
+
+    print()
+    print("sepfmt-export end to end: CSV data file -> CSV file (median of runs)")
+    print(f"{'command':34} {'rows':>10} {'seconds':>8} {'peak RSS MB':>12}")
+    for (name, count), (seconds, rss) in sorted(end_to_end.items()):
+        print(f"{name:34} {count:10,} {seconds:8.2f} {rss / 1024:12.1f}")
+    big = max(count for _, count in end_to_end)
+    small = min(count for _, count in end_to_end)
+    speed = end_to_end[("python-csv", big)][0] / end_to_end[("sepfmt-export", big)][0]
+    print(f"Python script / sepfmt-export at {big:,} rows: {speed:.2f}")
+    goal("sepfmt-export at least 3x the Python script", speed, 3.0, speed >= 3.0)
+    growth = end_to_end[("sepfmt-export", big)][1] / end_to_end[("sepfmt-export", small)][1]
+    print(f"peak RSS of sepfmt-export, {big:,} / {small:,} rows: {growth:.3f}")
+    goal("sepfmt-export peak memory flat (1M within 10% of 100k)", growth, 1.1, growth <= 1.1)
+
+    print()
+    print("Goals")
+    for text, value, limit, verdict in goals:
+        print(f"  {verdict:7} {text}: {value:.2f}")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Builds the optimised benchmark build and runs every benchmark, then prints
+# all figures side by side with the goals: the export through sepfmt.so
+# against a direct writer, libcsv and Python's csv.writer (in one process,
+# with paired interleaved ratios), instructions per field from callgrind, and
+# sepfmt-export end to end against a Python script, with peak memory.
+#   scripts/bench.sh            build in build/bench, results in build/bench/results
+# SEPFMT_BENCH_BUILD names another build directory.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh --bench
+
+build=${SEPFMT_BENCH_BUILD:-build/bench}
+python=${PYTHON:-python3}
+cmake --preset release -B "$build" -DSEPFMT_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" --target sepfmt sepfmtdeu sepfmt_bench sepfmt_bench_tool sepfmt-export
+
+results="$build/results"
+rm -rf "$results"
+mkdir -p "$results/100k" "$results/1m"
+export SEPFMT_BENCH_OUT_DIR="$results"
+
+echo "== in process: export, direct writer, libcsv (Google Benchmark)"
+"$build/bench/sepfmt_bench" --benchmark_out="$results/gbench.json" --benchmark_out_format=json
+
+echo "== instructions per field (callgrind, 100,000 rows)"
+SEPFMT_BENCH_ROWS=100000 bench/count_instructions.sh "$build" | tee "$results/instructions.txt"
+
+echo "== data files"
+"$build/bench/sepfmt_bench_tool" table 100000 "$results/100k"
+"$build/bench/sepfmt_bench_tool" table 1000000 "$results/1m"
+
+echo "== Python csv.writer on the same table"
+"$python" bench/python_csv_writer.py "$results/1m/table.csv" "$results/python-writer.csv" |
+  tee "$results/python_writer.json"
+
+echo "== end to end"
+# Median wall time of three runs and the peak resident set of the last.
+measure() {
+  local name=$1 rows=$2
+  shift 2
+  local times=()
+  local rss=0
+  for _ in 1 2 3; do
+    /usr/bin/time -f '%e %M' -o "$results/time.txt" "$@" >/dev/null
+    read -r seconds rss <"$results/time.txt"
+    times+=("$seconds")
+  done
+  local median
+  median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 2p)
+  echo "$name $rows $median $rss" | tee -a "$results/end_to_end.txt"
+}
+for size in 100k 1m; do
+  rows=$([ "$size" = 1m ] && echo 1000000 || echo 100000)
+  measure sepfmt-export "$rows" "$build/plugin/sepfmt-export" --profile bench/data/intl.ini \
+    -o "$results/$size/export.csv" "$results/$size/table.json"
+  measure python-csv "$rows" "$python" bench/python_csv_roundtrip.py \
+    "$results/$size/table.csv" "$results/$size/python.csv"
+done
+
+echo
+echo "== machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
+"$python" bench/summarize.py "$results" | tee "$results/summary.txt"
