@@ -42,6 +42,11 @@ PluginExport &benchExport(Variant variant) {
   return *slot;
 }
 
+const JobServices &benchPieceServices() {
+  static const LeanJobServices host(benchTable(), benchBuffer(), {}, 0);
+  return *host.services();
+}
+
 std::string benchOutputPath(const std::string &name) {
   const char *dir = std::getenv("SEPFMT_BENCH_OUT_DIR");
   return std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/" + name;

@@ -7,7 +7,8 @@
 //                                       sepfmt-export report over it,
 //                                       DIR/table.json
 // WRITER is export/record/report, export/record/value, export/grid/cells,
-// direct/record, direct/grid, libcsv/csv_write_memory or libcsv/csv_fwrite_file.
+// direct/record, direct/grid, steps/pieces, steps/pieces+heap, libcsv/csv_write_memory or
+// libcsv/csv_fwrite_file.
 #include <valgrind/callgrind.h>
 
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include <string>
 
 #include "bench/bench_fixture.h"
+#include "bench/design_steps.h"
 #include "bench/direct_writer.h"
 #include "bench/libcsv_writers.h"
 
@@ -38,6 +40,12 @@ std::map<std::string, Run> writers() {
     return writeDirect(benchTable(), Variant::ReportPath, benchBuffer());
   };
   runs["direct/grid"] = [] { return writeDirect(benchTable(), Variant::Grid, benchBuffer()); };
+  runs["steps/pieces"] = [] {
+    return writePieces(benchTable(), benchPieceServices(), benchBuffer());
+  };
+  runs["steps/pieces+heap"] = [] {
+    return writePiecesWithHeap(benchTable(), benchPieceServices(), benchBuffer());
+  };
   runs["libcsv/csv_write_memory"] = [] { return writeLibcsvMemory(benchTable(), benchBuffer()); };
   runs["libcsv/csv_fwrite_file"] = [] {
     return writeLibcsvFile(benchTable(), benchOutputPath("sepfmt-bench-libcsv.csv")) != 0;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/bench_fixture.h"
+#include "bench/design_steps.h"
 #include "bench/direct_writer.h"
 #include "bench/libcsv_writers.h"
 
@@ -36,6 +37,15 @@ Writer exportWriter(Variant variant) {
 Writer directWriter(Variant variant) {
   return [variant] {
     return writeDirect(benchTable(), variant, benchBuffer()) ? benchBuffer().size() : 0;
+  };
+}
+
+Writer piecesWriter(bool withHeap) {
+  return [withHeap] {
+    const bool ok = withHeap
+                        ? writePiecesWithHeap(benchTable(), benchPieceServices(), benchBuffer())
+                        : writePieces(benchTable(), benchPieceServices(), benchBuffer());
+    return ok ? benchBuffer().size() : 0;
   };
 }
 
@@ -131,6 +141,22 @@ void registerAll() {
         ("direct/" + name).c_str(),
         [variant](benchmark::State &state) { runWriter(state, directWriter(variant)); })
         ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+  }
+  for (const bool withHeap : {false, true}) {
+    const std::string name = withHeap ? "pieces+heap" : "pieces";
+    benchmark::RegisterBenchmark(
+        ("steps/" + name).c_str(),
+        [withHeap](benchmark::State &state) { runWriter(state, piecesWriter(withHeap)); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("paired/" + name + "_vs_direct/record").c_str(),
+                                 [withHeap](benchmark::State &state) {
+                                   runPair(state, piecesWriter(withHeap),
+                                           directWriter(Variant::ReportPath));
+                                 })
+        ->UseManualTime()
+        ->Iterations(PairCount)
         ->Unit(benchmark::kMillisecond);
   }
   benchmark::RegisterBenchmark(

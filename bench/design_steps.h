@@ -1,0 +1,22 @@
+// Writers between the direct writer and the export, each adding one choice
+// of the plug-in's design, to show what each costs on the same table:
+//   pieces        every piece (separator, quote, text, quote) is one
+//                 indirect writeOutput call of the lean host, its length
+//                 measured with strlen and its written count checked
+//   pieces+heap   the same, and every value that is not a text is first
+//                 joined into a block of its own from malloc, commas removed
+//                 from numbers there, and released after its write
+// Both write the record lines of the report path.
+#pragma once
+
+#include "bench/output_buffer.h"
+#include "bench/synthetic_table.h"
+#include "sepfmt/rpx.h"
+
+namespace sepfmt::bench {
+
+bool writePieces(const SyntheticTable &table, const JobServices &services, OutputBuffer &output);
+bool writePiecesWithHeap(const SyntheticTable &table, const JobServices &services,
+                         OutputBuffer &output);
+
+}  // namespace sepfmt::bench
