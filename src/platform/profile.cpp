@@ -61,11 +61,60 @@ struct FileIdentity {
   bool operator==(const FileIdentity &) const = default;
 };
 
+// A key looked up before, by the caller's pointers and the texts they held,
+// with the value found (null: absent). A key read for every field, such as
+// the decimal places of a number, is then answered without a search.
+struct RecentLookup {
+  static constexpr std::size_t NameRoom = 32;
+  const char *section = nullptr;
+  const char *key = nullptr;
+  char sectionName[NameRoom] = {};
+  char keyName[NameRoom] = {};
+  const std::string *value = nullptr;
+};
+constexpr std::size_t RecentLookupCount = 4;
+
 struct ProfileCache {
   bool loaded = false;
   FileIdentity identity;
   SectionTable sections;
+  // Valid for the tables above; emptied whenever they are replaced.
+  RecentLookup recent[RecentLookupCount];
+  std::size_t recentUsed = 0;
+  std::size_t nextRecent = 0;
 };
+
+void forgetRecentLookups(ProfileCache &profile) {
+  profile.recentUsed = 0;
+  profile.nextRecent = 0;
+}
+
+// The same pointers holding the same texts: the same answer as last time.
+const RecentLookup *findRecent(const ProfileCache &profile, const char *section, const char *key) {
+  for (std::size_t i = 0; i < profile.recentUsed; ++i) {
+    const RecentLookup &entry = profile.recent[i];
+    if (entry.section == section && entry.key == key &&
+        std::strcmp(entry.sectionName, section) == 0 && std::strcmp(entry.keyName, key) == 0) {
+      return &entry;
+    }
+  }
+  return nullptr;
+}
+
+void rememberLookup(ProfileCache &profile, const char *section, const char *key,
+                    const std::string *value) {
+  const std::size_t sectionLength = std::strlen(section);
+  const std::size_t keyLength = std::strlen(key);
+  if (sectionLength >= RecentLookup::NameRoom || keyLength >= RecentLookup::NameRoom) return;
+  RecentLookup &entry = profile.recent[profile.nextRecent];
+  profile.nextRecent = (profile.nextRecent + 1) % RecentLookupCount;
+  if (profile.recentUsed < RecentLookupCount) ++profile.recentUsed;
+  entry.section = section;
+  entry.key = key;
+  std::memcpy(entry.sectionName, section, sectionLength + 1);
+  std::memcpy(entry.keyName, key, keyLength + 1);
+  entry.value = value;
+}
 
 ProfileCache &cache() {
   static ProfileCache profileCache;
@@ -146,6 +195,7 @@ SectionTable parseProfile(std::string_view content) {
 // that contents and identity belong to the same state of the file.
 void loadProfile(ProfileCache &profile, const std::string &path) {
   profile.loaded = true;
+  forgetRecentLookups(profile);
   profile.sections.clear();
   profile.identity = FileIdentity{};
   profile.identity.path = path;
@@ -175,6 +225,7 @@ void ensureLoaded() {
     loadProfile(profile, profilePath());
   } catch (...) {
     // Out of memory: the profile shows no keys until the next check.
+    forgetRecentLookups(profile);
     profile.sections.clear();
   }
 }
@@ -183,12 +234,17 @@ void ensureLoaded() {
 const std::string *findValue(const char *section, const char *key) {
   if (section == nullptr || key == nullptr) return nullptr;
   ensureLoaded();
-  const SectionTable &sections = cache().sections;
+  ProfileCache &profile = cache();
+  if (const RecentLookup *recent = findRecent(profile, section, key)) return recent->value;
+  const std::string *value = nullptr;
+  const SectionTable &sections = profile.sections;
   const auto sectionEntry = sections.find(std::string_view(section));
-  if (sectionEntry == sections.end()) return nullptr;
-  const auto keyEntry = sectionEntry->second.find(std::string_view(key));
-  if (keyEntry == sectionEntry->second.end()) return nullptr;
-  return &keyEntry->second;
+  if (sectionEntry != sections.end()) {
+    const auto keyEntry = sectionEntry->second.find(std::string_view(key));
+    if (keyEntry != sectionEntry->second.end()) value = &keyEntry->second;
+  }
+  rememberLookup(profile, section, key, value);
+  return value;
 }
 
 // An optional sign and decimal digits; anything after them is ignored, and
@@ -238,6 +294,7 @@ void refreshProfile() {
     loadProfile(profile, path);
   } catch (...) {
     profile.loaded = true;
+    forgetRecentLookups(profile);
     profile.sections.clear();
     profile.identity = FileIdentity{};
   }
