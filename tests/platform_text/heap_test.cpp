@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace sepfmt::platform {
 namespace {
 
@@ -46,6 +48,31 @@ TEST(ModuleHeap, CountsLiveBlocks) {
   heapFree(a);
   heapDelete(b);
   heapFree(nullptr);
+  EXPECT_EQ(heapLiveBlocks(), before);
+}
+
+TEST(ModuleHeap, AReleasedBlockServedAgainStillCountsAndCanFail) {
+  HeapGuard guard;
+  const std::uint32_t before = heapLiveBlocks();
+  void *first = heapAlloc(10);
+  ASSERT_NE(first, nullptr);
+  heapFree(first);
+  EXPECT_EQ(heapLiveBlocks(), before);
+
+  // A block of that size is at hand, and the request fails all the same.
+  heapFailAt(1);
+  EXPECT_EQ(heapAlloc(10), nullptr);
+  EXPECT_EQ(heapLiveBlocks(), before);
+
+  char *again = static_cast<char *>(heapAlloc(10));
+  ASSERT_NE(again, nullptr);
+  std::memset(again, 'x', 10);
+  char *other = static_cast<char *>(heapAlloc(10));
+  ASSERT_NE(other, nullptr);
+  EXPECT_NE(other, again);
+  EXPECT_EQ(heapLiveBlocks(), before + 2);
+  heapFree(again);
+  heapFree(other);
   EXPECT_EQ(heapLiveBlocks(), before);
 }
 

@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -130,6 +131,20 @@ TEST_F(ProfileFile, ServesTheCacheUntilTheNextCheck) {
   std::filesystem::remove(path_);
   refreshProfile();
   EXPECT_EQ(GetProfileInt("Intl", "iDigits", 2), 2);
+}
+
+TEST_F(ProfileFile, AReusedKeyBufferIsLookedUpByWhatItHolds) {
+  write("[Intl]\niDigits=3\niLZero=0\n");
+  char section[8] = "Intl";
+  char key[16] = "iDigits";
+  ASSERT_EQ(GetProfileInt(section, key, 9), 3);
+  std::strcpy(key, "iLZero");
+  EXPECT_EQ(GetProfileInt(section, key, 9), 0);
+  std::strcpy(key, "iNegCurr");
+  EXPECT_EQ(GetProfileInt(section, key, 9), 9);
+  std::strcpy(section, "Other");
+  std::strcpy(key, "iDigits");
+  EXPECT_EQ(GetProfileInt(section, key, 9), 9);
 }
 
 }  // namespace
