@@ -1,0 +1,307 @@
+// Options from outside: blocks and records handed to RPXINITEXPORTFORMAT for
+// any format id, or the answers of a host's dialog presenter, then encode,
+// decode and free, with one heap request refused where the bytes say.
+//
+// Promises checked: creation answers 0, 2 (only when the refused request
+// came in that call) or 6 (only when the presenter pressed Cancel); a failed
+// creation leaves no instance and the file types untouched; an encoded block
+// has the layout of its format; an instance made from that block, or from the
+// decoded record, encodes to the same bytes; nothing is left on the heap.
+//
+// Bytes: format choice, options source, refused request, parent window, then
+// the source's own bytes (block bytes; record fields and separator text; or
+// the presenter's answers, read as the dialogs come).
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "byte_reader.h"
+#include "fuzz_check.h"
+#include "heap_fault.h"
+#include "platform/heap.h"
+#include "sepfmt/rpx.h"
+
+namespace sepfmt::fuzz {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint32_t ChosenFormatIds[] = {RPX_FORMAT_CSV, RPX_FORMAT_TSV, RPX_FORMAT_CHR, 7};
+constexpr std::uint32_t FormatChoices = 5;  // the four above, or any 32-bit id
+// A host keeps a block of any length; the plug-in reads at most the fixed
+// part and a separator of 16 characters from it, so shorter blocks are
+// padded with zeros to this length as the host's buffer would hold them.
+constexpr std::size_t HostBlockBuffer = RPX_CHARSEP_BLOCK_FIXED + RPX_SEPARATOR_MAX;
+constexpr std::uint8_t HeapFaultRange = 16;
+constexpr int MaxDialogRuns = 8;
+constexpr std::uint16_t EditTextLimit = RPX_SEPARATOR_MAX;
+constexpr std::int16_t SeparatorFieldId = 1000;
+constexpr std::int16_t QuoteFieldId = 1001;
+constexpr std::int16_t SameNumberFormatsBoxId = 101;
+constexpr std::int16_t SameDateFormatsBoxId = 102;
+constexpr std::int16_t DialogNotShown = -1;
+
+ReportDescription emptyReport{sizeof(ReportDescription), {}, 0, {}, 0, 0, nullptr};
+
+bool isCommaTab(std::uint32_t formatId) {
+  return formatId == RPX_FORMAT_CSV || formatId == RPX_FORMAT_TSV;
+}
+
+// The options an instance ends up with, as the dialogs leave them.
+struct ExpectedOptions {
+  std::string separator = ",";
+  char quoteChar = '"';
+  std::uint16_t sameNumberFormats = 0;
+  std::uint16_t sameDateFormats = 0;
+};
+
+// A presenter that edits and answers as the fuzz bytes say and keeps what
+// the instance should hold after each OK.
+struct ScriptedUser {
+  ByteReader *in = nullptr;
+  int runs = 0;
+  bool cancelled = false;
+  ExpectedOptions expected;
+
+  static std::int16_t present(void *context, RpxDialogView *view) {
+    return static_cast<ScriptedUser *>(context)->answer(*view);
+  }
+
+  std::int16_t answer(RpxDialogView &view) {
+    FUZZ_REQUIRE(view.size == sizeof view && view.templateName != nullptr);
+    FUZZ_REQUIRE(view.controlCount == 0 || view.controls != nullptr);
+    if (++runs > MaxDialogRuns) return DialogNotShown;
+    const bool charSep = std::strcmp(view.templateName, "CharSepOptions") == 0;
+    FUZZ_REQUIRE(charSep || std::strcmp(view.templateName, "FmtOptDlg") == 0);
+    for (std::uint16_t i = 0; i < view.controlCount; ++i) edit(view.controls[i]);
+
+    const std::uint32_t choice = in->below(8);
+    std::int16_t pressed = choice < 4 ? IDOK : (choice < 6 ? IDCANCEL : DialogNotShown);
+    if (choice == 7) pressed = static_cast<std::int16_t>(in->u16());
+    if (pressed == IDCANCEL) cancelled = true;
+    if (pressed == IDOK) keep(view, charSep);
+    return pressed;
+  }
+
+  void edit(RpxDialogControl &control) {
+    FUZZ_REQUIRE(control.text != nullptr && control.textCapacity > 0);
+    FUZZ_REQUIRE(std::strlen(control.text) < control.textCapacity);
+    if (control.type == RpxControlEdit) {
+      FUZZ_REQUIRE(control.limit == EditTextLimit);
+      if (!in->flag()) return;
+      // Within the buffer, with its NUL, as a host must write.
+      const std::string typed = in->bytes(in->below(40));
+      const std::size_t length = std::min<std::size_t>(typed.size(), control.textCapacity - 1);
+      std::memcpy(control.text, typed.data(), length);
+      control.text[length] = '\0';
+    } else if (control.type == RpxControlCheckBox) {
+      FUZZ_REQUIRE(control.checked <= 1);
+      control.checked = in->u16();
+    }
+  }
+
+  // What OK hands the instance: the edit texts cut to their limit, the
+  // check boxes as ticked or clear.
+  void keep(const RpxDialogView &view, bool charSep) {
+    for (std::uint16_t i = 0; i < view.controlCount; ++i) {
+      const RpxDialogControl &control = view.controls[i];
+      const std::string text(control.text, strnlen(control.text, EditTextLimit));
+      if (charSep && control.id == SeparatorFieldId) expected.separator = text;
+      if (charSep && control.id == QuoteFieldId) expected.quoteChar = text.empty() ? '\0' : text[0];
+      if (!charSep && control.id == SameNumberFormatsBoxId) {
+        expected.sameNumberFormats = control.checked != 0 ? 1 : 0;
+      }
+      if (!charSep && control.id == SameDateFormatsBoxId) {
+        expected.sameDateFormats = control.checked != 0 ? 1 : 0;
+      }
+    }
+  }
+};
+
+struct Created {
+  std::uint16_t status;
+  RpxInstance *instance;
+  bool heapRefused;  // the refused request came during the creation
+};
+
+Created create(std::uint32_t formatId, const void *options, HeapFault &heap, bool dialogs,
+               const ScriptedUser *user) {
+  RpxInstance *instance = reinterpret_cast<RpxInstance *>(&emptyReport);
+  const FileTypeList untouched{};
+  const FileTypeList *fileTypes = &untouched;
+  heap.beginCall();
+  const std::uint16_t status =
+      RPXINITEXPORTFORMAT(0x4711, &emptyReport, formatId, options, &instance, &fileTypes);
+  if (status != StatusOk) {
+    FUZZ_REQUIRE(instance == nullptr && fileTypes == &untouched);
+    if (status == StatusCancelled) {
+      FUZZ_REQUIRE(dialogs && user->cancelled);
+    } else {
+      FUZZ_REQUIRE(status == StatusNoMemory && heap.metDuringCall());
+    }
+    return {status, nullptr, heap.metDuringCall()};
+  }
+  FUZZ_REQUIRE(instance != nullptr && fileTypes != nullptr && fileTypes->count == 1);
+  const char *extension = formatId == RPX_FORMAT_CSV   ? "csv"
+                          : formatId == RPX_FORMAT_TSV ? "tsv"
+                                                       : "chr";
+  FUZZ_REQUIRE(std::strcmp(fileTypes->items[0]->extension, extension) == 0);
+  // A refused request inside a dialog only means the dialog was not shown.
+  FUZZ_REQUIRE(dialogs || !heap.metDuringCall());
+  FUZZ_REQUIRE(!dialogs || !user->cancelled);
+  return {status, instance, heap.metDuringCall()};
+}
+
+// The encoded block's bytes, checked against the layout of its format; none
+// when the heap refused the block.
+std::optional<Bytes> encode(RpxInstance *instance, std::uint32_t formatId, HeapFault &heap) {
+  const void *block = nullptr;
+  std::uint16_t size = 0;
+  heap.beginCall();
+  const std::uint16_t status = RPXENCODEFORMATOPTIONS(instance, &block, &size);
+  if (status != StatusOk) {
+    FUZZ_REQUIRE(status == StatusNoMemory && heap.metDuringCall() && !isCommaTab(formatId));
+    return std::nullopt;
+  }
+  FUZZ_REQUIRE(block != nullptr);
+  if (showingRuns()) {
+    std::fprintf(stderr, "encoded %u bytes:", size);
+    for (std::uint16_t i = 0; i < size; ++i) {
+      std::fprintf(stderr, " %02x", static_cast<const std::uint8_t *>(block)[i]);
+    }
+    std::fprintf(stderr, "\n");
+  }
+  const Bytes bytes(static_cast<const std::uint8_t *>(block),
+                    static_cast<const std::uint8_t *>(block) + size);
+  const std::uint16_t sizeWord = static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
+  if (isCommaTab(formatId)) {
+    FUZZ_REQUIRE(size == sizeof(CommaTabOptionBlock) && sizeWord == size);
+  } else {
+    FUZZ_REQUIRE(size >= RPX_CHARSEP_BLOCK_FIXED && size <= HostBlockBuffer);
+    FUZZ_REQUIRE(sizeWord == (size | PackedFlag));
+    const char *separator = reinterpret_cast<const char *>(bytes.data()) + 7;
+    FUZZ_REQUIRE(std::strlen(separator) == size - RPX_CHARSEP_BLOCK_FIXED);
+  }
+  return bytes;
+}
+
+void requireSameOptions(const Bytes &encoded, const ExpectedOptions &expected,
+                        std::uint32_t formatId) {
+  auto word = [&](std::size_t at) {
+    return static_cast<std::uint16_t>(encoded[at] | (encoded[at + 1] << 8));
+  };
+  FUZZ_REQUIRE(word(2) == expected.sameNumberFormats);
+  FUZZ_REQUIRE(word(4) == expected.sameDateFormats);
+  if (isCommaTab(formatId)) return;
+  FUZZ_REQUIRE(static_cast<char>(encoded[6]) == expected.quoteChar);
+  FUZZ_REQUIRE(std::string(reinterpret_cast<const char *>(encoded.data()) + 7) ==
+               expected.separator);
+}
+
+std::uint32_t chooseFormatId(ByteReader &in) {
+  const std::uint32_t choice = in.below(FormatChoices);
+  return choice < 4 ? ChosenFormatIds[choice] : in.u32();
+}
+
+}  // namespace
+}  // namespace sepfmt::fuzz
+
+using namespace sepfmt::fuzz;
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  // No profile: no language module, the plug-in's own texts.
+  setenv("SEPFMT_PROFILE", "/nonexistent/sepfmt-fuzz/win.ini", 1);
+  FUZZ_REQUIRE(RPXINITIALIZE(0) == StatusOk);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  ByteReader in(data, size);
+  const std::uint32_t formatId = chooseFormatId(in);
+  const std::uint32_t source = in.below(3);
+  const std::uint8_t heapByte = in.u8();
+  const std::uint32_t refused = heapByte < HeapFaultRange ? heapByte : 0;
+  in.u16();  // the parent window is only handed to the dialogs
+
+  Bytes options;
+  std::string recordSeparator;
+  ScriptedUser user;
+  user.in = &in;
+  const bool dialogs = source == 0;
+  if (source == 1) {
+    options.assign(HostBlockBuffer, 0);
+    const std::string block = in.bytes(in.below(64));
+    if (block.size() > options.size()) options.resize(block.size());
+    std::memcpy(options.data(), block.data(), block.size());
+    // A character-separated block carries PackedFlag: without it, it is a
+    // record, whose bytes at offset 7 are a pointer.
+    if (!isCommaTab(formatId)) options[1] |= 0x80;
+  } else if (source == 2) {
+    // A record: the fixed part, PackedFlag clear, and a pointer to its text.
+    options.assign(HostBlockBuffer, 0);
+    const std::string fixed = in.bytes(7);
+    std::memcpy(options.data(), fixed.data(), fixed.size());
+    options[1] &= 0x7F;
+    const bool nullText = in.below(4) == 0;
+    recordSeparator = in.bytes(in.below(40));
+    const char *text = nullText ? nullptr : recordSeparator.c_str();
+    std::memcpy(options.data() + offsetof(CharSepOptionRecord, separator), &text, sizeof text);
+  } else {
+    RPXSETDIALOGPRESENTER(&ScriptedUser::present, &user);
+  }
+
+  const std::uint32_t before = sepfmt::platform::heapLiveBlocks();
+  HeapFault heap;
+  heap.arm(refused);
+  const Created made =
+      create(formatId, options.empty() ? nullptr : options.data(), heap, dialogs, &user);
+  RPXSETDIALOGPRESENTER(nullptr, nullptr);
+  if (showingRuns()) std::fprintf(stderr, "created: %u\n", made.status);
+  std::vector<RpxInstance *> instances;
+  if (made.instance != nullptr) instances.push_back(made.instance);
+
+  if (made.instance != nullptr) {
+    const std::optional<Bytes> encoded = encode(made.instance, formatId, heap);
+    // With dialogs, the options are what the user left in them, unless a
+    // dialog could not be built.
+    if (encoded && dialogs && !made.heapRefused) {
+      requireSameOptions(*encoded, user.expected, formatId);
+    }
+    if (encoded) {
+      // A copy of exactly the block's bytes, as a host keeps it.
+      const Bytes kept = *encoded;
+      const Created replayed = create(formatId, kept.data(), heap, false, nullptr);
+      if (replayed.instance != nullptr) {
+        instances.push_back(replayed.instance);
+        const std::optional<Bytes> again = encode(replayed.instance, formatId, heap);
+        FUZZ_REQUIRE(!again || *again == *encoded);
+      }
+
+      void *record = nullptr;
+      heap.beginCall();
+      const std::uint16_t decoded = RPXDECODEFORMATOPTIONS(made.instance, &record);
+      FUZZ_REQUIRE(decoded == StatusOk || (decoded == StatusNoMemory && heap.metDuringCall()));
+      if (decoded == StatusOk) {
+        const Created fromRecord = create(formatId, record, heap, false, nullptr);
+        if (fromRecord.instance != nullptr) {
+          instances.push_back(fromRecord.instance);
+          const std::optional<Bytes> again = encode(fromRecord.instance, formatId, heap);
+          FUZZ_REQUIRE(!again || *again == *encoded);
+        }
+        // Records of every character-separated instance go back as format 2.
+        FUZZ_REQUIRE(RPXFREEFORMATOPTIONS(isCommaTab(formatId) ? formatId : RPX_FORMAT_CHR,
+                                          record) == StatusOk);
+      }
+    }
+  }
+
+  heap.disarm();
+  for (RpxInstance *instance : instances) RPXTERMEXPORTFORMAT(instance, 0);
+  FUZZ_REQUIRE(sepfmt::platform::heapLiveBlocks() == before);
+  return 0;
+}

@@ -1,0 +1,135 @@
+// Whole jobs over report trees from the fuzz bytes: any counts, null members
+// and entries, value kinds, modes, group levels and groupsEnded values, with
+// host callbacks that fail, answer null or write short at chosen calls, and
+// one module heap request refused. FuzzJobHost checks every callback and
+// every entry point's result; at the end nothing may be left on the heap.
+//
+// Bytes: format choice, the two format options, separator, quote character,
+// then the report (FuzzReport), the host's faults (FuzzJobHost), a control
+// byte, the refused heap request, and the records with their groupsEnded and
+// closingFlag words.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "byte_reader.h"
+#include "fuzz_check.h"
+#include "fuzz_job_host.h"
+#include "fuzz_report.h"
+#include "heap_fault.h"
+#include "platform/heap.h"
+#include "sepfmt/rpx.h"
+
+namespace sepfmt::fuzz {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint32_t FormatIds[] = {RPX_FORMAT_CSV, RPX_FORMAT_TSV, RPX_FORMAT_CHR, 7};
+constexpr std::uint8_t HeapFaultRange = 32;
+constexpr std::uint32_t MaxRecords = 8;
+// Control bits.
+constexpr std::uint8_t NoJobServices = 0x01;
+constexpr std::uint8_t DropCallbacks = 0x02;
+constexpr std::uint8_t SecondJob = 0x04;
+constexpr std::uint8_t GoOnAfterFailure = 0x08;
+
+Bytes optionsBlock(std::uint32_t formatId, std::uint16_t sameNumber, std::uint16_t sameDate,
+                   const std::string &separator, std::uint8_t quoteChar) {
+  auto put = [](Bytes &bytes, std::uint16_t word) {
+    bytes.push_back(static_cast<std::uint8_t>(word));
+    bytes.push_back(static_cast<std::uint8_t>(word >> 8));
+  };
+  Bytes block;
+  if (formatId == RPX_FORMAT_CSV || formatId == RPX_FORMAT_TSV) {
+    put(block, sizeof(CommaTabOptionBlock));
+    put(block, sameNumber);
+    put(block, sameDate);
+    return block;
+  }
+  const std::string text(separator.c_str());
+  put(block, static_cast<std::uint16_t>((text.size() + RPX_CHARSEP_BLOCK_FIXED) | PackedFlag));
+  put(block, sameNumber);
+  put(block, sameDate);
+  block.push_back(quoteChar);
+  block.insert(block.end(), text.begin(), text.end());
+  block.push_back(0);
+  return block;
+}
+
+// One entry point call, checked by the host.
+template <typename Call>
+std::uint16_t checked(FuzzJobHost &host, const char *name, Call call) {
+  host.beginEntry();
+  const std::uint16_t status = call();
+  host.endEntry(status);
+  if (showingRuns()) std::fprintf(stderr, "%s: %u\n", name, status);
+  return status;
+}
+
+}  // namespace
+}  // namespace sepfmt::fuzz
+
+using namespace sepfmt::fuzz;
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  // No profile: the regional settings are the defaults.
+  setenv("SEPFMT_PROFILE", "/nonexistent/sepfmt-fuzz/win.ini", 1);
+  FUZZ_REQUIRE(RPXINITIALIZE(0) == StatusOk);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  ByteReader in(data, size);
+  const std::uint32_t formatId = FormatIds[in.below(4)];
+  const auto sameNumber = static_cast<std::uint16_t>(in.below(3));
+  const auto sameDate = static_cast<std::uint16_t>(in.below(3));
+  const std::string separator = in.bytes(in.below(20));
+  const std::uint8_t quoteChar = in.u8();
+  const FuzzReport report(in);
+  FuzzJobHost host(report);
+  host.readFaults(in);
+  const std::uint8_t control = in.u8();
+  if ((control & DropCallbacks) != 0) host.dropCallbacks(in.u8());
+  const std::uint8_t heapByte = in.u8();
+
+  const std::uint32_t before = sepfmt::platform::heapLiveBlocks();
+  const Bytes block = optionsBlock(formatId, sameNumber, sameDate, separator, quoteChar);
+  RpxInstance *instance = nullptr;
+  const FileTypeList *fileTypes = nullptr;
+  FUZZ_REQUIRE(RPXINITEXPORTFORMAT(0, report.report(), formatId, block.data(), &instance,
+                                   &fileTypes) == StatusOk);
+  host.expectOptions(sameNumber, sameDate);
+
+  HeapFault heap;
+  heap.arm(heapByte < HeapFaultRange ? heapByte : 0);
+  host.expectHeapFailureAt(heap.failingRequest());
+  const JobServices *services = (control & NoJobServices) != 0 ? nullptr : host.services();
+  const bool goOn = (control & GoOnAfterFailure) != 0;
+  const int jobs = (control & SecondJob) != 0 ? 2 : 1;
+  const std::uint32_t records = in.below(MaxRecords + 1);
+  const std::uint16_t groupCount = report.report()->groupCount;
+
+  for (int job = 0; job < jobs; ++job) {
+    std::uint16_t status = checked(host, "start", [&] { return RPXSTARTJOB(instance, services); });
+    for (std::uint32_t record = 0; record < records && (status == StatusOk || goOn); ++record) {
+      const std::uint8_t ends = in.u8();
+      const std::uint16_t groupsEnded =
+          ends < 200 ? static_cast<std::uint16_t>(ends % (groupCount + 2u)) : in.u16();
+      const std::uint16_t closingFlag = in.u8();
+      status = checked(host, "record",
+                       [&] { return RPXPROCESSRECORD(instance, groupsEnded, closingFlag); });
+    }
+    if (status == StatusOk || goOn) checked(host, "end", [&] { return RPXENDJOB(instance); });
+  }
+
+  if (showingRuns()) std::fprintf(stderr, "output: [%s]\n", host.output().c_str());
+  heap.disarm();
+  FUZZ_REQUIRE(RPXTERMEXPORTFORMAT(instance, 0) == StatusOk);
+  FUZZ_REQUIRE(sepfmt::platform::heapLiveBlocks() == before);
+  return 0;
+}
