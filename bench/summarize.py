@@ -52,6 +52,8 @@ def main():
         ("direct/record", "direct writer, record lines"),
         ("export/record/report", "sepfmt.so record, report path"),
         ("export/record/value", "sepfmt.so record, value path"),
+        ("steps/pieces", "direct + a host call per piece"),
+        ("steps/pieces+heap", "  + a malloc'd block per value"),
         ("direct/grid", "direct writer, grid lines"),
         ("export/grid/cells", "sepfmt.so grid, cell path"),
         ("libcsv/csv_write_memory", "libcsv csv_write into memory"),
@@ -70,6 +72,12 @@ def main():
     print()
     print("Paired, interleaved runs (median of the per-pair ratios of time)")
     print(f"{'pair':52} {'ratio':>7} {'instr ratio':>12}")
+    for name, label, measured in (
+            ("paired/pieces_vs_direct/record", "pieces / direct (a design step)", "steps/pieces"),
+            ("paired/pieces+heap_vs_direct/record", "pieces+heap / direct (a design step)",
+             "steps/pieces+heap")):
+        print(f"{label:52} {bench[name]['ratio']:7.2f} "
+              f"{instructions[measured] / instructions['direct/record']:12.2f}")
     pairs = [
         ("paired/export_vs_direct/record/report", "export record/report / direct",
          "export/record/report", "direct/record", 2.0),
