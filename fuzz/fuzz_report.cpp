@@ -18,8 +18,10 @@ constexpr std::size_t MaxPartLength = 24;
 // work small: the loops over them are what is tested, not the clock.
 constexpr std::uint16_t MaxDetailRepetitions = 300;
 constexpr std::size_t MaxRepeatedEntries = 256;
-// One byte more than a single write can confirm.
-constexpr std::size_t OverlongTextLength = 0x10000;
+// Long texts run from a little below to a little above the most bytes a
+// single write can confirm.
+constexpr std::size_t LongTextFrom = 0xFFF0;
+constexpr std::size_t MaxWriteLength = 0xFFFF;
 // Value kinds: 0 to 12 cover every row of the kind table; a few raw bytes and
 // 65535 (never minus one) stand for the rest.
 constexpr std::uint8_t RawKindFrom = 240;
@@ -54,7 +56,7 @@ enum Breakage : std::uint8_t {
   NullCellArray,
   NullCellField,
   ManyRows,
-  OverlongText,
+  LongText,
   AnyMode,
   AnyVisibleWord,
   AnyDetailRepetitions,
@@ -366,13 +368,14 @@ void FuzzReport::applyBreakage(ByteReader &in) {
         list->rows = keepArray(entries);
       }
       break;
-    case OverlongText:
+    case LongText:
       if (field != nullptr) {
         FormattedText &text = textStore_.emplace_back();
         text.size = sizeof text;
-        text.text = keepText(std::string(OverlongTextLength + in.u8(), 'x'));
+        const std::size_t length = LongTextFrom + in.u8();
+        text.text = keepText(std::string(length, 'x'));
         answers_[field].reportText = &text;
-        hasOverlongText_ = true;
+        hasOverlongText_ = hasOverlongText_ || length > MaxWriteLength;
       }
       break;
     case AnyMode:

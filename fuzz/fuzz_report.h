@@ -48,7 +48,7 @@ class FuzzReport {
   // The list for the nth getCellList call of a job (0 = first); the lists
   // repeat in turn; null when the grid has none or the entry is null.
   const CellList *cellListFor(std::size_t call) const;
-  // Whether some text is too long for one write.
+  // Whether some text is too long for one write (more than 65,535 bytes).
   bool hasOverlongText() const { return hasOverlongText_; }
 
  private:

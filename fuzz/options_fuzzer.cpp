@@ -9,8 +9,9 @@
 // decoded record, encodes to the same bytes; nothing is left on the heap.
 //
 // Bytes: format choice, options source, refused request, parent window, then
-// the source's own bytes (block bytes; record fields and separator text; or
-// the presenter's answers, read as the dialogs come).
+// the source's own bytes (the presenter's answers, read as the dialogs come;
+// block bytes; record fields and separator text; or direct calls of the
+// dialog procedures, after which the dialogs run without a presenter).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -85,7 +86,23 @@ struct ScriptedUser {
     if (choice == 7) pressed = static_cast<std::int16_t>(in->u16());
     if (pressed == IDCANCEL) cancelled = true;
     if (pressed == IDOK) keep(view, charSep);
+    if (in->below(4) == 0) scribble(view);
     return pressed;
+  }
+
+  // The view's pointers, counts and positions are the module's and are not
+  // read back: a host that overwrites them changes nothing.
+  static void scribble(RpxDialogView &view) {
+    for (std::uint16_t i = 0; i < view.controlCount; ++i) {
+      view.controls[i].id = -7;
+      view.controls[i].type = 0xFFFF;
+      view.controls[i].limit = 0;
+      view.controls[i].text = nullptr;
+      view.controls[i].textCapacity = 0xFFFF;
+    }
+    view.caption = nullptr;
+    view.controls = nullptr;
+    view.controlCount = 0xFFFF;
   }
 
   void edit(RpxDialogControl &control) {
@@ -93,7 +110,13 @@ struct ScriptedUser {
     FUZZ_REQUIRE(std::strlen(control.text) < control.textCapacity);
     if (control.type == RpxControlEdit) {
       FUZZ_REQUIRE(control.limit == EditTextLimit);
-      if (!in->flag()) return;
+      const std::uint32_t typing = in->below(8);
+      if (typing == 0) return;
+      if (typing == 7) {
+        // A host that fills the whole buffer and leaves out the NUL.
+        std::memset(control.text, 'w', control.textCapacity);
+        return;
+      }
       // Within the buffer, with its NUL, as a host must write.
       const std::string typed = in->bytes(in->below(40));
       const std::size_t length = std::min<std::size_t>(typed.size(), control.textCapacity - 1);
@@ -110,7 +133,9 @@ struct ScriptedUser {
   void keep(const RpxDialogView &view, bool charSep) {
     for (std::uint16_t i = 0; i < view.controlCount; ++i) {
       const RpxDialogControl &control = view.controls[i];
-      const std::string text(control.text, strnlen(control.text, EditTextLimit));
+      const std::string text(
+          control.text,
+          strnlen(control.text, std::min<std::size_t>(EditTextLimit, control.textCapacity - 1)));
       if (charSep && control.id == SeparatorFieldId) expected.separator = text;
       if (charSep && control.id == QuoteFieldId) expected.quoteChar = text.empty() ? '\0' : text[0];
       if (!charSep && control.id == SameNumberFormatsBoxId) {
@@ -223,7 +248,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   ByteReader in(data, size);
   const std::uint32_t formatId = chooseFormatId(in);
-  const std::uint32_t source = in.below(3);
+  const std::uint32_t source = in.below(4);
   const std::uint8_t heapByte = in.u8();
   const std::uint32_t refused = heapByte < HeapFaultRange ? heapByte : 0;
   in.u16();  // the parent window is only handed to the dialogs
@@ -232,7 +257,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   std::string recordSeparator;
   ScriptedUser user;
   user.in = &in;
-  const bool dialogs = source == 0;
+  const bool dialogs = source == 0 || source == 3;
   if (source == 1) {
     options.assign(HostBlockBuffer, 0);
     const std::string block = in.bytes(in.below(64));
@@ -251,6 +276,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     recordSeparator = in.bytes(in.below(40));
     const char *text = nullText ? nullptr : recordSeparator.c_str();
     std::memcpy(options.data() + offsetof(CharSepOptionRecord, separator), &text, sizeof text);
+  } else if (source == 3) {
+    // A host that calls the exported dialog procedures itself, with handles
+    // of no dialog: they find no dialog and change nothing.
+    for (std::uint32_t call = in.below(8); call > 0; --call) {
+      const auto dialog = static_cast<std::uintptr_t>(in.u32());
+      const std::uint16_t message = in.below(2) == 0 ? WM_INITDIALOG : WM_COMMAND;
+      const std::uint16_t wParam = in.u16();
+      const auto lParam = static_cast<std::intptr_t>(in.u32());
+      (void)(in.flag() ? CHARSEPOPTIONSDLGPROC(dialog, message, wParam, lParam)
+                       : FMTOPTIONSDLGPROC(dialog, message, wParam, lParam));
+    }
   } else {
     RPXSETDIALOGPRESENTER(&ScriptedUser::present, &user);
   }
