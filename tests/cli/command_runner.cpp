@@ -93,7 +93,14 @@ CommandResult runCommand(const std::string &program, const std::vector<std::stri
 
 CommandResult runExport(const std::vector<std::string> &arguments,
                         const std::vector<std::string> &environment) {
-  return runCommand(SEPFMT_EXPORT_PATH, arguments, environment);
+  // A wrapper (the memory check's valgrind) runs the command in its place.
+  const char *wrapper = std::getenv("SEPFMT_TEST_EXPORT_WRAPPER");
+  if (wrapper == nullptr || *wrapper == '\0') {
+    return runCommand(SEPFMT_EXPORT_PATH, arguments, environment);
+  }
+  std::vector<std::string> wrapped{SEPFMT_EXPORT_PATH};
+  wrapped.insert(wrapped.end(), arguments.begin(), arguments.end());
+  return runCommand(wrapper, wrapped, environment);
 }
 
 std::string examplePath(const std::string &name) {

@@ -17,6 +17,8 @@ struct CommandResult {
 // `environment` entries ("NAME=value") are added to the test's own.
 CommandResult runCommand(const std::string &program, const std::vector<std::string> &arguments,
                          const std::vector<std::string> &environment = {});
+// sepfmt-export, or the program SEPFMT_TEST_EXPORT_WRAPPER names, given the
+// command's path and then `arguments`.
 CommandResult runExport(const std::vector<std::string> &arguments,
                         const std::vector<std::string> &environment = {});
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 
 #include "command_runner.h"
 
@@ -19,11 +20,15 @@ class TerminalSession {
   explicit TerminalSession(const std::vector<std::string> &arguments) {
     pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
     if (pid_ == 0) {
-      std::vector<char *> argv = {const_cast<char *>(SEPFMT_EXPORT_PATH)};
+      // A wrapper (the memory check's valgrind) runs the command in its place.
+      const char *wrapper = std::getenv("SEPFMT_TEST_EXPORT_WRAPPER");
+      std::vector<char *> argv;
+      if (wrapper != nullptr && *wrapper != '\0') argv.push_back(const_cast<char *>(wrapper));
+      argv.push_back(const_cast<char *>(SEPFMT_EXPORT_PATH));
       for (const std::string &argument : arguments)
         argv.push_back(const_cast<char *>(argument.c_str()));
       argv.push_back(nullptr);
-      execv(SEPFMT_EXPORT_PATH, argv.data());
+      execv(argv[0], argv.data());
       _exit(127);
     }
   }
