@@ -1,18 +1,127 @@
 // The module heap: the one allocation point of the plug-in. Everything the
 // module allocates (texts, instances, options blocks, joined values) comes
 // from here and belongs to the module. Tests can make a request fail.
+//
+// A released block of up to 128 bytes goes to a short free list of its size
+// class and serves the next request of that class; taking a block from a
+// list and giving one back are inline, everything else is in heap.cpp.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define SEPFMT_HEAP_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
+#define SEPFMT_HEAP_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
+#else
+#define SEPFMT_HEAP_POISON(address, size) ((void)(address), (void)(size))
+#define SEPFMT_HEAP_UNPOISON(address, size) ((void)(address), (void)(size))
+#endif
+
 namespace sepfmt::platform {
 
-// A block of at least `size` bytes, or null when the heap says no.
-void *heapAlloc(std::size_t size) noexcept;
+namespace heapdetail {
+
+// In front of every block: the size class it was made for. Its size keeps
+// the bytes handed out aligned as malloc aligns them.
+struct alignas(alignof(std::max_align_t)) BlockHeader {
+  std::uint32_t sizeClass;
+};
+
+// Usable bytes of the cached classes: 16, 32, 64 and 128. Larger blocks
+// are not cached and carry UncachedClass.
+inline constexpr std::size_t SmallestClassBytes = 16;
+inline constexpr std::uint32_t ClassCount = 4;
+inline constexpr std::size_t LargestClassBytes = SmallestClassBytes << (ClassCount - 1);
+inline constexpr std::uint32_t UncachedClass = ClassCount;
+// Released blocks kept per class; more go back to the process heap.
+inline constexpr std::uint32_t CachedPerClass = 16;
+
+struct FreeBlock {
+  FreeBlock *next;
+};
+
+struct FreeList {
+  FreeBlock *head = nullptr;
+  std::uint32_t count = 0;
+};
+
+struct HeapState {
+  std::uint32_t requests = 0;
+  std::uint32_t live = 0;
+  std::uint32_t failAt = 0;  // request number that fails; 0: none
+  bool sticky = false;
+  // Blocks a free list may hold: CachedPerClass, and 0 from the unload on,
+  // when every block goes straight back.
+  std::uint32_t cacheLimit = CachedPerClass;
+  FreeList freeLists[ClassCount];
+};
+
+extern HeapState heapState;
+
+inline constexpr std::size_t classBytes(std::uint32_t sizeClass) {
+  return SmallestClassBytes << sizeClass;
+}
+
+// The class of a request of at most LargestClassBytes, without a loop.
+inline constexpr std::uint32_t smallClassOf(std::size_t size) {
+  return size <= SmallestClassBytes
+             ? 0
+             : static_cast<std::uint32_t>(std::bit_width((size - 1) / SmallestClassBytes));
+}
+
+// The request is already counted.
+void *allocateCounted(std::size_t size) noexcept;
+// A block that no free list takes.
+void releaseToSystem(void *block) noexcept;
+
+}  // namespace heapdetail
+
+// A block of at least `size` bytes, or null when the heap says no. The
+// request counts, and a failure asked for by heapFailAt comes first, even
+// when a cached block is at hand.
+inline void *heapAlloc(std::size_t size) noexcept {
+  using namespace heapdetail;
+  HeapState &state = heapState;
+  ++state.requests;
+  if (state.failAt == 0 && size <= LargestClassBytes) {
+    const std::uint32_t sizeClass = smallClassOf(size);
+    FreeList &list = state.freeLists[sizeClass];
+    if (FreeBlock *block = list.head) {
+      SEPFMT_HEAP_UNPOISON(block, classBytes(sizeClass));
+      list.head = block->next;
+      --list.count;
+      ++state.live;
+      return block;
+    }
+  }
+  return allocateCounted(size);
+}
+
 // Releases a block from heapAlloc; null is ignored.
-void heapFree(void *block) noexcept;
+inline void heapFree(void *block) noexcept {
+  using namespace heapdetail;
+  if (block == nullptr) return;
+  HeapState &state = heapState;
+  const std::uint32_t sizeClass = (static_cast<BlockHeader *>(block) - 1)->sizeClass;
+  if (sizeClass < ClassCount) {
+    FreeList &list = state.freeLists[sizeClass];
+    if (list.count < state.cacheLimit) {
+      auto *cached = static_cast<FreeBlock *>(block);
+      cached->next = list.head;
+      list.head = cached;
+      ++list.count;
+      --state.live;
+      // A cached block is released: touching it is an error the sanitizer shows.
+      SEPFMT_HEAP_POISON(block, classBytes(sizeClass));
+      return;
+    }
+  }
+  releaseToSystem(block);
+}
 
 // Fault injection for tests. The `nth` request counted from this call
 // (1 = the next one) fails; with `sticky` every later request fails too.
