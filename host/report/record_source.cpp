@@ -38,10 +38,12 @@ class InlineSource : public RecordSource {
   std::size_t index_ = 0;
 };
 
-// A data file read through a stream, with its size for the progress.
+// A data file read through a stream in large blocks, with its size for the
+// progress. The readers scan the block in place.
 class FileSource : public RecordSource {
  public:
-  explicit FileSource(const std::string &path) : path_(path), in_(path, std::ios::binary) {
+  explicit FileSource(const std::string &path)
+      : path_(path), in_(path, std::ios::binary), buffer_(DataBlockSize) {
     if (!in_)
       fail(ErrorKind::Report, "cannot open the data file " + path + ": " + std::strerror(errno));
     struct stat info {};
@@ -50,26 +52,46 @@ class FileSource : public RecordSource {
 
   double progress() const override {
     if (size_ <= 0) return -1.0;
-    return static_cast<double>(consumed_) / static_cast<double>(size_);
+    return static_cast<double>(bufferOffset_ + static_cast<long long>(pos_)) /
+           static_cast<double>(size_);
   }
 
  protected:
+  // Moves the bytes from `keepFrom` on to the front of the buffer (growing
+  // it when they fill it) and reads more behind them. False when the file
+  // has no more.
+  bool refill(std::size_t keepFrom) {
+    if (eof_) return false;
+    const std::size_t kept = end_ - keepFrom;
+    std::memmove(buffer_.data(), buffer_.data() + keepFrom, kept);
+    bufferOffset_ += static_cast<long long>(keepFrom);
+    pos_ -= keepFrom;
+    end_ = kept;
+    if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+    const std::streamsize read = in_.rdbuf()->sgetn(
+        buffer_.data() + end_, static_cast<std::streamsize>(buffer_.size() - end_));
+    if (read <= 0) {
+      eof_ = true;
+      return false;
+    }
+    end_ += static_cast<std::size_t>(read);
+    return true;
+  }
+
   // The next byte, or -1 at the end.
   int get() {
-    const int c = in_.rdbuf()->sbumpc();
-    if (c == std::char_traits<char>::eof()) return -1;
-    ++consumed_;
-    return c;
-  }
-  int peek() {
-    const int c = in_.rdbuf()->sgetc();
-    return c == std::char_traits<char>::eof() ? -1 : c;
+    if (pos_ == end_ && !refill(pos_)) return -1;
+    return static_cast<unsigned char>(buffer_[pos_++]);
   }
 
   std::string path_;
   std::ifstream in_;
   long long size_ = -1;
-  long long consumed_ = 0;
+  std::vector<char> buffer_;
+  std::size_t pos_ = 0;         // the next byte to read
+  std::size_t end_ = 0;         // the end of the bytes read into the buffer
+  long long bufferOffset_ = 0;  // the file offset of the buffer's first byte
+  bool eof_ = false;
   long long line_ = 0;  // of the record read last
 };
 
@@ -79,10 +101,10 @@ class FileSource : public RecordSource {
 // ignored.
 class CsvSource : public FileSource {
  public:
-  explicit CsvSource(const ReportModel &report) : FileSource(report.data.path), report_(report) {
-    std::vector<std::string> header;
-    if (!readRow(header))
-      fail(ErrorKind::Report, path_ + ": the file is empty; it needs a header line");
+  explicit CsvSource(const ReportModel &report)
+      : FileSource(report.data.path), report_(report), delimiter_(report.data.delimiter) {
+    if (!readRow()) fail(ErrorKind::Report, path_ + ": the file is empty; it needs a header line");
+    const std::vector<std::string_view> &header = fields_;
     positions_.assign(report.columns.size(), NoColumn);
     for (std::size_t i = 0; i < header.size(); ++i) {
       for (std::size_t c = 0; c < report.columns.size(); ++c) {
@@ -98,75 +120,164 @@ class CsvSource : public FileSource {
   }
 
   bool next(Record &record) override {
-    std::vector<std::string> &fields = fields_;
     do {
-      if (!readRow(fields)) return false;
-    } while (fields.size() == 1 && fields[0].empty());  // a blank line
-    const std::string where = path_ + ": line " + std::to_string(line_);
-    if (fields.size() != width_)
-      fail(ErrorKind::Report, where + ": " + std::to_string(fields.size()) +
-                                  " fields where the header has " + std::to_string(width_));
+      if (!readRow()) return false;
+    } while (fields_.size() == 1 && fields_[0].empty());  // a blank line
+    if (fields_.size() != width_)
+      fail(ErrorKind::Report, path_ + ": line " + std::to_string(line_) + ": " +
+                                  std::to_string(fields_.size()) + " fields where the header has " +
+                                  std::to_string(width_));
     record.resize(report_.columns.size());
     for (std::size_t c = 0; c < report_.columns.size(); ++c) {
-      record[c] = valueFromText(report_.columns[c].kind, fields[positions_[c]],
-                                {where, report_.columns[c].name});
+      readValue(record[c], report_.columns[c].kind, fields_[positions_[c]],
+                {path_, report_.columns[c].name, line_});
     }
     return true;
   }
 
  private:
-  bool readRow(std::vector<std::string> &fields) {
-    fields.clear();
-    if (peek() < 0) return false;
+  enum class Scan { Row, End, NeedMore };
+
+  // Where a field's text lies: in the buffer, or (with its doubled quotes
+  // made single) in the row's unquoted texts.
+  struct FieldSpan {
+    const char *data;  // null: at `offset` in unquoted_
+    std::size_t offset;
+    std::size_t size;
+  };
+
+  // The next row into fields_, which stay valid until the next call; false
+  // at the end of the file. A row that runs past the bytes read so far is
+  // scanned again once more are read.
+  bool readRow() {
+    for (;;) {
+      const long long lineBefore = line_;
+      switch (scanRow()) {
+        case Scan::Row:
+          fields_.clear();
+          for (const FieldSpan &span : spans_) {
+            fields_.emplace_back(span.data ? span.data : unquoted_.data() + span.offset, span.size);
+          }
+          return true;
+        case Scan::End:
+          return false;
+        case Scan::NeedMore:
+          line_ = lineBefore;
+          refill(pos_);
+          break;
+      }
+    }
+  }
+
+  Scan scanRow() {
+    spans_.clear();
+    unquoted_.clear();
+    if (pos_ == end_) return eof_ ? Scan::End : Scan::NeedMore;
     ++line_;
     const long long firstLine = line_;
-    std::string field;
-    bool quoted = false;
-    bool wasQuoted = false;
-    for (;;) {
-      const int c = get();
-      if (quoted) {
-        if (c < 0)
-          fail(ErrorKind::Report,
-               path_ + ": line " + std::to_string(firstLine) + ": a quoted field is not closed");
-        if (c == '"') {
-          if (peek() == '"') {
-            field.push_back(static_cast<char>(get()));
-          } else {
-            quoted = false;
-          }
-        } else {
-          if (c == '\n') ++line_;
-          field.push_back(static_cast<char>(c));
+    const char *const buffer = buffer_.data();
+    std::size_t p = pos_;
+    for (;;) {  // one field a turn
+      const std::size_t start = p;
+      bool wasQuoted = false;
+      FieldSpan span{buffer + start, 0, 0};
+      for (;;) {
+        if (p == end_) {
+          if (!eof_) return Scan::NeedMore;
+          if (!wasQuoted) span = trimmedSpan(buffer + start, p - start);
+          spans_.push_back(span);
+          pos_ = p;
+          return Scan::Row;
         }
-        continue;
+        const char c = buffer[p];
+        if (c == '\n') {
+          if (!wasQuoted) {
+            // A CR before the LF is no part of the field; a CR that is
+            // then last goes as well, as at the end of the file.
+            std::size_t size = p - start;
+            if (size > 0 && buffer[start + size - 1] == '\r') --size;
+            span = trimmedSpan(buffer + start, size);
+          }
+          spans_.push_back(span);
+          pos_ = p + 1;
+          return Scan::Row;
+        }
+        if (c == '\r') {
+          if (p + 1 == end_ && !eof_) return Scan::NeedMore;
+          if (p + 1 < end_ && buffer[p + 1] == '\n') {
+            ++p;
+            continue;
+          }
+        }
+        if (c == delimiter_) {
+          if (!wasQuoted) span = FieldSpan{buffer + start, 0, p - start};
+          spans_.push_back(span);
+          ++p;
+          break;
+        }
+        if (c == '"' && p == start && !wasQuoted) {
+          const Scan scanned = scanQuoted(p, firstLine, span);
+          if (scanned != Scan::Row) return scanned;
+          wasQuoted = true;
+          continue;
+        }
+        if (wasQuoted)
+          fail(ErrorKind::Report,
+               path_ + ": line " + std::to_string(line_) + ": text after a closing quote");
+        ++p;
       }
-      if (c < 0 || c == '\n') {
-        if (!field.empty() && field.back() == '\r' && !wasQuoted) field.pop_back();
-        fields.push_back(std::move(field));
-        return true;
-      }
-      if (c == '\r' && peek() == '\n') continue;
-      if (c == report_.data.delimiter) {
-        fields.push_back(std::move(field));
-        field.clear();
-        wasQuoted = false;
-      } else if (c == '"' && field.empty() && !wasQuoted) {
-        quoted = true;
-        wasQuoted = true;
-      } else if (wasQuoted) {
+    }
+  }
+
+  // The field's text without one CR at its end.
+  static FieldSpan trimmedSpan(const char *data, std::size_t size) {
+    if (size > 0 && data[size - 1] == '\r') --size;
+    return FieldSpan{data, 0, size};
+  }
+
+  // A quoted field from its opening quote at `p`; leaves `p` after the
+  // closing quote and the field's text in `span`.
+  Scan scanQuoted(std::size_t &p, long long firstLine, FieldSpan &span) {
+    const char *const buffer = buffer_.data();
+    std::size_t piece = ++p;  // the start of the text not yet taken
+    bool doubled = false;     // a doubled quote made the text a copy
+    const std::size_t copyStart = unquoted_.size();
+    for (;; ++p) {
+      if (p == end_) {
+        if (!eof_) return Scan::NeedMore;
         fail(ErrorKind::Report,
-             path_ + ": line " + std::to_string(line_) + ": text after a closing quote");
-      } else {
-        field.push_back(static_cast<char>(c));
+             path_ + ": line " + std::to_string(firstLine) + ": a quoted field is not closed");
+      }
+      const char c = buffer[p];
+      if (c == '\n') {
+        ++line_;
+      } else if (c == '"') {
+        if (p + 1 == end_ && !eof_) return Scan::NeedMore;
+        if (p + 1 < end_ && buffer[p + 1] == '"') {
+          unquoted_.append(buffer + piece, p + 1 - piece);
+          doubled = true;
+          piece = ++p + 1;
+          continue;
+        }
+        if (doubled) {
+          unquoted_.append(buffer + piece, p - piece);
+          span = FieldSpan{nullptr, copyStart, unquoted_.size() - copyStart};
+        } else {
+          span = FieldSpan{buffer + piece, 0, p - piece};
+        }
+        ++p;
+        return Scan::Row;
       }
     }
   }
 
   const ReportModel &report_;
+  const char delimiter_;
   std::vector<std::size_t> positions_;  // per report column: its field in a line
   std::size_t width_ = 0;
-  std::vector<std::string> fields_;
+  std::vector<FieldSpan> spans_;
+  std::string unquoted_;
+  std::vector<std::string_view> fields_;
 };
 
 // One JSON object per line; blank lines are skipped.

@@ -11,6 +11,10 @@
 
 namespace sepfmt::host {
 
+// How many bytes a data file reader takes at a time (a longer record
+// makes it take more).
+inline constexpr std::size_t DataBlockSize = 256 * 1024;
+
 // One value per column of the report, in column order.
 using Record = std::vector<Value>;
 

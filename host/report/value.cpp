@@ -44,7 +44,10 @@ std::string numberText(const nlohmann::json &json) {
 }  // namespace
 
 std::string ValuePlace::text() const {
-  return column.empty() ? where : where + ", column \"" + std::string(column) + "\"";
+  std::string place(where);
+  if (line != 0) place += ": line " + std::to_string(line);
+  if (!column.empty()) place += ", column \"" + std::string(column) + "\"";
+  return place;
 }
 
 std::partial_ordering compareValues(const Value &a, const Value &b) {
@@ -83,6 +86,16 @@ Value valueFromText(ValueKind kind, std::string_view text, const ValuePlace &pla
       break;
   }
   badValue(kind, text, place);
+}
+
+void readValue(Value &target, ValueKind kind, std::string_view text, const ValuePlace &place) {
+  if (categoryOf(kind) == ValueCategory::Text) {
+    if (auto *kept = std::get_if<std::string>(&target)) {
+      kept->assign(text);
+      return;
+    }
+  }
+  target = valueFromText(kind, text, place);
 }
 
 Value valueFromJson(ValueKind kind, const nlohmann::json &json, const ValuePlace &place) {

@@ -26,8 +26,9 @@ std::partial_ordering compareValues(const Value &a, const Value &b);
 // Where a value stands, for the message about a bad one; the text is put
 // together only then.
 struct ValuePlace {
-  const std::string &where;  // "sales.csv: line 4"
-  std::string_view column;   // empty when the place says it all
+  std::string_view where;   // "sales.csv: line 4", or "sales.csv" with `line`
+  std::string_view column;  // empty when the place says it all
+  long long line = 0;       // 0 when `where` says it all
   std::string text() const;
 };
 
@@ -35,6 +36,8 @@ struct ValuePlace {
 // except for the text kinds, where it is the empty text. Throws
 // HostError(ErrorKind::Report) naming the place.
 Value valueFromText(ValueKind kind, std::string_view text, const ValuePlace &place);
+// The same into `target`, reusing the storage of a text it holds.
+void readValue(Value &target, ValueKind kind, std::string_view text, const ValuePlace &place);
 // A value of `kind` from JSON (inline data, JSON Lines, constants).
 Value valueFromJson(ValueKind kind, const nlohmann::json &json, const ValuePlace &place);
 

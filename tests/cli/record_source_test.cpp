@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "host/core/host_error.h"
@@ -13,7 +14,11 @@ namespace {
 
 ReportModel modelWithData(const std::string &fileName, const std::string &content,
                           const std::string &dataKey) {
-  const std::string dir = testing::TempDir();
+  // A folder of the test's own: test processes run side by side.
+  const testing::TestInfo *test = testing::UnitTest::GetInstance()->current_test_info();
+  const std::string dir =
+      testing::TempDir() + "/sepfmt_" + test->test_suite_name() + "_" + test->name();
+  std::filesystem::create_directories(dir);
   std::ofstream(dir + "/" + fileName, std::ios::binary) << content;
   const nlohmann::json report = {
       {"columns", {{{"name", "name"}}, {{"name", "amount"}, {"kind", "number"}}}},
@@ -43,6 +48,65 @@ TEST(CsvData, QuotedFieldsLineBreaksAndColumnOrder) {
   EXPECT_EQ(source->progress(), 1.0);
 }
 
+// The names of the records of a CSV file: "amount,name" and `rows`.
+std::vector<std::string> namesOf(const std::string &rows) {
+  const ReportModel model = modelWithData("names.csv", "amount,name\n" + rows, "csv");
+  const auto source = openRecordSource(model);
+  std::vector<std::string> names;
+  for (const Record &record : readAll(*source)) names.push_back(std::get<std::string>(record[0]));
+  return names;
+}
+
+TEST(CsvData, CarriageReturnsQuotesAndTheEndOfTheFile) {
+  const struct {
+    const char *rows;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"1,a\r\n2,b", {"a", "b"}},
+      {"1,a\r\r\n", {"a"}},        // the CR of the CR LF goes, and one CR before it
+      {"1,a\rb\n", {"a\rb"}},      // a CR inside a line is text
+      {"1,a\r", {"a"}},            // a CR at the end of the file goes
+      {"1,\"a\r\"\r\n", {"a\r"}},  // a quoted one stays
+      {"1,\"\"\"\"\n1,\"x\"\"\"", {"\"", "x\""}},
+      {"\r\n1,a\n\r\n1,", {"a", ""}},  // blank lines; an empty last field
+      {"1,a\"b\"\n", {"a\"b\""}},      // quotes inside an unquoted field
+  };
+  for (const auto &c : cases) EXPECT_EQ(namesOf(c.rows), c.names) << testing::PrintToString(c.rows);
+}
+
+TEST(CsvData, RecordsAcrossTheReadBlocks) {
+  // A record whose doubled quote and CR LF lie across the end of the first
+  // block, at every place in turn.
+  const std::string header = "amount,name\n";
+  const std::string rows = "2,\"a\"\"b\"\r\n3,c\r\n";
+  for (std::size_t shift = 1; shift <= rows.size(); ++shift) {
+    const std::string filler =
+        "1," + std::string(DataBlockSize - header.size() - shift - 3, 'x') + "\n";
+    const std::vector<std::string> names = namesOf(filler + rows);
+    ASSERT_EQ(names.size(), 3u) << shift;
+    EXPECT_EQ(names[1], "a\"b") << shift;
+    EXPECT_EQ(names[2], "c") << shift;
+  }
+  // A field longer than a block, with a line break, then a bad record
+  // named by its line.
+  const std::string longName = std::string(DataBlockSize * 2, 'y') + "\n" + std::string(9, 'z');
+  const ReportModel model =
+      modelWithData("long.csv", header + "1,\"" + longName + "\"\n2,b\nzz,c\n", "csv");
+  const auto source = openRecordSource(model);
+  Record record;
+  ASSERT_TRUE(source->next(record));
+  EXPECT_EQ(std::get<std::string>(record[0]), longName);
+  ASSERT_TRUE(source->next(record));
+  try {
+    source->next(record);
+    ADD_FAILURE() << "a bad number was accepted";
+  } catch (const HostError &error) {
+    EXPECT_NE(std::string(error.what()).find("long.csv: line 5, column \"amount\""),
+              std::string::npos)
+        << error.what();
+  }
+}
+
 TEST(CsvData, FaultsNameTheirLine) {
   const struct {
     const char *content;
@@ -51,6 +115,7 @@ TEST(CsvData, FaultsNameTheirLine) {
       {"name\na\n", "the header line has no column \"amount\""},
       {"name,amount\na,1\nb\n", "data.csv: line 3: 1 fields where the header has 2"},
       {"name,amount\na,1\n\"b,2\n", "data.csv: line 3: a quoted field is not closed"},
+      {"name,amount\n\"a\nb\",1\n\"c\"d,2\n", "data.csv: line 4: text after a closing quote"},
       {"name,amount\na,1\nb,1x\n",
        "data.csv: line 3, column \"amount\": \"1x\" is not a valid number"},
   };
