@@ -38,12 +38,37 @@ std::size_t textLength(const char *text) {
 }
 
 // The quote text, the text and the quote text again, three writes.
-std::uint16_t writeQuoted(ExportFormat &format, const char *text) {
+inline std::uint16_t writeQuoted(ExportFormat &format, const char *text) {
   std::uint16_t status = format.writeString(format.quote);
   if (status != StatusOk) return status;
   status = format.writeString(text);
   if (status != StatusOk) return status;
   return format.writeString(format.quote);
+}
+
+// The parts of a value that has more than its main text, joined in their
+// order into one block; kept out of the common path of joinFormattedText.
+[[gnu::noinline]] std::uint16_t joinParts(const FormattedText &formattedText, char **textOut) {
+  constexpr std::size_t PartCount = 5;
+  const char *const parts[PartCount] = {formattedText.part1, formattedText.part2,
+                                        formattedText.text, formattedText.part4,
+                                        formattedText.part5};
+  std::size_t lengths[PartCount];
+  std::size_t total = 0;
+  for (std::size_t i = 0; i < PartCount; ++i) {
+    lengths[i] = parts[i] != nullptr ? textLength(parts[i]) : 0;
+    total += lengths[i];
+  }
+  char *joined = static_cast<char *>(platform::heapAlloc(total + 1));
+  *textOut = joined;
+  if (joined == nullptr) return StatusNoMemory;
+  char *end = joined;
+  for (std::size_t i = 0; i < PartCount; ++i) {
+    if (lengths[i] != 0) std::memcpy(end, parts[i], lengths[i]);
+    end += lengths[i];
+  }
+  *end = '\0';
+  return StatusOk;
 }
 
 }  // namespace
@@ -132,41 +157,21 @@ std::uint16_t ExportFormat::writeCellText(const FieldItem *field, const char *te
 }
 
 std::uint16_t ExportFormat::joinFormattedText(const FormattedText *formattedText, char **textOut) {
-  // A host that answered 0 without a FormattedText gave an empty value.
-  constexpr std::size_t PartCount = 5;
-  const char *parts[PartCount] = {};
+  // A host that answered 0 without a FormattedText gave an empty value, and
+  // most hosts answer the main text alone: one part, copied with its NUL.
+  const char *text = EmptyText;
   if (formattedText != nullptr) {
-    parts[0] = formattedText->part1;
-    parts[1] = formattedText->part2;
-    parts[2] = formattedText->text;
-    parts[3] = formattedText->part4;
-    parts[4] = formattedText->part5;
+    if (formattedText->part1 != nullptr || formattedText->part2 != nullptr ||
+        formattedText->part4 != nullptr || formattedText->part5 != nullptr) {
+      return joinParts(*formattedText, textOut);
+    }
+    if (formattedText->text != nullptr) text = formattedText->text;
   }
-  // Most hosts answer the main text alone: one part, copied with its NUL.
-  if (parts[0] == nullptr && parts[1] == nullptr && parts[3] == nullptr && parts[4] == nullptr) {
-    const char *text = parts[2] != nullptr ? parts[2] : EmptyText;
-    const std::size_t length = textLength(text);
-    char *joined = static_cast<char *>(platform::heapAlloc(length + 1));
-    *textOut = joined;
-    if (joined == nullptr) return StatusNoMemory;
-    std::memcpy(joined, text, length + 1);
-    return StatusOk;
-  }
-  std::size_t lengths[PartCount];
-  std::size_t total = 0;
-  for (std::size_t i = 0; i < PartCount; ++i) {
-    lengths[i] = parts[i] != nullptr ? textLength(parts[i]) : 0;
-    total += lengths[i];
-  }
-  char *joined = static_cast<char *>(platform::heapAlloc(total + 1));
+  const std::size_t size = textLength(text) + 1;
+  char *joined = static_cast<char *>(platform::heapAlloc(size));
   *textOut = joined;
   if (joined == nullptr) return StatusNoMemory;
-  char *end = joined;
-  for (std::size_t i = 0; i < PartCount; ++i) {
-    if (lengths[i] != 0) std::memcpy(end, parts[i], lengths[i]);
-    end += lengths[i];
-  }
-  *end = '\0';
+  std::memcpy(joined, text, size);
   return StatusOk;
 }
 
