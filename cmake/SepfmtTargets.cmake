@@ -16,6 +16,9 @@ function(sepfmt_layer name)
   # GCC's unique symbols (inline and template statics of the standard library)
   # would make the plug-in impossible to unload with dlclose.
   target_compile_options(${name} PRIVATE $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-fno-gnu-unique>)
+  # The optimised plug-in calls the C library through its GOT entries
+  # directly, without a jump through the PLT on every strlen and memcpy.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-fno-plt>)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC sepfmt_interface ${ARGN})
 endfunction()
