@@ -105,8 +105,11 @@ std::uint16_t LeanJobServices::onGetCellList(void *context, const CellList **lis
 
 std::uint16_t LeanJobServices::onWriteOutput(void *context, std::uint32_t length,
                                              std::uint16_t *writtenOut, const void *data) {
-  if (!self(context).output_.append(data, length)) return BufferFullStatus;
+  OutputBuffer &output = self(context).output_;
+  if (!output.hasRoom(length)) return BufferFullStatus;
+  // The count first: nothing is then kept across the copy.
   *writtenOut = static_cast<std::uint16_t>(length);
+  output.store(data, length);
   return StatusOk;
 }
 

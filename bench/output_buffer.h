@@ -18,28 +18,27 @@ class OutputBuffer {
         end_(storage_.get() + capacity) {}
 
   void clear() { at_ = begin_; }
-  // False, and nothing stored, when the bytes do not fit. Pieces of one or
-  // two bytes (separators, quotes, line ends) are stored in place, as any
-  // buffered writer does, without a call of memcpy.
+  // False, and nothing stored, when the bytes do not fit.
   bool append(const void *data, std::size_t length) {
-    if (length > static_cast<std::size_t>(end_ - at_)) return false;
+    if (!hasRoom(length)) return false;
+    store(data, length);
+    return true;
+  }
+  bool hasRoom(std::size_t length) const { return length <= static_cast<std::size_t>(end_ - at_); }
+  // Stores bytes that hasRoom allowed. Pieces of one or two bytes
+  // (separators, quotes, line ends) are stored in place, as any buffered
+  // writer does: the first and the last byte, the same one for a single
+  // byte; longer pieces with memcpy.
+  void store(const void *data, std::size_t length) {
     const char *from = static_cast<const char *>(data);
     char *to = at_;
     at_ += length;
-    switch (length) {
-      case 0:
-        break;
-      case 1:
-        to[0] = from[0];
-        break;
-      case 2:
-        to[0] = from[0];
-        to[1] = from[1];
-        break;
-      default:
-        std::memcpy(to, from, length);
+    if (length > 2) {
+      std::memcpy(to, from, length);
+    } else if (length != 0) {
+      to[0] = from[0];
+      to[length - 1] = from[length - 1];
     }
-    return true;
   }
   // Room for a writer that fills the buffer itself.
   char *data() { return begin_; }
