@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/design_steps.h"
 #include "bench/direct_writer.h"
 
 namespace sepfmt::bench {
@@ -52,17 +53,38 @@ std::string benchOutputPath(const std::string &name) {
   return std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/" + name;
 }
 
-std::string compareWithDirect(Variant variant) {
+namespace {
+
+// Compares what a writer left in the buffer with the direct writer's bytes.
+std::string differenceFromDirect(Variant variant) {
   OutputBuffer &buffer = benchBuffer();
+  const std::string written(buffer.view());
+  if (!writeDirect(benchTable(), variant, buffer)) return "direct writer: buffer too small";
+  if (buffer.view() != written) {
+    std::size_t at = 0;
+    while (at < written.size() && at < buffer.size() && written[at] == buffer.view()[at]) ++at;
+    return "differs from the direct writer at byte " + std::to_string(at);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string compareWithDirect(Variant variant) {
   const std::uint16_t status = benchExport(variant).run();
   if (status != StatusOk) return "export answered status " + std::to_string(status);
-  const std::string exported(buffer.view());
-  if (!writeDirect(benchTable(), variant, buffer)) return "direct writer: buffer too small";
-  if (buffer.view() != exported) {
-    std::size_t at = 0;
-    while (at < exported.size() && at < buffer.size() && exported[at] == buffer.view()[at]) ++at;
-    return "export and direct writer differ at byte " + std::to_string(at);
+  return differenceFromDirect(variant);
+}
+
+std::string compareStepsWithDirect() {
+  if (!writePieces(benchTable(), benchPieceServices(), benchBuffer())) return "pieces: failed";
+  std::string difference = differenceFromDirect(Variant::ReportPath);
+  if (!difference.empty()) return "pieces: " + difference;
+  if (!writePiecesWithHeap(benchTable(), benchPieceServices(), benchBuffer())) {
+    return "pieces+heap: failed";
   }
+  difference = differenceFromDirect(Variant::ReportPath);
+  if (!difference.empty()) return "pieces+heap: " + difference;
   return {};
 }
 

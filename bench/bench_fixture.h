@@ -29,5 +29,7 @@ std::string benchOutputPath(const std::string &name);
 // Runs the export and the direct writer of the variant once each and
 // compares their bytes; an empty text when they are the same.
 std::string compareWithDirect(Variant variant);
+// The same for the two design steps, against the record lines.
+std::string compareStepsWithDirect();
 
 }  // namespace sepfmt::bench

@@ -2,9 +2,16 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace sepfmt::bench {
 namespace {
+
+// The pieces of a line whose lengths are known without measuring.
+constexpr std::string_view LineStart = "";
+constexpr std::string_view Separator = ",";
+constexpr std::string_view Quote = "\"";
+constexpr std::string_view LineEnd = "\r\n";
 
 bool isText(std::uint16_t kind) {
   return kind == RPX_KIND_TEXT || kind == RPX_KIND_MEMO;
@@ -13,57 +20,76 @@ bool isNumber(std::uint16_t kind) {
   return kind <= RPX_KIND_NUMBER_LAST;
 }
 
-bool put(const JobServices &services, const char *text) {
-  const std::size_t length = std::strlen(text);
+// One writeOutput call for one piece, its written count checked.
+bool put(const JobServices &services, const char *text, std::size_t length) {
   std::uint16_t written = 0;
   return services.writeOutput(services.hostContext, static_cast<std::uint32_t>(length), &written,
                               text) == StatusOk &&
          written == length;
 }
-
-void dropCommas(char *text) {
-  char *kept = text;
-  for (const char *read = text; *read != '\0'; ++read) {
-    if (*read != ',') *kept++ = *read;
-  }
-  *kept = '\0';
+bool put(const JobServices &services, std::string_view piece) {
+  return put(services, piece.data(), piece.size());
 }
 
-// One line of the table as pieces; `joinValues` copies each value that is
-// not a text into a block of its own first.
+// Copies `length` bytes of `text` and its NUL to `to`, without the commas;
+// the length of the copy.
+std::size_t copyWithoutCommas(char *to, const char *text, std::size_t length) {
+  char *kept = to;
+  for (std::size_t i = 0; i < length; ++i) {
+    *kept = text[i];
+    kept += text[i] != ',';
+  }
+  *kept = '\0';
+  return static_cast<std::size_t>(kept - to);
+}
+
+// One line of the table as pieces. A value is measured once, as the direct
+// writer measures it. Without `joinValues` a number is copied without its
+// commas into a local buffer (a piece must be comma-free when it is handed
+// over) and every other value is written from the table; with it, every
+// value that is not a text is first copied into a block of its own from
+// malloc, commas dropped from numbers there, and the block released after
+// its write.
 bool writeLines(const SyntheticTable &table, const JobServices &services, OutputBuffer &output,
                 bool joinValues) {
   output.clear();
   char number[64];
   for (std::size_t row = 0; row < table.rowCount(); ++row) {
-    const char *separator = "";
+    std::string_view separator = LineStart;
     for (std::size_t column = 0; column < ColumnCount; ++column) {
       const char *text = table.text(row, column);
+      const std::size_t length = std::strlen(text);
       const std::uint16_t kind = Columns[column].kind;
       if (!put(services, separator)) return false;
-      separator = ",";
+      separator = Separator;
       if (isText(kind)) {
-        if (!put(services, "\"") || !put(services, text) || !put(services, "\"")) return false;
+        if (!put(services, Quote) || !put(services, text, length) || !put(services, Quote)) {
+          return false;
+        }
         continue;
       }
       if (!joinValues) {
-        const std::size_t length = std::strlen(text);
+        if (!isNumber(kind)) {
+          if (!put(services, text, length)) return false;
+          continue;
+        }
         if (length >= sizeof number) return false;
-        std::memcpy(number, text, length + 1);
-        if (isNumber(kind)) dropCommas(number);
-        if (!put(services, number)) return false;
+        if (!put(services, number, copyWithoutCommas(number, text, length))) return false;
         continue;
       }
-      const std::size_t length = std::strlen(text);
       char *joined = static_cast<char *>(std::malloc(length + 1));
       if (joined == nullptr) return false;
-      std::memcpy(joined, text, length + 1);
-      if (isNumber(kind)) dropCommas(joined);
-      const bool written = put(services, joined);
+      std::size_t joinedLength = length;
+      if (isNumber(kind)) {
+        joinedLength = copyWithoutCommas(joined, text, length);
+      } else {
+        std::memcpy(joined, text, length + 1);
+      }
+      const bool written = put(services, joined, joinedLength);
       std::free(joined);
       if (!written) return false;
     }
-    if (!put(services, "\r\n")) return false;
+    if (!put(services, LineEnd)) return false;
   }
   return true;
 }

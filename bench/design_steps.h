@@ -1,11 +1,13 @@
 // Writers between the direct writer and the export, each adding one choice
 // of the plug-in's design, to show what each costs on the same table:
-//   pieces        every piece (separator, quote, text, quote) is one
-//                 indirect writeOutput call of the lean host, its length
-//                 measured with strlen and its written count checked
+//   pieces        every piece (separator, quote, text, quote, line end) is
+//                 one indirect writeOutput call of the lean host, its written
+//                 count checked; a value is measured once, as the direct
+//                 writer does, and the framing pieces have known lengths
 //   pieces+heap   the same, and every value that is not a text is first
-//                 joined into a block of its own from malloc, commas removed
-//                 from numbers there, and released after its write
+//                 copied into a block of its own from malloc, commas dropped
+//                 from numbers in that copy, and the block released after
+//                 its write
 // Both write the record lines of the report path.
 #pragma once
 

@@ -198,8 +198,8 @@ void registerAll() {
       ->Unit(benchmark::kMillisecond);
 }
 
-// The export must write what the direct writer writes, or the comparison
-// means nothing.
+// The export and the design steps must write what the direct writer writes,
+// or the comparison means nothing.
 bool exportsMatchDirectWriter() {
   for (const Variant variant : AllVariants) {
     const std::string difference = compareWithDirect(variant);
@@ -207,6 +207,11 @@ bool exportsMatchDirectWriter() {
       std::fprintf(stderr, "%s: %s\n", variantName(variant), difference.c_str());
       return false;
     }
+  }
+  const std::string difference = compareStepsWithDirect();
+  if (!difference.empty()) {
+    std::fprintf(stderr, "steps/%s\n", difference.c_str());
+    return false;
   }
   return true;
 }
