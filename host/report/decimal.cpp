@@ -1,6 +1,8 @@
 #include "host/report/decimal.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 
 #include "host/core/host_error.h"
 
@@ -31,6 +33,10 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
   std::size_t pos = 0;
   bool negative = false;
   if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) negative = text[pos++] == '-';
+  // The first 18 digits gather in 64 bits, any further ones in 128.
+  std::uint64_t leading = 0;
+  int leadingDigits = 0;
+  bool wide = false;
   WideInt mantissa = 0;
   int scale = 0;
   bool anyDigit = false;
@@ -51,10 +57,20 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
       }
       ++scale;
     }
+    if (!wide && leadingDigits < 18) {
+      leading = leading * 10 + static_cast<std::uint64_t>(c - '0');
+      ++leadingDigits;
+      continue;
+    }
+    if (!wide) {
+      mantissa = leading;
+      wide = true;
+    }
     mantissa = mantissa * 10 + (c - '0');
     if (mantissa >= MantissaLimit) return std::nullopt;
   }
   if (!anyDigit) return std::nullopt;
+  if (!wide) mantissa = leading;
   if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
     ++pos;
     bool negativeExponent = false;
@@ -91,12 +107,12 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
 }
 
 bool Decimal::isInteger() const {
-  return mantissa_ % pow10(scale_) == 0;
+  return scale_ == 0 || mantissa_ % pow10(scale_) == 0;
 }
 
 std::optional<std::int64_t> Decimal::toInteger() const {
   if (!isInteger()) return std::nullopt;
-  const WideInt whole = mantissa_ / pow10(scale_);
+  const WideInt whole = scale_ == 0 ? mantissa_ : mantissa_ / pow10(scale_);
   if (whole > INT64_MAX || whole < INT64_MIN) return std::nullopt;
   return static_cast<std::int64_t>(whole);
 }
@@ -128,16 +144,32 @@ Decimal Decimal::roundedTo(int power) const {
 
 void Decimal::digits(int places, std::string &integerDigits, std::string &fractionDigits) const {
   const Decimal rounded = roundedTo(-places);
-  WideInt value = magnitude(rounded.mantissa_);
-  std::string all;
-  do {
-    all.push_back(static_cast<char>('0' + static_cast<int>(value % 10)));
-    value /= 10;
-  } while (value != 0);
-  while (static_cast<int>(all.size()) < rounded.scale_ + 1) all.push_back('0');
-  std::reverse(all.begin(), all.end());
-  integerDigits = all.substr(0, all.size() - rounded.scale_);
-  fractionDigits = all.substr(all.size() - rounded.scale_);
+  const WideInt value = magnitude(rounded.mantissa_);
+  // 38 digits at most; one 64-bit conversion when the value fits in it.
+  char buffer[40];
+  char *const end = buffer + sizeof buffer;
+  char *first = end;
+  if (value <= static_cast<WideInt>(UINT64_MAX)) {
+    char text[20];
+    const auto result = std::to_chars(text, text + sizeof text, static_cast<std::uint64_t>(value));
+    first -= result.ptr - text;
+    std::memcpy(first, text, static_cast<std::size_t>(result.ptr - text));
+  } else {
+    for (WideInt rest = value; rest != 0; rest /= 10)
+      *--first = static_cast<char>('0' + static_cast<int>(rest % 10));
+  }
+  const auto length = static_cast<int>(end - first);
+  const int scale = rounded.scale_;
+  // At least one integer digit: zeros in front of a short fraction.
+  const int integerLength = length > scale ? length - scale : 1;
+  if (length > scale) {
+    integerDigits.assign(first, static_cast<std::size_t>(integerLength));
+    fractionDigits.assign(first + integerLength, static_cast<std::size_t>(scale));
+  } else {
+    integerDigits.assign(1, '0');
+    fractionDigits.assign(static_cast<std::size_t>(scale - length), '0');
+    fractionDigits.append(first, static_cast<std::size_t>(length));
+  }
   // Places beyond the value's own scale are zeros: padded as text, so a
   // large count of places needs no wider mantissa.
   if (static_cast<int>(fractionDigits.size()) < places)
