@@ -1,6 +1,6 @@
 #include "host/format/date_text.h"
 
-#include <cstdio>
+#include <charconv>
 
 namespace sepfmt::host {
 
@@ -10,16 +10,27 @@ constexpr const char *monthNames[] = {"January",   "February", "March",    "Apri
                                       "May",       "June",     "July",     "August",
                                       "September", "October",  "November", "December"};
 
-std::string number(int value, int width) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%0*d", width, value);
-  return buffer;
+// The number with at least `width` characters, zeros in front (as printf's
+// "%0*d" writes it).
+void appendNumber(std::string &out, int value, int width) {
+  char digits[16];
+  const unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : value;
+  const auto end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+  const auto length = static_cast<int>(end - digits) + (value < 0 ? 1 : 0);
+  if (value < 0) out.push_back('-');
+  if (length < width) out.append(static_cast<std::size_t>(width - length), '0');
+  out.append(digits, end);
 }
 
 }  // namespace
 
 std::string renderDatePattern(const DateTime &moment, const std::string &pattern) {
   std::string out;
+  appendDatePattern(out, moment, pattern);
+  return out;
+}
+
+void appendDatePattern(std::string &out, const DateTime &moment, const std::string &pattern) {
   std::size_t i = 0;
   while (i < pattern.size()) {
     const char letter = pattern[i];
@@ -45,30 +56,33 @@ std::string renderDatePattern(const DateTime &moment, const std::string &pattern
     const int two = run >= 2 ? 2 : 1;
     switch (letter) {
       case 'd':
-        out += number(moment.date.day, two);
+        appendNumber(out, moment.date.day, two);
         break;
       case 'M':
         if (run >= 4)
           out += monthNames[moment.date.month - 1];
         else if (run == 3)
-          out += std::string(monthNames[moment.date.month - 1]).substr(0, 3);
+          out.append(monthNames[moment.date.month - 1], 3);
         else
-          out += number(moment.date.month, two);
+          appendNumber(out, moment.date.month, two);
         break;
       case 'y':
-        out += run >= 3 ? number(moment.date.year, 4) : number(moment.date.year % 100, 2);
+        if (run >= 3)
+          appendNumber(out, moment.date.year, 4);
+        else
+          appendNumber(out, moment.date.year % 100, 2);
         break;
       case 'H':
-        out += number(moment.time.hour, two);
+        appendNumber(out, moment.time.hour, two);
         break;
       case 'h':
-        out += number(hour12, two);
+        appendNumber(out, hour12, two);
         break;
       case 'm':
-        out += number(moment.time.minute, two);
+        appendNumber(out, moment.time.minute, two);
         break;
       case 's':
-        out += number(moment.time.second, two);
+        appendNumber(out, moment.time.second, two);
         break;
       case 't':
         out +=
@@ -80,22 +94,47 @@ std::string renderDatePattern(const DateTime &moment, const std::string &pattern
     }
     i += run;
   }
-  return out;
 }
 
 std::string renderDateBySpec(const Date &date, const DateFormatSpec &spec) {
-  const std::string day = number(date.day, spec.dayLeadingZero ? 2 : 1);
-  const std::string month = number(date.month, spec.monthLeadingZero ? 2 : 1);
-  const std::string year = spec.fourDigitYear ? number(date.year, 4) : number(date.year % 100, 2);
-  const std::string first = spec.firstSeparator ? spec.firstSeparator : "";
-  const std::string second = spec.secondSeparator ? spec.secondSeparator : "";
+  std::string out;
+  appendDateBySpec(out, date, spec);
+  return out;
+}
+
+void appendDateBySpec(std::string &out, const Date &date, const DateFormatSpec &spec) {
+  const int dayWidth = spec.dayLeadingZero ? 2 : 1;
+  const int monthWidth = spec.monthLeadingZero ? 2 : 1;
+  const char *const first = spec.firstSeparator ? spec.firstSeparator : "";
+  const char *const second = spec.secondSeparator ? spec.secondSeparator : "";
+  auto year = [&] {
+    if (spec.fourDigitYear)
+      appendNumber(out, date.year, 4);
+    else
+      appendNumber(out, date.year % 100, 2);
+  };
   switch (spec.dateOrder) {
     case RPX_DATE_DAY_FIRST:
-      return day + first + month + second + year;
+      appendNumber(out, date.day, dayWidth);
+      out += first;
+      appendNumber(out, date.month, monthWidth);
+      out += second;
+      year();
+      break;
     case RPX_DATE_MONTH_FIRST:
-      return month + first + day + second + year;
+      appendNumber(out, date.month, monthWidth);
+      out += first;
+      appendNumber(out, date.day, dayWidth);
+      out += second;
+      year();
+      break;
     default:
-      return year + first + month + second + day;
+      year();
+      out += first;
+      appendNumber(out, date.month, monthWidth);
+      out += second;
+      appendNumber(out, date.day, dayWidth);
+      break;
   }
 }
 

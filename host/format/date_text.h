@@ -14,10 +14,12 @@ namespace sepfmt::host {
 // s ss, tt (AM/PM). Text in single quotes is written as it stands ('' is
 // one quote); every other character as well.
 std::string renderDatePattern(const DateTime &moment, const std::string &pattern);
+void appendDatePattern(std::string &out, const DateTime &moment, const std::string &pattern);
 
 // Day, month and year in the record's order (1 day first, 2 month first, any
 // other year first), with its leading zeros, two- or four-digit year, and
 // its first and second separator texts (a null one is empty).
 std::string renderDateBySpec(const Date &date, const DateFormatSpec &spec);
+void appendDateBySpec(std::string &out, const Date &date, const DateFormatSpec &spec);
 
 }  // namespace sepfmt::host

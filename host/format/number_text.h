@@ -9,6 +9,8 @@
 
 namespace sepfmt::host {
 
+// Into `out`, whose storage is reused.
+void renderNumber(const Decimal &value, const NumberStyle &style, RenderedText &out);
 RenderedText renderNumber(const Decimal &value, const NumberStyle &style);
 
 }  // namespace sepfmt::host

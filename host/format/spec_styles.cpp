@@ -43,4 +43,26 @@ NumberStyle styleFromSpec(const NumberFormatSpec &spec) {
   return style;
 }
 
+bool SpecStyleCache::Entry::matches(const NumberFormatSpec &other) const {
+  const char *const symbol = other.currencySymbol ? other.currencySymbol : "";
+  return filled && other.decimalPlaces == spec.decimalPlaces &&
+         other.roundingCode == spec.roundingCode && other.thousandsChar == spec.thousandsChar &&
+         other.decimalChar == spec.decimalChar && other.negativeFormat == spec.negativeFormat &&
+         other.leadingZero == spec.leadingZero && other.symbolFirst == spec.symbolFirst &&
+         other.symbolSpacing == spec.symbolSpacing &&
+         other.signInsideSymbol == spec.signInsideSymbol && style.symbol == symbol;
+}
+
+const NumberStyle &SpecStyleCache::styleFor(const NumberFormatSpec &spec) {
+  for (const Entry &entry : entries_) {
+    if (entry.matches(spec)) return entry.style;
+  }
+  Entry &entry = entries_[nextFree_];
+  nextFree_ = (nextFree_ + 1) % Size;
+  entry.style = styleFromSpec(spec);
+  entry.spec = spec;
+  entry.filled = true;
+  return entry.style;
+}
+
 }  // namespace sepfmt::host

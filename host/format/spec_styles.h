@@ -14,4 +14,23 @@ int roundingPowerForCode(std::uint16_t code, int decimalPlaces);
 
 NumberStyle styleFromSpec(const NumberFormatSpec &spec);
 
+// The styles of the last few NumberFormatSpec contents seen (the plug-in
+// changes the decimal places from field to field), each made again only when
+// a member it is made from, or the currency symbol's text, has changed.
+class SpecStyleCache {
+ public:
+  const NumberStyle &styleFor(const NumberFormatSpec &spec);
+
+ private:
+  struct Entry {
+    bool filled = false;
+    NumberFormatSpec spec{};
+    NumberStyle style;
+    bool matches(const NumberFormatSpec &other) const;
+  };
+  static constexpr std::size_t Size = 4;
+  Entry entries_[Size];
+  std::size_t nextFree_ = 0;  // the entry replaced next
+};
+
 }  // namespace sepfmt::host

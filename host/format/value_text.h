@@ -9,12 +9,20 @@
 
 namespace sepfmt::host {
 
+// Each writes into `out`, whose storage is reused, or returns a new text.
+
 // Nothing renders as the empty text.
+void renderByReportFormat(const Value &value, const ReportFormat &format, RenderedText &out);
 RenderedText renderByReportFormat(const Value &value, const ReportFormat &format);
-// A number by NumberFormatSpec; any other value as its report shows it.
+// A number by the style of a NumberFormatSpec (styleFromSpec); any other
+// value as its report shows it.
+void renderByNumberStyle(const Value &value, const NumberStyle &style, const ReportFormat &format,
+                         RenderedText &out);
 RenderedText renderByNumberSpec(const Value &value, const NumberFormatSpec &spec,
                                 const ReportFormat &format);
 // A date by DateFormatSpec; any other value as its report shows it.
+void renderByDateSpec(const Value &value, const DateFormatSpec &spec, const ReportFormat &format,
+                      RenderedText &out);
 RenderedText renderByDateSpec(const Value &value, const DateFormatSpec &spec,
                               const ReportFormat &format);
 
