@@ -18,14 +18,22 @@ class RecordBatches {
   // number of levels that end with it.
   bool next(std::vector<Record> &batch, std::uint16_t &groupsEnded) {
     if (!haveNext_) return false;
+    if (!model_.gridMode) {
+      // One data record: swapped in, so its storage serves the record read
+      // after it.
+      batch.resize(1);
+      std::swap(batch[0], next_);
+      haveNext_ = source_.next(next_);
+      groupsEnded = groupsEndedBetween(model_.groups, batch[0], haveNext_ ? &next_ : nullptr);
+      return true;
+    }
     batch.clear();
     for (;;) {
       batch.push_back(std::move(next_));
       haveNext_ = source_.next(next_);
       groupsEnded = groupsEndedBetween(model_.groups, batch.back(), haveNext_ ? &next_ : nullptr);
-      // Record mode: every data record is a report record. Grid mode: the
-      // batch ends where the innermost group (or the data) ends.
-      if (!model_.gridMode || !haveNext_ || groupsEnded > 0) return true;
+      // The batch ends where the innermost group (or the data) ends.
+      if (!haveNext_ || groupsEnded > 0) return true;
     }
   }
   bool atEnd() const { return !haveNext_; }

@@ -17,6 +17,7 @@ HostReport::HostReport(const ReportModel &model)
     MemorySection &built =
         builder_.section(section.kind, section.number).visible(section.visible ? 1 : 0);
     sections_[built.info()] = i;
+    sectionRecords_.push_back(built.info());
     sections.push_back(&built);
     if (section.kind == DetailSection) lastDetail = i;
     if (section.fields.empty()) continue;

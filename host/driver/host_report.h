@@ -42,6 +42,8 @@ class HostReport {
   const std::vector<HostField> &fields() const { return fields_; }
   // The model's index of a section record; NoSection for one the host never made.
   std::size_t sectionIndex(const SectionInfo *section) const;
+  // The section record of a model's section.
+  const SectionInfo *sectionRecord(std::size_t index) const { return sectionRecords_[index]; }
   // The field of a grid cell role (grid reports only).
   const HostField &cellField(CellRole role) const;
 
@@ -54,6 +56,7 @@ class HostReport {
   std::vector<HostField> fields_;
   std::deque<FieldModel> cellModels_;
   std::unordered_map<const SectionInfo *, std::size_t> sections_;
+  std::vector<const SectionInfo *> sectionRecords_;  // per model section
   std::size_t cellFields_[6] = {};
 };
 

@@ -25,6 +25,8 @@ JobHost::JobHost(const HostReport &report, OutputSink &sink) : report_(report), 
     }
   }
   atBoundary_.assign(report.model().sections.size(), 0);
+  fieldAfter_.assign(report.fields().size(), NoColumn);
+  sectionAfter_.assign(report.model().sections.size(), NoSection);
   if (report.model().gridMode) grid_.emplace(report);
 }
 
@@ -60,27 +62,28 @@ std::uint16_t JobHost::refuse(std::uint16_t status, const std::string &message) 
   return status;
 }
 
-Value JobHost::currentValue(const HostField &field) const {
+const Value &JobHost::currentValue(const HostField &field) {
+  static const Value nothing;
   const FieldModel &model = *field.model;
   if (field.section != NoSection && report_.model().sections[field.section].boundaryOnly &&
       atBoundary_[field.section] == 0)
-    return std::monostate{};
+    return nothing;
   switch (model.source) {
     case FieldSource::Constant:
       return model.constant;
     case FieldSource::Summary:
-      return accumulators_[accumulatorOf_[&field - report_.fields().data()]].result();
+      summaryValue_ = accumulators_[accumulatorOf_[&field - report_.fields().data()]].result();
+      return summaryValue_;
     case FieldSource::Column:
-      if (records_ == nullptr || records_->empty()) return std::monostate{};
+      if (records_ == nullptr || records_->empty()) return nothing;
       return records_->back()[model.column];
   }
-  return std::monostate{};
+  return nothing;
 }
 
-const FormattedText *JobHost::answer(const RenderedText &text) {
+const FormattedText *JobHost::answer() {
   const int slot = nextAnswer_;
   nextAnswer_ = 1 - nextAnswer_;
-  answerTexts_[slot] = text;
   const RenderedText &kept = answerTexts_[slot];
   FormattedText &record = answerRecords_[slot];
   record = FormattedText{};
@@ -91,10 +94,43 @@ const FormattedText *JobHost::answer(const RenderedText &text) {
   return &record;
 }
 
+const HostField *JobHost::knownField(const FieldItem *item) {
+  const std::vector<HostField> &fields = report_.fields();
+  if (lastField_ != NoColumn) {
+    if (fields[lastField_].item == item) return &fields[lastField_];
+    const std::size_t guess = fieldAfter_[lastField_];
+    if (guess != NoColumn && fields[guess].item == item) {
+      lastField_ = guess;
+      return &fields[guess];
+    }
+  }
+  const HostField *found = report_.field(item);
+  if (found == nullptr) return nullptr;
+  const auto index = static_cast<std::size_t>(found - fields.data());
+  if (lastField_ != NoColumn) fieldAfter_[lastField_] = index;
+  lastField_ = index;
+  return found;
+}
+
+std::size_t JobHost::knownSection(const SectionInfo *section) {
+  if (lastSection_ != NoSection) {
+    const std::size_t guess = sectionAfter_[lastSection_];
+    if (guess != NoSection && report_.sectionRecord(guess) == section) {
+      lastSection_ = guess;
+      return guess;
+    }
+  }
+  const std::size_t index = report_.sectionIndex(section);
+  if (index == NoSection) return NoSection;
+  if (lastSection_ != NoSection) sectionAfter_[lastSection_] = index;
+  lastSection_ = index;
+  return index;
+}
+
 std::uint16_t JobHost::onBeginSection(void *context, const SectionInfo *section,
                                       std::uint16_t atBoundary) {
   JobHost &host = self(context);
-  const std::size_t index = host.report_.sectionIndex(section);
+  const std::size_t index = host.knownSection(section);
   if (index != NoSection) host.atBoundary_[index] = atBoundary;
   return StatusOk;
 }
@@ -107,11 +143,12 @@ std::uint16_t JobHost::onGetReportText(void *context, const FieldItem *field,
                                        const FormattedText **textOut, std::uint16_t *) {
   JobHost &host = self(context);
   return host.guarded([&]() -> std::uint16_t {
-    const HostField *known = host.report_.field(field);
+    const HostField *known = host.knownField(field);
     if (known == nullptr || textOut == nullptr)
       return host.refuse(HostStatusUnknownField,
                          "the plug-in asked for the text of a field the host never made");
-    *textOut = host.answer(renderByReportFormat(host.currentValue(*known), known->model->format));
+    renderByReportFormat(host.currentValue(*known), known->model->format, host.nextAnswerText());
+    *textOut = host.answer();
     return StatusOk;
   });
 }
@@ -120,7 +157,7 @@ std::uint16_t JobHost::onGetFieldValue(void *context, const FieldItem *field,
                                        std::uintptr_t *valueOut, std::uint16_t *) {
   JobHost &host = self(context);
   return host.guarded([&]() -> std::uint16_t {
-    const HostField *known = host.report_.field(field);
+    const HostField *known = host.knownField(field);
     if (known == nullptr || valueOut == nullptr)
       return host.refuse(HostStatusUnknownField,
                          "the plug-in asked for the value of a field the host never made");
@@ -134,7 +171,7 @@ std::uint16_t JobHost::onFormatValue(void *context, const FieldItem *field, cons
                                      const FormattedText **textOut) {
   JobHost &host = self(context);
   return host.guarded([&]() -> std::uint16_t {
-    const HostField *known = host.report_.field(field);
+    const HostField *known = host.knownField(field);
     const Value *found = host.values_.find(value);
     if (known == nullptr || found == nullptr || textOut == nullptr)
       return host.refuse(HostStatusUnknownField,
@@ -145,19 +182,23 @@ std::uint16_t JobHost::onFormatValue(void *context, const FieldItem *field, cons
     // The field's own format record (the grid path), or one of the plug-in's
     // two records, told apart by the size each one begins with.
     if (spec == field->formatSpec) {
-      *textOut = host.answer(renderByReportFormat(*found, format));
+      renderByReportFormat(*found, format, host.nextAnswerText());
+      *textOut = host.answer();
       return StatusOk;
     }
     const std::uint16_t size = *static_cast<const std::uint16_t *>(spec);
     if (size == sizeof(NumberFormatSpec) &&
         categoryOf(known->model->kind) == ValueCategory::Number) {
-      *textOut = host.answer(
-          renderByNumberSpec(*found, *static_cast<const NumberFormatSpec *>(spec), format));
+      renderByNumberStyle(*found,
+                          host.numberStyles_.styleFor(*static_cast<const NumberFormatSpec *>(spec)),
+                          format, host.nextAnswerText());
+      *textOut = host.answer();
       return StatusOk;
     }
     if (size == sizeof(DateFormatSpec) && categoryOf(known->model->kind) == ValueCategory::Date) {
-      *textOut =
-          host.answer(renderByDateSpec(*found, *static_cast<const DateFormatSpec *>(spec), format));
+      renderByDateSpec(*found, *static_cast<const DateFormatSpec *>(spec), format,
+                       host.nextAnswerText());
+      *textOut = host.answer();
       return StatusOk;
     }
     return host.refuse(HostStatusBadSpec, "the plug-in handed a format record of " +

@@ -16,6 +16,7 @@
 #include "host/driver/summary.h"
 #include "host/driver/value_store.h"
 #include "host/format/rendered_text.h"
+#include "host/format/spec_styles.h"
 #include "host/output/output_sink.h"
 
 namespace sepfmt::host {
@@ -60,9 +61,17 @@ class JobHost {
   std::uint16_t refuse(std::uint16_t status, const std::string &message);
 
   // The field's value in the current record; nothing when its section
-  // shows values at boundaries only and is not at one.
-  Value currentValue(const HostField &field) const;
-  const FormattedText *answer(const RenderedText &text);
+  // shows values at boundaries only and is not at one. Valid until the next
+  // call.
+  const Value &currentValue(const HostField &field);
+  // The text of the next answer, to render into, and the answer made of it.
+  RenderedText &nextAnswerText() { return answerTexts_[nextAnswer_]; }
+  const FormattedText *answer();
+  // The host's field behind a FieldItem pointer, or null for one it never
+  // made. The plug-in asks in the same order record after record, so the
+  // field that followed the last one the time before is compared first.
+  const HostField *knownField(const FieldItem *item);
+  std::size_t knownSection(const SectionInfo *section);
 
   const HostReport &report_;
   OutputSink &sink_;
@@ -71,6 +80,12 @@ class JobHost {
   std::vector<std::size_t> accumulatorOf_;  // per field: its accumulator, or NoColumn
   std::vector<std::uint16_t> atBoundary_;   // per section: as last announced
   const std::vector<Record> *records_ = nullptr;
+  Value summaryValue_;  // the last summary result currentValue handed out
+  std::size_t lastField_ = NoColumn;
+  std::vector<std::size_t> fieldAfter_;  // per field: the one asked for after it last time
+  std::size_t lastSection_ = NoSection;
+  std::vector<std::size_t> sectionAfter_;  // the same for the sections announced
+  SpecStyleCache numberStyles_;
   ValueStore values_;
   std::optional<CrossTab> grid_;
   // Two answers alternate, so the one the plug-in still holds stays valid.
