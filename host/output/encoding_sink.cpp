@@ -104,7 +104,7 @@ bool EncodingSink::convert() {
   return true;
 }
 
-std::size_t EncodingSink::write(const char *data, std::size_t size) {
+std::size_t EncodingSink::take(const char *data, std::size_t size) {
   if (failure_) return 0;
   const std::size_t before = pending_.size();
   const unsigned long long offsetBefore = offset_;

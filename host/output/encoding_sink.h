@@ -19,10 +19,10 @@ class EncodingSink : public OutputSink {
   EncodingSink(const EncodingSink &) = delete;
   EncodingSink &operator=(const EncodingSink &) = delete;
 
-  std::size_t write(const char *data, std::size_t size) override;
   void flush() override;
 
  private:
+  std::size_t take(const char *data, std::size_t size) override;
   // Converts pending_ as far as it goes; false on a failure.
   bool convert();
   void advancePosition(const char *data, std::size_t size);

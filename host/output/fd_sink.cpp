@@ -7,8 +7,9 @@
 
 namespace sepfmt::host {
 
-FdSink::FdSink(int fd, std::string name) : fd_(fd), name_(std::move(name)) {
-  buffer_.reserve(BufferSize);
+FdSink::FdSink(int fd, std::string name)
+    : fd_(fd), name_(std::move(name)), buffer_(new char[BufferSize]) {
+  setBuffer(buffer_.get(), buffer_.get() + BufferSize);
 }
 
 bool FdSink::writeOut(const char *data, std::size_t size) {
@@ -25,25 +26,29 @@ bool FdSink::writeOut(const char *data, std::size_t size) {
   return true;
 }
 
-std::size_t FdSink::write(const char *data, std::size_t size) {
+std::size_t FdSink::take(const char *data, std::size_t size) {
   if (failure_) return 0;
-  if (buffer_.size() + size > BufferSize) {
-    const bool ok = writeOut(buffer_.data(), buffer_.size());
-    buffer_.clear();
+  auto used = static_cast<std::size_t>(bufferNext() - buffer_.get());
+  if (used + size > BufferSize) {
+    const bool ok = writeOut(buffer_.get(), used);
+    used = 0;
     if (!ok) return 0;
   }
   if (size >= BufferSize) {
     if (!writeOut(data, size)) return 0;
   } else {
-    buffer_.insert(buffer_.end(), data, data + size);
+    std::memcpy(buffer_.get() + used, data, size);
+    used += size;
   }
+  setBuffer(buffer_.get() + used, buffer_.get() + BufferSize);
   taken_ += size;
   return size;
 }
 
 void FdSink::flush() {
-  if (!failure_ && !buffer_.empty()) writeOut(buffer_.data(), buffer_.size());
-  buffer_.clear();
+  const auto used = static_cast<std::size_t>(bufferNext() - buffer_.get());
+  if (!failure_ && used != 0) writeOut(buffer_.get(), used);
+  if (!failure_) setBuffer(buffer_.get(), buffer_.get() + BufferSize);
   if (failure_) throw *failure_;
 }
 

@@ -1,8 +1,8 @@
 // A buffered sink over a file descriptor (a file or standard output).
 #pragma once
 
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "host/output/output_sink.h"
 
@@ -16,15 +16,15 @@ class FdSink : public OutputSink {
   FdSink(int fd, std::string name);
   ~FdSink() override = default;
 
-  std::size_t write(const char *data, std::size_t size) override;
   void flush() override;
 
  private:
+  std::size_t take(const char *data, std::size_t size) override;
   bool writeOut(const char *data, std::size_t size);
 
   int fd_;
   std::string name_;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;
 };
 
 }  // namespace sepfmt::host

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <optional>
 
 #include "host/core/host_error.h"
@@ -12,8 +13,17 @@ namespace sepfmt::host {
 class OutputSink {
  public:
   virtual ~OutputSink() = default;
-  // The bytes taken: all of them, or fewer when the sink failed.
-  virtual std::size_t write(const char *data, std::size_t size) = 0;
+  // The bytes taken: all of them, or fewer when the sink failed. Bytes that
+  // fit the sink's buffer are copied there at once; the rest go to take().
+  std::size_t write(const char *data, std::size_t size) {
+    if (size < static_cast<std::size_t>(bufferEnd_ - bufferNext_)) {
+      std::memcpy(bufferNext_, data, size);
+      bufferNext_ += size;
+      taken_ += size;
+      return size;
+    }
+    return take(data, size);
+  }
   // Writes out what is buffered. Throws the failure, if any.
   virtual void flush() = 0;
   const std::optional<HostError> &failure() const { return failure_; }
@@ -21,11 +31,26 @@ class OutputSink {
   unsigned long long bytesTaken() const { return taken_; }
 
  protected:
+  // What write() does with bytes that do not fit the buffer (all of them
+  // for a sink without one).
+  virtual std::size_t take(const char *data, std::size_t size) = 0;
+  // The free part of the sink's buffer, which write() fills; none after a
+  // failure.
+  void setBuffer(char *next, char *end) {
+    bufferNext_ = next;
+    bufferEnd_ = end;
+  }
+  char *bufferNext() const { return bufferNext_; }
   void setFailure(ErrorKind kind, const std::string &message) {
     if (!failure_) failure_.emplace(kind, message);
+    bufferEnd_ = bufferNext_;
   }
   std::optional<HostError> failure_;
   unsigned long long taken_ = 0;
+
+ private:
+  char *bufferNext_ = nullptr;
+  char *bufferEnd_ = nullptr;
 };
 
 }  // namespace sepfmt::host
