@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -103,6 +105,8 @@ class CsvSource : public FileSource {
  public:
   explicit CsvSource(const ReportModel &report)
       : FileSource(report.data.path), report_(report), delimiter_(report.data.delimiter) {
+    for (const char stop : {'\n', '\r', delimiter_})
+      stops_[static_cast<unsigned char>(stop)] = true;
     if (!readRow()) fail(ErrorKind::Report, path_ + ": the file is empty; it needs a header line");
     const std::vector<std::string_view> &header = fields_;
     positions_.assign(report.columns.size(), NoColumn);
@@ -224,7 +228,9 @@ class CsvSource : public FileSource {
         if (wasQuoted)
           fail(ErrorKind::Report,
                path_ + ": line " + std::to_string(line_) + ": text after a closing quote");
+        // Past the field's first byte only line ends and delimiters count.
         ++p;
+        while (p != end_ && !stops_[static_cast<unsigned char>(buffer[p])]) ++p;
       }
     }
   }
@@ -242,37 +248,38 @@ class CsvSource : public FileSource {
     std::size_t piece = ++p;  // the start of the text not yet taken
     bool doubled = false;     // a doubled quote made the text a copy
     const std::size_t copyStart = unquoted_.size();
-    for (;; ++p) {
+    for (;;) {
+      const auto *quote = static_cast<const char *>(std::memchr(buffer + p, '"', end_ - p));
+      const std::size_t next = quote ? static_cast<std::size_t>(quote - buffer) : end_;
+      line_ += std::count(buffer + p, buffer + next, '\n');
+      p = next;
       if (p == end_) {
         if (!eof_) return Scan::NeedMore;
         fail(ErrorKind::Report,
              path_ + ": line " + std::to_string(firstLine) + ": a quoted field is not closed");
       }
-      const char c = buffer[p];
-      if (c == '\n') {
-        ++line_;
-      } else if (c == '"') {
-        if (p + 1 == end_ && !eof_) return Scan::NeedMore;
-        if (p + 1 < end_ && buffer[p + 1] == '"') {
-          unquoted_.append(buffer + piece, p + 1 - piece);
-          doubled = true;
-          piece = ++p + 1;
-          continue;
-        }
-        if (doubled) {
-          unquoted_.append(buffer + piece, p - piece);
-          span = FieldSpan{nullptr, copyStart, unquoted_.size() - copyStart};
-        } else {
-          span = FieldSpan{buffer + piece, 0, p - piece};
-        }
-        ++p;
-        return Scan::Row;
+      if (p + 1 == end_ && !eof_) return Scan::NeedMore;
+      if (p + 1 < end_ && buffer[p + 1] == '"') {  // a doubled quote: one of them is text
+        unquoted_.append(buffer + piece, p + 1 - piece);
+        doubled = true;
+        p += 2;
+        piece = p;
+        continue;
       }
+      if (doubled) {
+        unquoted_.append(buffer + piece, p - piece);
+        span = FieldSpan{nullptr, copyStart, unquoted_.size() - copyStart};
+      } else {
+        span = FieldSpan{buffer + piece, 0, p - piece};
+      }
+      ++p;
+      return Scan::Row;
     }
   }
 
   const ReportModel &report_;
   const char delimiter_;
+  std::array<bool, 256> stops_{};       // the bytes that end an unquoted field's run
   std::vector<std::size_t> positions_;  // per report column: its field in a line
   std::size_t width_ = 0;
   std::vector<FieldSpan> spans_;
