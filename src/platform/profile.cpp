@@ -218,9 +218,10 @@ void loadProfile(ProfileCache &profile, const std::string &path) {
   ::close(descriptor);
 }
 
-void ensureLoaded() {
+// The cache, read from the file if it has not been yet.
+ProfileCache &loadedCache() {
   ProfileCache &profile = cache();
-  if (profile.loaded) return;
+  if (profile.loaded) return profile;
   try {
     loadProfile(profile, profilePath());
   } catch (...) {
@@ -228,13 +229,13 @@ void ensureLoaded() {
     forgetRecentLookups(profile);
     profile.sections.clear();
   }
+  return profile;
 }
 
 // The key's value, or null when the section or the key is absent.
 const std::string *findValue(const char *section, const char *key) {
   if (section == nullptr || key == nullptr) return nullptr;
-  ensureLoaded();
-  ProfileCache &profile = cache();
+  ProfileCache &profile = loadedCache();
   if (const RecentLookup *recent = findRecent(profile, section, key)) return recent->value;
   const std::string *value = nullptr;
   const SectionTable &sections = profile.sections;
