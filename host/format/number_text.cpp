@@ -4,43 +4,48 @@ namespace sepfmt::host {
 
 namespace {
 
-void appendGrouped(std::string &out, const std::string &digits, const std::string &separator) {
+// The integer digits with the separator between groups of three.
+void appendGrouped(std::string &out, const char *digits, int length, const std::string &separator) {
   if (separator.empty()) {
-    out += digits;
+    out.append(digits, static_cast<std::size_t>(length));
     return;
   }
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i != 0 && (digits.size() - i) % 3 == 0) out += separator;
-    out.push_back(digits[i]);
+  const int first = length % 3 == 0 ? 3 : length % 3;
+  out.append(digits, static_cast<std::size_t>(first));
+  for (int i = first; i < length; i += 3) {
+    out += separator;
+    out.append(digits + i, 3);
   }
-}
-
-bool allZeros(const std::string &digits) {
-  return digits.find_first_not_of('0') == std::string::npos;
 }
 
 }  // namespace
 
 void renderNumber(const Decimal &value, const NumberStyle &style, RenderedText &out) {
   const int places = style.decimals < 0 ? 0 : style.decimals;
-  // The digits of one number at a time, kept for their storage.
-  thread_local std::string integerDigits;
-  thread_local std::string fractionDigits;
-  const Decimal rounded = value.roundedTo(style.roundingPower);
-  rounded.digits(places, integerDigits, fractionDigits);
+  // Rounded by the style's rounding place, then to the places written (no
+  // further than the value's own decimals).
+  const Decimal rounded = value.roundedTo(style.roundingPower).roundedTo(-places);
+  char digits[Decimal::MaxDigits];
+  const int length = rounded.mantissaDigits(digits);
+  const int scale = rounded.scale();
 
   out.prefix.clear();
   out.text.clear();
   out.suffix.clear();
   // A value below 1 loses its "0" only when decimals follow; a zero that
   // rounding made out of a negative value is not negative.
-  const bool negative =
-      rounded.isNegative() && !(allZeros(integerDigits) && allZeros(fractionDigits));
-  if (!(integerDigits == "0" && !fractionDigits.empty() && !style.leadingZero))
-    appendGrouped(out.text, integerDigits, style.thousands);
-  if (!fractionDigits.empty()) {
+  const bool negative = rounded.isNegative();
+  const int integerLength = length - scale;
+  if (integerLength > 0 && !(integerLength == 1 && digits[0] == '0'))
+    appendGrouped(out.text, digits, integerLength, style.thousands);
+  else if (places == 0 || style.leadingZero)
+    out.text += '0';
+  if (places > 0) {
     out.text += style.decimalMark;
-    out.text += fractionDigits;
+    if (integerLength < 0) out.text.append(static_cast<std::size_t>(-integerLength), '0');
+    const int fractionStart = integerLength > 0 ? integerLength : 0;
+    out.text.append(digits + fractionStart, static_cast<std::size_t>(length - fractionStart));
+    out.text.append(static_cast<std::size_t>(places - scale), '0');
   }
 
   const bool symbolBefore = !style.symbol.empty() && style.symbolFirst;

@@ -30,6 +30,30 @@ Decimal Decimal::fromInteger(std::int64_t value) {
 }
 
 std::optional<Decimal> Decimal::parse(std::string_view text) {
+  // The usual text, [-]digits[.digits] of at most 18 digits, in one pass in
+  // 64 bits; anything else by the whole rule below.
+  {
+    std::size_t i = 0;
+    const bool negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    std::uint64_t mantissa = 0;
+    const std::size_t integerStart = i;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    std::size_t fraction = 0;
+    const std::size_t integerDigits = i - integerStart;
+    if (i < text.size() && text[i] == '.') {
+      const std::size_t fractionStart = ++i;
+      for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(text[i] - '0');
+      fraction = i - fractionStart;
+    }
+    const std::size_t digits = integerDigits + fraction;
+    if (i == text.size() && digits > 0 && digits <= 18) {
+      const auto value = static_cast<WideInt>(mantissa);
+      return Decimal(negative ? -value : value, static_cast<int>(fraction));
+    }
+  }
   std::size_t pos = 0;
   bool negative = false;
   if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) negative = text[pos++] == '-';
@@ -142,33 +166,33 @@ Decimal Decimal::roundedTo(int power) const {
   return Decimal(mantissa_ < 0 ? -whole : whole, keep);
 }
 
+int Decimal::mantissaDigits(char *out) const {
+  const WideInt value = magnitude(mantissa_);
+  if (value <= static_cast<WideInt>(UINT64_MAX))
+    return static_cast<int>(
+        std::to_chars(out, out + MaxDigits, static_cast<std::uint64_t>(value)).ptr - out);
+  // Wider than 64 bits: digit by digit from the end.
+  char reversed[MaxDigits];
+  int length = 0;
+  for (WideInt rest = value; rest != 0; rest /= 10)
+    reversed[length++] = static_cast<char>('0' + static_cast<int>(rest % 10));
+  std::reverse_copy(reversed, reversed + length, out);
+  return length;
+}
+
 void Decimal::digits(int places, std::string &integerDigits, std::string &fractionDigits) const {
   const Decimal rounded = roundedTo(-places);
-  const WideInt value = magnitude(rounded.mantissa_);
-  // 38 digits at most; one 64-bit conversion when the value fits in it.
-  char buffer[40];
-  char *const end = buffer + sizeof buffer;
-  char *first = end;
-  if (value <= static_cast<WideInt>(UINT64_MAX)) {
-    char text[20];
-    const auto result = std::to_chars(text, text + sizeof text, static_cast<std::uint64_t>(value));
-    first -= result.ptr - text;
-    std::memcpy(first, text, static_cast<std::size_t>(result.ptr - text));
-  } else {
-    for (WideInt rest = value; rest != 0; rest /= 10)
-      *--first = static_cast<char>('0' + static_cast<int>(rest % 10));
-  }
-  const auto length = static_cast<int>(end - first);
+  char digits[MaxDigits];
+  const int length = rounded.mantissaDigits(digits);
   const int scale = rounded.scale_;
-  // At least one integer digit: zeros in front of a short fraction.
-  const int integerLength = length > scale ? length - scale : 1;
   if (length > scale) {
-    integerDigits.assign(first, static_cast<std::size_t>(integerLength));
-    fractionDigits.assign(first + integerLength, static_cast<std::size_t>(scale));
+    integerDigits.assign(digits, static_cast<std::size_t>(length - scale));
+    fractionDigits.assign(digits + (length - scale), static_cast<std::size_t>(scale));
   } else {
+    // At least one integer digit: zeros in front of a short fraction.
     integerDigits.assign(1, '0');
     fractionDigits.assign(static_cast<std::size_t>(scale - length), '0');
-    fractionDigits.append(first, static_cast<std::size_t>(length));
+    fractionDigits.append(digits, static_cast<std::size_t>(length));
   }
   // Places beyond the value's own scale are zeros: padded as text, so a
   // large count of places needs no wider mantissa.

@@ -30,6 +30,13 @@ class Decimal {
   // The value as a whole number when it is one and fits.
   std::optional<std::int64_t> toInteger() const;
 
+  // The decimal digits of the mantissa's magnitude ("0" for zero) into
+  // `out`, which has room for MaxDigits; returns their count. The last
+  // scale() of them are decimals, with zeros before them when there are
+  // fewer.
+  static constexpr int MaxDigits = 40;
+  int mantissaDigits(char *out) const;
+
   // Rounded half away from zero to a multiple of 10^power (power -2: cents).
   Decimal roundedTo(int power) const;
   // The digits of the magnitude with exactly `places` decimals (after
