@@ -158,10 +158,8 @@ class CsvSource : public FileSource {
       const long long lineBefore = line_;
       switch (scanRow()) {
         case Scan::Row:
-          fields_.clear();
-          for (const FieldSpan &span : spans_) {
-            fields_.emplace_back(span.data ? span.data : unquoted_.data() + span.offset, span.size);
-          }
+          for (const CopiedField &copy : copied_)
+            fields_[copy.field] = std::string_view(unquoted_.data() + copy.offset, copy.size);
           return true;
         case Scan::End:
           return false;
@@ -174,7 +172,8 @@ class CsvSource : public FileSource {
   }
 
   Scan scanRow() {
-    spans_.clear();
+    fields_.clear();
+    copied_.clear();
     unquoted_.clear();
     if (pos_ == end_) return eof_ ? Scan::End : Scan::NeedMore;
     ++line_;
@@ -189,7 +188,7 @@ class CsvSource : public FileSource {
         if (p == end_) {
           if (!eof_) return Scan::NeedMore;
           if (!wasQuoted) span = trimmedSpan(buffer + start, p - start);
-          spans_.push_back(span);
+          addField(span);
           pos_ = p;
           return Scan::Row;
         }
@@ -202,7 +201,7 @@ class CsvSource : public FileSource {
             if (size > 0 && buffer[start + size - 1] == '\r') --size;
             span = trimmedSpan(buffer + start, size);
           }
-          spans_.push_back(span);
+          addField(span);
           pos_ = p + 1;
           return Scan::Row;
         }
@@ -215,7 +214,7 @@ class CsvSource : public FileSource {
         }
         if (c == delimiter_) {
           if (!wasQuoted) span = FieldSpan{buffer + start, 0, p - start};
-          spans_.push_back(span);
+          addField(span);
           ++p;
           break;
         }
@@ -232,6 +231,16 @@ class CsvSource : public FileSource {
         ++p;
         while (p != end_ && !stops_[static_cast<unsigned char>(buffer[p])]) ++p;
       }
+    }
+  }
+
+  void addField(const FieldSpan &span) {
+    if (span.data == nullptr) {
+      // Its place in unquoted_, which may still move: made a view at the end.
+      copied_.push_back(CopiedField{fields_.size(), span.offset, span.size});
+      fields_.emplace_back();
+    } else {
+      fields_.emplace_back(span.data, span.size);
     }
   }
 
@@ -282,7 +291,12 @@ class CsvSource : public FileSource {
   std::array<bool, 256> stops_{};       // the bytes that end an unquoted field's run
   std::vector<std::size_t> positions_;  // per report column: its field in a line
   std::size_t width_ = 0;
-  std::vector<FieldSpan> spans_;
+  struct CopiedField {
+    std::size_t field;
+    std::size_t offset;
+    std::size_t size;
+  };
+  std::vector<CopiedField> copied_;  // the fields of the row with doubled quotes
   std::string unquoted_;
   std::vector<std::string_view> fields_;
 };

@@ -14,7 +14,7 @@ namespace {
        place.text() + ": \"" + std::string(text) + "\" is not a valid " + kindName(kind));
 }
 
-Value numberFromText(ValueKind kind, std::string_view text, const ValuePlace &place) {
+Decimal numberFromText(ValueKind kind, std::string_view text, const ValuePlace &place) {
   const std::optional<Decimal> number = Decimal::parse(text);
   if (!number) badValue(kind, text, place);
   if (isWholeNumberKind(kind)) {
@@ -89,11 +89,23 @@ Value valueFromText(ValueKind kind, std::string_view text, const ValuePlace &pla
 }
 
 void readValue(Value &target, ValueKind kind, std::string_view text, const ValuePlace &place) {
-  if (categoryOf(kind) == ValueCategory::Text) {
-    if (auto *kept = std::get_if<std::string>(&target)) {
+  const ValueCategory category = categoryOf(kind);
+  if (category == ValueCategory::Text) {
+    if (auto *kept = std::get_if<std::string>(&target))
       kept->assign(text);
-      return;
-    }
+    else
+      target = std::string(text);
+    return;
+  }
+  if (!text.empty() && category == ValueCategory::Number) {
+    target = numberFromText(kind, text, place);
+    return;
+  }
+  if (!text.empty() && category == ValueCategory::Date) {
+    const std::optional<Date> date = parseDate(text);
+    if (!date) badValue(kind, text, place);
+    target = *date;
+    return;
   }
   target = valueFromText(kind, text, place);
 }

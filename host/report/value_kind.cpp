@@ -11,26 +11,6 @@ constexpr ValueKind namedKindCount = sizeof(kindNames) / sizeof(kindNames[0]);
 
 }  // namespace
 
-ValueCategory categoryOf(ValueKind kind) {
-  if (kind <= KindCurrency) return ValueCategory::Number;
-  switch (kind) {
-    case KindBoolean:
-      return ValueCategory::Boolean;
-    case KindDate:
-      return ValueCategory::Date;
-    case KindTime:
-      return ValueCategory::Time;
-    case KindDateTime:
-      return ValueCategory::DateTime;
-    default:
-      return ValueCategory::Text;
-  }
-}
-
-bool isWholeNumberKind(ValueKind kind) {
-  return kind <= KindUInt32;
-}
-
 void wholeNumberRange(ValueKind kind, std::int64_t &lowest, std::int64_t &highest) {
   const int bits = 8 << (kind / 2);
   if (kind % 2 == 0) {

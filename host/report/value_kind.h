@@ -29,8 +29,24 @@ inline constexpr ValueKind KindDateTime = 13;
 // What a value of a kind holds. A kind code no name stands for holds text.
 enum class ValueCategory { Number, Boolean, Date, Text, Time, DateTime };
 
-ValueCategory categoryOf(ValueKind kind);
-bool isWholeNumberKind(ValueKind kind);
+constexpr ValueCategory categoryOf(ValueKind kind) {
+  if (kind <= KindCurrency) return ValueCategory::Number;
+  switch (kind) {
+    case KindBoolean:
+      return ValueCategory::Boolean;
+    case KindDate:
+      return ValueCategory::Date;
+    case KindTime:
+      return ValueCategory::Time;
+    case KindDateTime:
+      return ValueCategory::DateTime;
+    default:
+      return ValueCategory::Text;
+  }
+}
+constexpr bool isWholeNumberKind(ValueKind kind) {
+  return kind <= KindUInt32;
+}
 // The range of the whole-number kinds 0 to 5.
 void wholeNumberRange(ValueKind kind, std::int64_t &lowest, std::int64_t &highest);
 
