@@ -62,6 +62,20 @@ std::uint16_t JobHost::refuse(std::uint16_t status, const std::string &message) 
   return status;
 }
 
+std::uint16_t JobHost::refuse(std::uint16_t status, const char *message) {
+  return refuse(status, std::string(message));
+}
+
+std::uint16_t JobHost::shortWrite() {
+  if (const std::optional<HostError> &failure = sink_.failure()) {
+    failure_ = *failure;
+    failureStatus_ =
+        failure->kind() == ErrorKind::Encoding ? HostStatusUnconvertible : HostStatusOutputFailed;
+    return failureStatus_;
+  }
+  return StatusOk;  // a short count without a failure: the plug-in sees it and says so
+}
+
 const Value &JobHost::currentValue(const HostField &field) {
   static const Value nothing;
   const FieldModel &model = *field.model;
@@ -224,14 +238,7 @@ std::uint16_t JobHost::onWriteOutput(void *context, std::uint32_t length, std::u
   const std::size_t written =
       length == 0 ? 0 : host.sink_.write(static_cast<const char *>(data), length);
   *writtenOut = static_cast<std::uint16_t>(written);
-  if (written == length) return StatusOk;
-  if (const std::optional<HostError> &failure = host.sink_.failure()) {
-    host.failure_ = *failure;
-    host.failureStatus_ =
-        failure->kind() == ErrorKind::Encoding ? HostStatusUnconvertible : HostStatusOutputFailed;
-    return host.failureStatus_;
-  }
-  return StatusOk;  // a short count without a failure: the plug-in sees it and says so
+  return written == length ? StatusOk : host.shortWrite();
 }
 
 }  // namespace sepfmt::host

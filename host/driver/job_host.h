@@ -58,7 +58,13 @@ class JobHost {
   // Runs a callback body; an exception becomes HostStatusFailed.
   template <typename Body>
   std::uint16_t guarded(Body body);
-  std::uint16_t refuse(std::uint16_t status, const std::string &message);
+  // A refused callback: the failure kept, its status answered. Out of the
+  // callbacks' way, so that their usual path stays short.
+  [[gnu::cold, gnu::noinline]] std::uint16_t refuse(std::uint16_t status,
+                                                    const std::string &message);
+  [[gnu::cold, gnu::noinline]] std::uint16_t refuse(std::uint16_t status, const char *message);
+  // The sink took fewer bytes than it was given.
+  [[gnu::cold, gnu::noinline]] std::uint16_t shortWrite();
 
   // The field's value in the current record; nothing when its section
   // shows values at boundaries only and is not at one. Valid until the next

@@ -17,7 +17,7 @@ class OutputSink {
   // fit the sink's buffer are copied there at once; the rest go to take().
   std::size_t write(const char *data, std::size_t size) {
     if (size < static_cast<std::size_t>(bufferEnd_ - bufferNext_)) {
-      std::memcpy(bufferNext_, data, size);
+      copySmall(bufferNext_, data, size);
       bufferNext_ += size;
       taken_ += size;
       return size;
@@ -49,6 +49,18 @@ class OutputSink {
   unsigned long long taken_ = 0;
 
  private:
+  // Most pieces are a byte or two (a separator, a quote, a line end): those
+  // are copied without a library call.
+  static void copySmall(char *to, const char *from, std::size_t size) {
+    if (size > 3) {
+      std::memcpy(to, from, size);
+    } else if (size != 0) {
+      to[0] = from[0];
+      to[size / 2] = from[size / 2];
+      to[size - 1] = from[size - 1];
+    }
+  }
+
   char *bufferNext_ = nullptr;
   char *bufferEnd_ = nullptr;
 };
