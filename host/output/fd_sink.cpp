@@ -1,5 +1,6 @@
 #include "host/output/fd_sink.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,8 +8,11 @@
 
 namespace sepfmt::host {
 
-FdSink::FdSink(int fd, std::string name)
-    : fd_(fd), name_(std::move(name)), buffer_(new char[BufferSize]) {
+FdSink::FdSink(int fd, std::string name, bool startWriteback)
+    : fd_(fd),
+      name_(std::move(name)),
+      startWriteback_(startWriteback),
+      buffer_(new char[BufferSize]) {
   setBuffer(buffer_.get(), buffer_.get() + BufferSize);
 }
 
@@ -22,8 +26,20 @@ bool FdSink::writeOut(const char *data, std::size_t size) {
     }
     data += written;
     size -= static_cast<std::size_t>(written);
+    written_ += static_cast<unsigned long long>(written);
   }
+  if (startWriteback_ && written_ - writebackOffset_ >= WritebackStep) requestWriteback();
   return true;
+}
+
+void FdSink::requestWriteback() {
+#ifdef __linux__
+  // Only a request: the pages go to the disk while the export goes on. A
+  // file system that cannot take it loses nothing; the sync still comes.
+  sync_file_range(fd_, static_cast<off_t>(writebackOffset_),
+                  static_cast<off_t>(written_ - writebackOffset_), SYNC_FILE_RANGE_WRITE);
+#endif
+  writebackOffset_ = written_;
 }
 
 std::size_t FdSink::take(const char *data, std::size_t size) {

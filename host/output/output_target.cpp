@@ -44,7 +44,7 @@ OutputTarget::OutputTarget(const std::string &path) : path_(path) {
     }
     ownsFd_ = true;
   }
-  sink_ = std::make_unique<FdSink>(fd_, name_);
+  sink_ = std::make_unique<FdSink>(fd_, name_, !temporaryPath_.empty());
 }
 
 OutputTarget::~OutputTarget() {
