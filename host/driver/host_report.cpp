@@ -38,7 +38,8 @@ void HostReport::addField(MemoryObject &object, const FieldModel &field, std::si
   MemoryField &built = object.field(field.kind)
                            .skip(field.skip ? 1 : 0)
                            .formatNumber(static_cast<std::uint16_t>(fields_.size()));
-  fields_.push_back(HostField{&field, section, cell, built.item()});
+  const bool boundaryOnly = section != NoSection && model_.sections[section].boundaryOnly;
+  fields_.push_back(HostField{&field, section, cell, boundaryOnly, built.item()});
 }
 
 void HostReport::addGridFields(MemorySection &detail) {

@@ -25,6 +25,7 @@ struct HostField {
   const FieldModel *model = nullptr;
   std::size_t section = NoSection;  // index into the model's sections; NoSection for cells
   CellRole cell = CellRole::None;
+  bool boundaryOnly = false;  // its section shows values at boundaries only
   const FieldItem *item = nullptr;
 };
 

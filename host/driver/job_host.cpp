@@ -79,9 +79,7 @@ std::uint16_t JobHost::shortWrite() {
 const Value &JobHost::currentValue(const HostField &field) {
   static const Value nothing;
   const FieldModel &model = *field.model;
-  if (field.section != NoSection && report_.model().sections[field.section].boundaryOnly &&
-      atBoundary_[field.section] == 0)
-    return nothing;
+  if (field.boundaryOnly && atBoundary_[field.section] == 0) return nothing;
   switch (model.source) {
     case FieldSource::Constant:
       return model.constant;
@@ -96,15 +94,19 @@ const Value &JobHost::currentValue(const HostField &field) {
 }
 
 const FormattedText *JobHost::answer() {
-  const int slot = nextAnswer_;
+  const RenderedText &kept = answerTexts_[nextAnswer_];
+  return answer(kept.prefix.empty() ? nullptr : kept.prefix.c_str(), kept.text.c_str(),
+                kept.suffix.empty() ? nullptr : kept.suffix.c_str());
+}
+
+const FormattedText *JobHost::answer(const char *prefix, const char *text, const char *suffix) {
+  FormattedText &record = answerRecords_[nextAnswer_];
   nextAnswer_ = 1 - nextAnswer_;
-  const RenderedText &kept = answerTexts_[slot];
-  FormattedText &record = answerRecords_[slot];
   record = FormattedText{};
   record.size = sizeof record;
-  record.part1 = kept.prefix.empty() ? nullptr : kept.prefix.c_str();
-  record.text = kept.text.c_str();
-  record.part4 = kept.suffix.empty() ? nullptr : kept.suffix.c_str();
+  record.part1 = prefix;
+  record.text = text;
+  record.part4 = suffix;
   return &record;
 }
 
@@ -161,7 +163,15 @@ std::uint16_t JobHost::onGetReportText(void *context, const FieldItem *field,
     if (known == nullptr || textOut == nullptr)
       return host.refuse(HostStatusUnknownField,
                          "the plug-in asked for the text of a field the host never made");
-    renderByReportFormat(host.currentValue(*known), known->model->format, host.nextAnswerText());
+    const Value &value = host.currentValue(*known);
+    // A text of the record or a constant stays unchanged while the plug-in
+    // writes it: answered as it stands, without a copy.
+    const auto *text = std::get_if<std::string>(&value);
+    if (text != nullptr && known->model->source != FieldSource::Summary) {
+      *textOut = host.answer(text->c_str());
+      return StatusOk;
+    }
+    renderByReportFormat(value, known->model->format, host.nextAnswerText());
     *textOut = host.answer();
     return StatusOk;
   });
@@ -232,13 +242,24 @@ std::uint16_t JobHost::onGetCellList(void *context, const CellList **listOut) {
 std::uint16_t JobHost::onWriteOutput(void *context, std::uint32_t length, std::uint16_t *writtenOut,
                                      const void *data) {
   JobHost &host = self(context);
+  // The usual piece, straight into the sink's buffer.
+  if (writtenOut != nullptr && data != nullptr && host.sink_.fitsBuffer(length)) {
+    host.sink_.putInBuffer(static_cast<const char *>(data), length);
+    *writtenOut = static_cast<std::uint16_t>(length);
+    return StatusOk;
+  }
+  return host.writeOutput(length, writtenOut, data);
+}
+
+std::uint16_t JobHost::writeOutput(std::uint32_t length, std::uint16_t *writtenOut,
+                                   const void *data) {
   if (writtenOut == nullptr || (data == nullptr && length != 0))
-    return host.refuse(HostStatusFailed,
-                       "the plug-in wrote without a place for the count or without data");
+    return refuse(HostStatusFailed,
+                  "the plug-in wrote without a place for the count or without data");
   const std::size_t written =
-      length == 0 ? 0 : host.sink_.write(static_cast<const char *>(data), length);
+      length == 0 ? 0 : sink_.write(static_cast<const char *>(data), length);
   *writtenOut = static_cast<std::uint16_t>(written);
-  return written == length ? StatusOk : host.shortWrite();
+  return written == length ? StatusOk : shortWrite();
 }
 
 }  // namespace sepfmt::host

@@ -63,6 +63,9 @@ class JobHost {
   [[gnu::cold, gnu::noinline]] std::uint16_t refuse(std::uint16_t status,
                                                     const std::string &message);
   [[gnu::cold, gnu::noinline]] std::uint16_t refuse(std::uint16_t status, const char *message);
+  // A piece that does not go straight into the sink's buffer.
+  [[gnu::noinline]] std::uint16_t writeOutput(std::uint32_t length, std::uint16_t *writtenOut,
+                                              const void *data);
   // The sink took fewer bytes than it was given.
   [[gnu::cold, gnu::noinline]] std::uint16_t shortWrite();
 
@@ -73,6 +76,9 @@ class JobHost {
   // The text of the next answer, to render into, and the answer made of it.
   RenderedText &nextAnswerText() { return answerTexts_[nextAnswer_]; }
   const FormattedText *answer();
+  // An answer of texts that stay valid by themselves.
+  const FormattedText *answer(const char *prefix, const char *text, const char *suffix = nullptr);
+  const FormattedText *answer(const char *text) { return answer(nullptr, text); }
   // The host's field behind a FieldItem pointer, or null for one it never
   // made. The plug-in asks in the same order record after record, so the
   // field that followed the last one the time before is compared first.

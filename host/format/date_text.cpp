@@ -13,6 +13,16 @@ constexpr const char *monthNames[] = {"January",   "February", "March",    "Apri
 // The number with at least `width` characters, zeros in front (as printf's
 // "%0*d" writes it).
 void appendNumber(std::string &out, int value, int width) {
+  if (value >= 0 && value < 10000 && width <= 4) {
+    // The parts of a date or a time: four digits at most, by hand.
+    char digits[4];
+    int first = 4;
+    for (int rest = value; first == 4 || rest != 0; rest /= 10)
+      digits[--first] = static_cast<char>('0' + rest % 10);
+    while (4 - first < width) digits[--first] = '0';
+    out.append(digits + first, static_cast<std::size_t>(4 - first));
+    return;
+  }
   char digits[16];
   const unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : value;
   const auto end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;

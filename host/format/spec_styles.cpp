@@ -1,5 +1,8 @@
 #include "host/format/spec_styles.h"
 
+#include <cstddef>
+#include <cstring>
+
 namespace sepfmt::host {
 
 namespace {
@@ -44,13 +47,10 @@ NumberStyle styleFromSpec(const NumberFormatSpec &spec) {
 }
 
 bool SpecStyleCache::Entry::matches(const NumberFormatSpec &other) const {
+  // Every member before the symbol's pointer, then the symbol's text.
   const char *const symbol = other.currencySymbol ? other.currencySymbol : "";
-  return filled && other.decimalPlaces == spec.decimalPlaces &&
-         other.roundingCode == spec.roundingCode && other.thousandsChar == spec.thousandsChar &&
-         other.decimalChar == spec.decimalChar && other.negativeFormat == spec.negativeFormat &&
-         other.leadingZero == spec.leadingZero && other.symbolFirst == spec.symbolFirst &&
-         other.symbolSpacing == spec.symbolSpacing &&
-         other.signInsideSymbol == spec.signInsideSymbol && style.symbol == symbol;
+  return filled && std::memcmp(&other, &spec, offsetof(NumberFormatSpec, currencySymbol)) == 0 &&
+         (symbol[0] == '\0' ? style.symbol.empty() : style.symbol == symbol);
 }
 
 const NumberStyle &SpecStyleCache::styleFor(const NumberFormatSpec &spec) {

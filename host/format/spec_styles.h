@@ -16,7 +16,7 @@ NumberStyle styleFromSpec(const NumberFormatSpec &spec);
 
 // The styles of the last few NumberFormatSpec contents seen (the plug-in
 // changes the decimal places from field to field), each made again only when
-// a member it is made from, or the currency symbol's text, has changed.
+// a member of the record, or the currency symbol's text, has changed.
 class SpecStyleCache {
  public:
   const NumberStyle &styleFor(const NumberFormatSpec &spec);

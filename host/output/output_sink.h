@@ -16,13 +16,19 @@ class OutputSink {
   // The bytes taken: all of them, or fewer when the sink failed. Bytes that
   // fit the sink's buffer are copied there at once; the rest go to take().
   std::size_t write(const char *data, std::size_t size) {
-    if (size < static_cast<std::size_t>(bufferEnd_ - bufferNext_)) {
-      copySmall(bufferNext_, data, size);
-      bufferNext_ += size;
-      taken_ += size;
-      return size;
-    }
-    return take(data, size);
+    if (!fitsBuffer(size)) return take(data, size);
+    putInBuffer(data, size);
+    return size;
+  }
+  // The parts of write(), for a caller that keeps its own usual path short:
+  // whether `size` bytes go straight into the buffer, and putting them there.
+  bool fitsBuffer(std::size_t size) const {
+    return size < static_cast<std::size_t>(bufferEnd_ - bufferNext_);
+  }
+  void putInBuffer(const char *data, std::size_t size) {
+    copySmall(bufferNext_, data, size);
+    bufferNext_ += size;
+    taken_ += size;
   }
   // Writes out what is buffered. Throws the failure, if any.
   virtual void flush() = 0;
