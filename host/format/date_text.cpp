@@ -15,12 +15,12 @@ constexpr const char *monthNames[] = {"January",   "February", "March",    "Apri
 void appendNumber(std::string &out, int value, int width) {
   if (value >= 0 && value < 10000 && width <= 4) {
     // The parts of a date or a time: four digits at most, by hand.
-    char digits[4];
-    int first = 4;
-    for (int rest = value; first == 4 || rest != 0; rest /= 10)
-      digits[--first] = static_cast<char>('0' + rest % 10);
-    while (4 - first < width) digits[--first] = '0';
-    out.append(digits + first, static_cast<std::size_t>(4 - first));
+    const char digits[4] = {
+        static_cast<char>('0' + value / 1000), static_cast<char>('0' + value / 100 % 10),
+        static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
+    const int length = value >= 1000 ? 4 : value >= 100 ? 3 : value >= 10 ? 2 : 1;
+    const int shown = length > width ? length : width;
+    out.append(digits + 4 - shown, static_cast<std::size_t>(shown));
     return;
   }
   char digits[16];
@@ -113,39 +113,26 @@ std::string renderDateBySpec(const Date &date, const DateFormatSpec &spec) {
 }
 
 void appendDateBySpec(std::string &out, const Date &date, const DateFormatSpec &spec) {
-  const int dayWidth = spec.dayLeadingZero ? 2 : 1;
-  const int monthWidth = spec.monthLeadingZero ? 2 : 1;
   const char *const first = spec.firstSeparator ? spec.firstSeparator : "";
   const char *const second = spec.secondSeparator ? spec.secondSeparator : "";
-  auto year = [&] {
-    if (spec.fourDigitYear)
-      appendNumber(out, date.year, 4);
-    else
-      appendNumber(out, date.year % 100, 2);
-  };
-  switch (spec.dateOrder) {
-    case RPX_DATE_DAY_FIRST:
-      appendNumber(out, date.day, dayWidth);
-      out += first;
-      appendNumber(out, date.month, monthWidth);
-      out += second;
-      year();
-      break;
-    case RPX_DATE_MONTH_FIRST:
-      appendNumber(out, date.month, monthWidth);
-      out += first;
-      appendNumber(out, date.day, dayWidth);
-      out += second;
-      year();
-      break;
-    default:
-      year();
-      out += first;
-      appendNumber(out, date.month, monthWidth);
-      out += second;
-      appendNumber(out, date.day, dayWidth);
-      break;
-  }
+  const int dayWidth = spec.dayLeadingZero ? 2 : 1;
+  const int monthWidth = spec.monthLeadingZero ? 2 : 1;
+  const int year = spec.fourDigitYear ? date.year : date.year % 100;
+  const int yearWidth = spec.fourDigitYear ? 4 : 2;
+  // The parts in the record's order: day first, month first, or year first.
+  const int order = spec.dateOrder == RPX_DATE_DAY_FIRST     ? 0
+                    : spec.dateOrder == RPX_DATE_MONTH_FIRST ? 1
+                                                             : 2;
+  const int values[3][3] = {
+      {date.day, date.month, year}, {date.month, date.day, year}, {year, date.month, date.day}};
+  const int widths[3][3] = {{dayWidth, monthWidth, yearWidth},
+                            {monthWidth, dayWidth, yearWidth},
+                            {yearWidth, monthWidth, dayWidth}};
+  appendNumber(out, values[order][0], widths[order][0]);
+  out += first;
+  appendNumber(out, values[order][1], widths[order][1]);
+  out += second;
+  appendNumber(out, values[order][2], widths[order][2]);
 }
 
 }  // namespace sepfmt::host

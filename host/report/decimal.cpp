@@ -149,10 +149,8 @@ Decimal Decimal::withScale(int scale) const {
   return Decimal(mantissa_ * factor, scale);
 }
 
-Decimal Decimal::roundedTo(int power) const {
-  // The number of decimals kept; a positive power rounds to tens, hundreds...
-  const int keep = -power;
-  if (keep >= scale_) return *this;
+Decimal Decimal::roundedAt(int keep) const {
+  // A negative count of decimals rounds to tens, hundreds...
   // Rounding at a place above every digit the mantissa can hold gives 0.
   if (scale_ - keep > 37) return Decimal();
   const WideInt unit = pow10(scale_ - keep);

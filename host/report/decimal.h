@@ -38,7 +38,7 @@ class Decimal {
   int mantissaDigits(char *out) const;
 
   // Rounded half away from zero to a multiple of 10^power (power -2: cents).
-  Decimal roundedTo(int power) const;
+  Decimal roundedTo(int power) const { return -power >= scale_ ? *this : roundedAt(-power); }
   // The digits of the magnitude with exactly `places` decimals (after
   // rounding to them): integer digits (at least "0") and fraction digits.
   void digits(int places, std::string &integerDigits, std::string &fractionDigits) const;
@@ -53,6 +53,8 @@ class Decimal {
  private:
   Decimal(WideInt mantissa, int scale) : mantissa_(mantissa), scale_(scale) {}
   Decimal withScale(int scale) const;
+  // roundedTo() for fewer decimals than the value has: `keep` of them.
+  Decimal roundedAt(int keep) const;
 
   WideInt mantissa_ = 0;
   int scale_ = 0;

@@ -234,7 +234,7 @@ class CsvSource : public FileSource {
     }
   }
 
-  void addField(const FieldSpan &span) {
+  [[gnu::always_inline]] void addField(const FieldSpan &span) {
     if (span.data == nullptr) {
       // Its place in unquoted_, which may still move: made a view at the end.
       copied_.push_back(CopiedField{fields_.size(), span.offset, span.size});
