@@ -12,7 +12,16 @@
 #include <cstdint>
 #include <new>
 
+// GCC names AddressSanitizer by a macro, Clang by a feature test.
 #if defined(__SANITIZE_ADDRESS__)
+#define SEPFMT_HEAP_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SEPFMT_HEAP_SANITIZED 1
+#endif
+#endif
+
+#if defined(SEPFMT_HEAP_SANITIZED)
 #include <sanitizer/asan_interface.h>
 #define SEPFMT_HEAP_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
 #define SEPFMT_HEAP_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)

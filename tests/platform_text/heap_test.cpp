@@ -76,5 +76,23 @@ TEST(ModuleHeap, AReleasedBlockServedAgainStillCountsAndCanFail) {
   EXPECT_EQ(heapLiveBlocks(), before);
 }
 
+#if defined(SEPFMT_HEAP_SANITIZED)
+// A block on a free list is released memory: writing to it must be reported,
+// not pass silently because the process heap still owns it.
+TEST(ModuleHeapDeathTest, WritingToACachedBlockIsReported) {
+  HeapGuard guard;
+  char *block = static_cast<char *>(heapAlloc(10));
+  ASSERT_NE(block, nullptr);
+  heapFree(block);
+  volatile char *released = block;
+  EXPECT_DEATH(released[0] = 'x', "use-after-poison");
+  // Served again, the block is usable.
+  char *again = static_cast<char *>(heapAlloc(10));
+  ASSERT_EQ(again, block);
+  again[0] = 'y';
+  heapFree(again);
+}
+#endif
+
 }  // namespace
 }  // namespace sepfmt::platform
