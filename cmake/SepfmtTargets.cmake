@@ -1,6 +1,10 @@
 # Helpers shared by every folder's CMakeLists.
 
 set(SEPFMT_WARNINGS -Wall -Wextra -Wpedantic -Werror)
+# The host, tests and tools: GCC 12 at -O2 and above warns falsely of
+# overlapping copies inside std::string concatenation (-Wrestrict), so that
+# warning is off for them; the plug-in keeps it.
+set(SEPFMT_TOOL_WARNINGS ${SEPFMT_WARNINGS} $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 
 # sepfmt_layer(NAME DEPS...): an object library of the folder's .cpp files,
 # compiled with the project's warnings, linking the layers below it.
