@@ -69,14 +69,17 @@ class FileSource : public RecordSource {
     bufferOffset_ += static_cast<long long>(keepFrom);
     pos_ -= keepFrom;
     end_ = kept;
-    if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+    // One byte beyond the data always holds a line feed, which ends every
+    // scan of an unquoted field without a test for the end of the data.
+    if (end_ + 1 >= buffer_.size()) buffer_.resize(buffer_.size() * 2);
     const std::streamsize read = in_.rdbuf()->sgetn(
-        buffer_.data() + end_, static_cast<std::streamsize>(buffer_.size() - end_));
+        buffer_.data() + end_, static_cast<std::streamsize>(buffer_.size() - 1 - end_));
+    if (read > 0) end_ += static_cast<std::size_t>(read);
+    buffer_[end_] = '\n';
     if (read <= 0) {
       eof_ = true;
       return false;
     }
-    end_ += static_cast<std::size_t>(read);
     return true;
   }
 
@@ -182,54 +185,63 @@ class CsvSource : public FileSource {
     std::size_t p = pos_;
     for (;;) {  // one field a turn
       const std::size_t start = p;
-      bool wasQuoted = false;
-      FieldSpan span{buffer + start, 0, 0};
-      for (;;) {
+      if (p != end_ && buffer[p] == '"' && delimiter_ != '"') {
+        FieldSpan span{};
+        const Scan scanned = scanQuoted(p, firstLine, span);
+        if (scanned != Scan::Row) return scanned;
+        // After the closing quote: a delimiter or the end of the line.
         if (p == end_) {
           if (!eof_) return Scan::NeedMore;
-          if (!wasQuoted) span = trimmedSpan(buffer + start, p - start);
           addField(span);
+          pos_ = p;
+          return Scan::Row;
+        }
+        if (buffer[p] == '\n' || (buffer[p] == '\r' && p + 1 < end_ && buffer[p + 1] == '\n')) {
+          addField(span);
+          pos_ = p + (buffer[p] == '\n' ? 1 : 2);
+          return Scan::Row;
+        }
+        if (buffer[p] == '\r' && p + 1 == end_ && !eof_) return Scan::NeedMore;
+        if (buffer[p] != delimiter_)
+          fail(ErrorKind::Report,
+               path_ + ": line " + std::to_string(line_) + ": text after a closing quote");
+        addField(span);
+        ++p;
+        continue;
+      }
+      // Unquoted: up to a delimiter or the end of the line. Every CR
+      // stops the run, and goes on as text unless it ends the line or is
+      // the delimiter.
+      for (;;) {
+        while (!stops_[static_cast<unsigned char>(buffer[p])]) ++p;
+        if (p == end_) {
+          if (!eof_) return Scan::NeedMore;
+          addField(trimmedSpan(buffer + start, p - start));
           pos_ = p;
           return Scan::Row;
         }
         const char c = buffer[p];
         if (c == '\n') {
-          if (!wasQuoted) {
-            // A CR before the LF is no part of the field; a CR that is
-            // then last goes as well, as at the end of the file.
-            std::size_t size = p - start;
-            if (size > 0 && buffer[start + size - 1] == '\r') --size;
-            span = trimmedSpan(buffer + start, size);
-          }
-          addField(span);
+          addField(trimmedSpan(buffer + start, p - start));
           pos_ = p + 1;
           return Scan::Row;
         }
         if (c == '\r') {
           if (p + 1 == end_ && !eof_) return Scan::NeedMore;
           if (p + 1 < end_ && buffer[p + 1] == '\n') {
-            ++p;
-            continue;
+            // The CR of the CR LF is no part of the field; one more CR
+            // before it goes as well, as at the end of the file.
+            addField(trimmedSpan(buffer + start, p - start));
+            pos_ = p + 2;
+            return Scan::Row;
           }
         }
         if (c == delimiter_) {
-          if (!wasQuoted) span = FieldSpan{buffer + start, 0, p - start};
-          addField(span);
+          addField(FieldSpan{buffer + start, 0, p - start});
           ++p;
           break;
         }
-        if (c == '"' && p == start && !wasQuoted) {
-          const Scan scanned = scanQuoted(p, firstLine, span);
-          if (scanned != Scan::Row) return scanned;
-          wasQuoted = true;
-          continue;
-        }
-        if (wasQuoted)
-          fail(ErrorKind::Report,
-               path_ + ": line " + std::to_string(line_) + ": text after a closing quote");
-        // Past the field's first byte only line ends and delimiters count.
-        ++p;
-        while (p != end_ && !stops_[static_cast<unsigned char>(buffer[p])]) ++p;
+        ++p;  // a CR inside the field
       }
     }
   }
