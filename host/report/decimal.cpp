@@ -166,9 +166,29 @@ Decimal Decimal::roundedAt(int keep) const {
 
 int Decimal::mantissaDigits(char *out) const {
   const WideInt value = magnitude(mantissa_);
-  if (value <= static_cast<WideInt>(UINT64_MAX))
-    return static_cast<int>(
-        std::to_chars(out, out + MaxDigits, static_cast<std::uint64_t>(value)).ptr - out);
+  if (value <= static_cast<WideInt>(UINT64_MAX)) {
+    // Two digits at a time from the end, into a buffer of 64-bit width.
+    static constexpr char pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    char digits[20];
+    char *first = digits + sizeof digits;
+    auto rest = static_cast<std::uint64_t>(value);
+    for (; rest >= 100; rest /= 100) {
+      first -= 2;
+      std::memcpy(first, pairs + rest % 100 * 2, 2);
+    }
+    if (rest >= 10) {
+      first -= 2;
+      std::memcpy(first, pairs + rest * 2, 2);
+    } else {
+      *--first = static_cast<char>('0' + rest);
+    }
+    const auto length = static_cast<int>(digits + sizeof digits - first);
+    std::memcpy(out, first, static_cast<std::size_t>(length));
+    return length;
+  }
   // Wider than 64 bits: digit by digit from the end.
   char reversed[MaxDigits];
   int length = 0;
