@@ -185,7 +185,10 @@ std::uint16_t JobHost::onGetFieldValue(void *context, const FieldItem *field,
     if (known == nullptr || valueOut == nullptr)
       return host.refuse(HostStatusUnknownField,
                          "the plug-in asked for the value of a field the host never made");
-    *valueOut = host.values_.add(host.currentValue(*known));
+    // A summary's result is made anew for every call: kept as a copy.
+    const Value &value = host.currentValue(*known);
+    *valueOut = known->model->source == FieldSource::Summary ? host.values_.add(value)
+                                                             : host.values_.addStable(value);
     return StatusOk;
   });
 }
