@@ -1,6 +1,7 @@
 #include "host/format/date_text.h"
 
 #include <charconv>
+#include <cstring>
 
 namespace sepfmt::host {
 
@@ -12,15 +13,26 @@ constexpr const char *monthNames[] = {"January",   "February", "March",    "Apri
 
 // The number with at least `width` characters, zeros in front (as printf's
 // "%0*d" writes it).
+bool isSmallNumber(int value, int width) {
+  return value >= 0 && value < 10000 && width <= 4;
+}
+
+// The parts of a date or a time, four digits at most, by hand at `to`;
+// returns the end.
+char *putSmallNumber(char *to, int value, int width) {
+  const char digits[4] = {
+      static_cast<char>('0' + value / 1000), static_cast<char>('0' + value / 100 % 10),
+      static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
+  const int length = value >= 1000 ? 4 : value >= 100 ? 3 : value >= 10 ? 2 : 1;
+  const int shown = length > width ? length : width;
+  std::memcpy(to, digits + 4 - shown, static_cast<std::size_t>(shown));
+  return to + shown;
+}
+
 void appendNumber(std::string &out, int value, int width) {
-  if (value >= 0 && value < 10000 && width <= 4) {
-    // The parts of a date or a time: four digits at most, by hand.
-    const char digits[4] = {
-        static_cast<char>('0' + value / 1000), static_cast<char>('0' + value / 100 % 10),
-        static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
-    const int length = value >= 1000 ? 4 : value >= 100 ? 3 : value >= 10 ? 2 : 1;
-    const int shown = length > width ? length : width;
-    out.append(digits + 4 - shown, static_cast<std::size_t>(shown));
+  if (isSmallNumber(value, width)) {
+    char digits[4];
+    out.append(digits, putSmallNumber(digits, value, width));
     return;
   }
   char digits[16];
@@ -128,11 +140,27 @@ void appendDateBySpec(std::string &out, const Date &date, const DateFormatSpec &
   const int widths[3][3] = {{dayWidth, monthWidth, yearWidth},
                             {monthWidth, dayWidth, yearWidth},
                             {yearWidth, monthWidth, dayWidth}};
-  appendNumber(out, values[order][0], widths[order][0]);
+  const std::size_t firstLength = std::strlen(first);
+  const std::size_t secondLength = std::strlen(second);
+  const int *const value = values[order];
+  const int *const width = widths[order];
+  char text[32];
+  if (firstLength + secondLength <= sizeof text - 12 && isSmallNumber(value[0], width[0]) &&
+      isSmallNumber(value[1], width[1]) && isSmallNumber(value[2], width[2])) {
+    // The usual date, put together in place and added at once.
+    char *to = putSmallNumber(text, value[0], width[0]);
+    std::memcpy(to, first, firstLength);
+    to = putSmallNumber(to + firstLength, value[1], width[1]);
+    std::memcpy(to, second, secondLength);
+    to = putSmallNumber(to + secondLength, value[2], width[2]);
+    out.append(text, to);
+    return;
+  }
+  appendNumber(out, value[0], width[0]);
   out += first;
-  appendNumber(out, values[order][1], widths[order][1]);
+  appendNumber(out, value[1], width[1]);
   out += second;
-  appendNumber(out, values[order][2], widths[order][2]);
+  appendNumber(out, value[2], width[2]);
 }
 
 }  // namespace sepfmt::host

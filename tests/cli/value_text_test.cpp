@@ -93,6 +93,8 @@ TEST(DateSpec, RendersOrderZerosYearAndSeparators) {
   EXPECT_EQ(renderDateBySpec(date, dateSpec(7, 1, 0, 1, "d", "d")),
             "2007d3d04");  // other orders: year first
   EXPECT_EQ(renderDateBySpec(date, dateSpec(1, 1, 1, 1, nullptr, "")), "04032007");
+  EXPECT_EQ(renderDateBySpec(date, dateSpec(1, 0, 0, 1, " day of month ", " of the year ")),
+            "4 day of month 3 of the year 2007");  // separators of any length
 }
 
 TEST(ReportFormat, PatternsAndKinds) {
