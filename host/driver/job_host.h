@@ -16,7 +16,7 @@
 #include "host/driver/summary.h"
 #include "host/driver/value_store.h"
 #include "host/format/rendered_text.h"
-#include "host/format/spec_styles.h"
+#include "host/format/number_format_styles.h"
 #include "host/output/output_sink.h"
 
 namespace sepfmt::host {

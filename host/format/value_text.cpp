@@ -2,7 +2,7 @@
 
 #include "host/format/date_text.h"
 #include "host/format/number_text.h"
-#include "host/format/spec_styles.h"
+#include "host/format/number_format_styles.h"
 
 namespace sepfmt::host {
 

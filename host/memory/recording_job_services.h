@@ -61,7 +61,7 @@ struct HostCall {
   std::uint16_t atBoundary = 0;
   // getReportText, getFieldValue, formatValue
   const FieldItem *field = nullptr;
-  // formatValue: the spec pointer and reserved word as given; the value
+  // formatValue: the format record pointer and reserved word as given; the value
   // reference as given (formatValue) or answered (getFieldValue)
   const void *spec = nullptr;
   std::uint16_t reserved = 0;

@@ -1,4 +1,4 @@
-#include "host/format/spec_styles.h"
+#include "host/format/number_format_styles.h"
 
 #include <cstddef>
 #include <cstring>
