@@ -246,9 +246,10 @@ std::uint16_t JobHost::onWriteOutput(void *context, std::uint32_t length, std::u
                                      const void *data) {
   JobHost &host = self(context);
   // The usual piece, straight into the sink's buffer.
+  // The count is stored first: after the copy only the answer is left.
   if (writtenOut != nullptr && data != nullptr && host.sink_.fitsBuffer(length)) {
-    host.sink_.putInBuffer(static_cast<const char *>(data), length);
     *writtenOut = static_cast<std::uint16_t>(length);
+    host.sink_.putInBuffer(static_cast<const char *>(data), length);
     return StatusOk;
   }
   return host.writeOutput(length, writtenOut, data);

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "host/core/host_error.h"
+#include "host/core/short_copy.h"
 
 namespace sepfmt::host {
 
@@ -25,10 +26,13 @@ class OutputSink {
   bool fitsBuffer(std::size_t size) const {
     return size < static_cast<std::size_t>(bufferEnd_ - bufferNext_);
   }
+  // The buffer's bookkeeping is done before the copy, so that nothing but
+  // the bytes is left to do after it.
   void putInBuffer(const char *data, std::size_t size) {
-    copySmall(bufferNext_, data, size);
+    char *const to = bufferNext_;
     bufferNext_ += size;
     taken_ += size;
+    putBytes(to, data, size);
   }
   // Writes out what is buffered. Throws the failure, if any.
   virtual void flush() = 0;
@@ -55,18 +59,6 @@ class OutputSink {
   unsigned long long taken_ = 0;
 
  private:
-  // Most pieces are a byte or two (a separator, a quote, a line end): those
-  // are copied without a library call.
-  static void copySmall(char *to, const char *from, std::size_t size) {
-    if (size > 3) {
-      std::memcpy(to, from, size);
-    } else if (size != 0) {
-      to[0] = from[0];
-      to[size / 2] = from[size / 2];
-      to[size - 1] = from[size - 1];
-    }
-  }
-
   char *bufferNext_ = nullptr;
   char *bufferEnd_ = nullptr;
 };
