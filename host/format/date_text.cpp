@@ -1,7 +1,10 @@
 #include "host/format/date_text.h"
 
+#include <algorithm>
 #include <charconv>
-#include <cstring>
+#include <string_view>
+
+#include "host/core/short_copy.h"
 
 namespace sepfmt::host {
 
@@ -11,37 +14,25 @@ constexpr const char *monthNames[] = {"January",   "February", "March",    "Apri
                                       "May",       "June",     "July",     "August",
                                       "September", "October",  "November", "December"};
 
-// The number with at least `width` characters, zeros in front (as printf's
-// "%0*d" writes it).
-bool isSmallNumber(int value, int width) {
-  return value >= 0 && value < 10000 && width <= 4;
-}
+// The most characters putNumber writes: a sign and ten digits (a width is
+// four at most).
+constexpr std::size_t MaxNumberLength = 11;
 
-// The parts of a date or a time, four digits at most, by hand at `to`;
-// returns the end.
-char *putSmallNumber(char *to, int value, int width) {
-  const char digits[4] = {
-      static_cast<char>('0' + value / 1000), static_cast<char>('0' + value / 100 % 10),
-      static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
-  const int length = value >= 1000 ? 4 : value >= 100 ? 3 : value >= 10 ? 2 : 1;
-  const int shown = length > width ? length : width;
-  std::memcpy(to, digits + 4 - shown, static_cast<std::size_t>(shown));
-  return to + shown;
+// The number with at least `width` characters, zeros in front (as printf's
+// "%0*d" writes it), at `to`; returns the end.
+char *putNumber(char *to, int value, int width) {
+  char digits[MaxNumberLength];
+  const unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : value;
+  char *const end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+  const auto length = static_cast<int>(end - digits) + (value < 0 ? 1 : 0);
+  if (value < 0) *to++ = '-';
+  if (length < width) to = std::fill_n(to, width - length, '0');
+  return putBytes(to, digits, static_cast<std::size_t>(end - digits));
 }
 
 void appendNumber(std::string &out, int value, int width) {
-  if (isSmallNumber(value, width)) {
-    char digits[4];
-    out.append(digits, putSmallNumber(digits, value, width));
-    return;
-  }
-  char digits[16];
-  const unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : value;
-  const auto end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
-  const auto length = static_cast<int>(end - digits) + (value < 0 ? 1 : 0);
-  if (value < 0) out.push_back('-');
-  if (length < width) out.append(static_cast<std::size_t>(width - length), '0');
-  out.append(digits, end);
+  char text[MaxNumberLength];
+  out.append(text, putNumber(text, value, width));
 }
 
 }  // namespace
@@ -125,8 +116,8 @@ std::string renderDateBySpec(const Date &date, const DateFormatSpec &spec) {
 }
 
 void appendDateBySpec(std::string &out, const Date &date, const DateFormatSpec &spec) {
-  const char *const first = spec.firstSeparator ? spec.firstSeparator : "";
-  const char *const second = spec.secondSeparator ? spec.secondSeparator : "";
+  const std::string_view first = spec.firstSeparator ? spec.firstSeparator : "";
+  const std::string_view second = spec.secondSeparator ? spec.secondSeparator : "";
   const int dayWidth = spec.dayLeadingZero ? 2 : 1;
   const int monthWidth = spec.monthLeadingZero ? 2 : 1;
   const int year = spec.fourDigitYear ? date.year : date.year % 100;
@@ -140,27 +131,17 @@ void appendDateBySpec(std::string &out, const Date &date, const DateFormatSpec &
   const int widths[3][3] = {{dayWidth, monthWidth, yearWidth},
                             {monthWidth, dayWidth, yearWidth},
                             {yearWidth, monthWidth, dayWidth}};
-  const std::size_t firstLength = std::strlen(first);
-  const std::size_t secondLength = std::strlen(second);
   const int *const value = values[order];
   const int *const width = widths[order];
-  char text[32];
-  if (firstLength + secondLength <= sizeof text - 12 && isSmallNumber(value[0], width[0]) &&
-      isSmallNumber(value[1], width[1]) && isSmallNumber(value[2], width[2])) {
-    // The usual date, put together in place and added at once.
-    char *to = putSmallNumber(text, value[0], width[0]);
-    std::memcpy(to, first, firstLength);
-    to = putSmallNumber(to + firstLength, value[1], width[1]);
-    std::memcpy(to, second, secondLength);
-    to = putSmallNumber(to + secondLength, value[2], width[2]);
-    out.append(text, to);
-    return;
-  }
-  appendNumber(out, value[0], width[0]);
-  out += first;
-  appendNumber(out, value[1], width[1]);
-  out += second;
-  appendNumber(out, value[2], width[2]);
+  // Written in place in one piece: room for the longest numbers first, cut
+  // to what was written at the end.
+  const std::size_t start = out.size();
+  out.resize(start + 3 * MaxNumberLength + first.size() + second.size());
+  char *to = putNumber(out.data() + start, value[0], width[0]);
+  to = putBytes(to, first);
+  to = putNumber(to, value[1], width[1]);
+  to = putBytes(to, second);
+  to = putNumber(to, value[2], width[2]);
+  out.resize(static_cast<std::size_t>(to - out.data()));
 }
-
 }  // namespace sepfmt::host

@@ -1,21 +1,24 @@
 #include "host/format/number_text.h"
 
+#include <algorithm>
+
+#include "host/core/short_copy.h"
+
 namespace sepfmt::host {
 
 namespace {
 
-// The integer digits with the separator between groups of three.
-void appendGrouped(std::string &out, const char *digits, int length, const std::string &separator) {
-  if (separator.empty()) {
-    out.append(digits, static_cast<std::size_t>(length));
-    return;
-  }
+// The integer digits with the separator between groups of three, at `to`;
+// returns the end.
+char *putGrouped(char *to, const char *digits, int length, const std::string &separator) {
+  if (separator.empty()) return std::copy_n(digits, length, to);
   const int first = length % 3 == 0 ? 3 : length % 3;
-  out.append(digits, static_cast<std::size_t>(first));
+  to = putBytes(to, digits, static_cast<std::size_t>(first));
   for (int i = first; i < length; i += 3) {
-    out += separator;
-    out.append(digits + i, 3);
+    to = putBytes(to, separator);
+    to = std::copy_n(digits + i, 3, to);
   }
+  return to;
 }
 
 }  // namespace
@@ -29,25 +32,34 @@ void renderNumber(const Decimal &value, const NumberStyle &style, RenderedText &
   const int length = rounded.mantissaDigits(digits);
   const int scale = rounded.scale();
 
-  out.prefix.clear();
-  out.text.clear();
-  out.suffix.clear();
   // A value below 1 loses its "0" only when decimals follow; a zero that
   // rounding made out of a negative value is not negative.
   const bool negative = rounded.isNegative();
   const int integerLength = length - scale;
-  if (integerLength > 0 && !(integerLength == 1 && digits[0] == '0'))
-    appendGrouped(out.text, digits, integerLength, style.thousands);
-  else if (places == 0 || style.leadingZero)
-    out.text += '0';
+  const bool integerDigits = integerLength > 0 && !(integerLength == 1 && digits[0] == '0');
+  const bool zeroBeforeMark = !integerDigits && (places == 0 || style.leadingZero);
+  // The text is measured first and written in place, in one piece.
+  std::size_t size = zeroBeforeMark ? 1 : 0;
+  if (integerDigits)
+    size += static_cast<std::size_t>(integerLength) +
+            static_cast<std::size_t>((integerLength - 1) / 3) * style.thousands.size();
+  if (places > 0) size += style.decimalMark.size() + static_cast<std::size_t>(places);
+  out.text.resize(size);
+  char *to = out.text.data();
+  if (integerDigits) to = putGrouped(to, digits, integerLength, style.thousands);
+  if (zeroBeforeMark) *to++ = '0';
   if (places > 0) {
-    out.text += style.decimalMark;
-    if (integerLength < 0) out.text.append(static_cast<std::size_t>(-integerLength), '0');
+    to = putBytes(to, style.decimalMark);
+    // The fraction: zeros before its first digit, its digits, then zeros
+    // up to the places written.
+    if (integerLength < 0) to = std::fill_n(to, -integerLength, '0');
     const int fractionStart = integerLength > 0 ? integerLength : 0;
-    out.text.append(digits + fractionStart, static_cast<std::size_t>(length - fractionStart));
-    out.text.append(static_cast<std::size_t>(places - scale), '0');
+    to = putBytes(to, digits + fractionStart, static_cast<std::size_t>(length - fractionStart));
+    std::fill_n(to, places - scale, '0');
   }
 
+  out.prefix.clear();
+  out.suffix.clear();
   const bool symbolBefore = !style.symbol.empty() && style.symbolFirst;
   const bool symbolAfter = !style.symbol.empty() && !style.symbolFirst;
   auto appendSymbolBefore = [&](std::string &to) {

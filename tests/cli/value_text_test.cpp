@@ -48,7 +48,12 @@ TEST(NumberSpec, RendersEveryMember) {
       {"5.6789", numberSpec(0, 0, ',', '.', 1, 1), "6"},               // code 0: at the places
       {"1.23456789", numberSpec(7, 14, ',', '.', 1, 1), "1.2345679"},  // code 14: 7 places
       {"1.23456", numberSpec(3, 3, ',', '.', 1, 1), "1.235"},
-      {"12", numberSpec(-1, 6, ',', '.', 1, 1), "12"},  // negative places: none
+      {"12", numberSpec(-1, 6, ',', '.', 1, 1), "12"},             // negative places: none
+      {"123456", numberSpec(2, 0, ',', '.', 1, 1), "123,456.00"},  // whole groups of three
+      {"999.996", numberSpec(2, 0, ',', '.', 1, 1), "1,000.00"},   // rounding adds a group
+      {"0.001", numberSpec(5, 0, ',', '.', 1, 1), "0.00100"},      // zeros on both sides
+      {"-0.001", numberSpec(5, 0, ',', '.', 0, 1), "-.00100"},
+      {"0", numberSpec(0, 0, ',', '.', 0, 1), "0"},  // no decimals: the zero stays
   };
   for (const NumberCase &c : cases) {
     const RenderedText text =
@@ -95,6 +100,8 @@ TEST(DateSpec, RendersOrderZerosYearAndSeparators) {
   EXPECT_EQ(renderDateBySpec(date, dateSpec(1, 1, 1, 1, nullptr, "")), "04032007");
   EXPECT_EQ(renderDateBySpec(date, dateSpec(1, 0, 0, 1, " day of month ", " of the year ")),
             "4 day of month 3 of the year 2007");  // separators of any length
+  EXPECT_EQ(renderDateBySpec(Date{5, 10, 9}, dateSpec(0, 0, 0, 1, "-", "-")),
+            "0005-10-9");  // a year of four digits is padded
 }
 
 TEST(ReportFormat, PatternsAndKinds) {
@@ -107,6 +114,12 @@ TEST(ReportFormat, PatternsAndKinds) {
   EXPECT_EQ(renderByReportFormat(*Decimal::parse("-1234.5"), defaultFormat(KindCurrency)).joined(),
             "-$1,234.50");
   EXPECT_EQ(renderByReportFormat(std::monostate{}, defaultFormat(KindCurrency)).joined(), "");
+  ReportFormat spaced = defaultFormat(KindNumber);
+  spaced.number.thousands = "\u2009";  // a separator of several bytes
+  spaced.number.decimalMark = "\u066b";
+  spaced.number.decimals = 1;
+  EXPECT_EQ(renderByReportFormat(*Decimal::parse("1234567.25"), spaced).joined(),
+            "1\u2009234\u2009567\u066b3");
 }
 
 }  // namespace
