@@ -24,8 +24,8 @@ class InlineSource : public RecordSource {
   bool next(Record &record) override {
     const nlohmann::json &records = report_.data.records;
     if (index_ >= records.size()) return false;
-    recordFromJson(report_, records[index_], record,
-                   report_.path + ": data[" + std::to_string(index_) + "]");
+    const std::string where = report_.path + ": data[" + std::to_string(index_) + "]";
+    recordFromJson(report_, records[index_], record, ValuePlace{where, {}, 0});
     ++index_;
     return true;
   }
@@ -81,12 +81,6 @@ class FileSource : public RecordSource {
       return false;
     }
     return true;
-  }
-
-  // The next byte, or -1 at the end.
-  int get() {
-    if (pos_ == end_ && !refill(pos_)) return -1;
-    return static_cast<unsigned char>(buffer_[pos_++]);
   }
 
   std::string path_;
@@ -320,43 +314,67 @@ class JsonLinesSource : public FileSource {
       : FileSource(report.data.path), report_(report) {}
 
   bool next(Record &record) override {
-    std::string line;
-    for (;;) {
-      line.clear();
-      int c = get();
-      if (c < 0) return false;
-      for (; c >= 0 && c != '\n'; c = get()) line.push_back(static_cast<char>(c));
+    std::string_view line;
+    do {
+      if (!nextLine(line)) return false;
       ++line_;
-      if (line.find_first_not_of(" \t\r") != std::string::npos) break;
-    }
-    const std::string where = path_ + ": line " + std::to_string(line_);
+    } while (line.find_first_not_of(" \t\r") == std::string_view::npos);
+    const ValuePlace where{path_, {}, line_};
     nlohmann::json object;
     try {
-      object = nlohmann::json::parse(line);
+      object = nlohmann::json::parse(line.begin(), line.end());
     } catch (const nlohmann::json::parse_error &error) {
-      fail(ErrorKind::Report, where + ": not valid JSON: " + error.what());
+      fail(ErrorKind::Report, where.text() + ": not valid JSON: " + error.what());
     }
     recordFromJson(report_, object, record, where);
     return true;
   }
 
  private:
+  // The next line without its line feed, as a view of the buffer that
+  // stays valid until the next call; false at the end of the file.
+  bool nextLine(std::string_view &line) {
+    std::size_t searched = pos_;  // the bytes before it hold no line feed
+    for (;;) {
+      const char *const buffer = buffer_.data();
+      const auto *feed =
+          static_cast<const char *>(std::memchr(buffer + searched, '\n', end_ - searched));
+      if (feed != nullptr) {
+        line = std::string_view(buffer + pos_, static_cast<std::size_t>(feed - buffer) - pos_);
+        pos_ = static_cast<std::size_t>(feed - buffer) + 1;
+        return true;
+      }
+      const std::size_t kept = end_ - pos_;
+      if (!refill(pos_)) {
+        // The last line, without a line feed after it.
+        if (pos_ == end_) return false;
+        line = std::string_view(buffer_.data() + pos_, end_ - pos_);
+        pos_ = end_;
+        return true;
+      }
+      searched = pos_ + kept;
+    }
+  }
+
   const ReportModel &report_;
 };
 
 }  // namespace
 
 void recordFromJson(const ReportModel &report, const nlohmann::json &object, Record &record,
-                    const std::string &where) {
-  if (!object.is_object()) fail(ErrorKind::Report, where + ": a record must be a JSON object");
+                    const ValuePlace &where) {
+  if (!object.is_object())
+    fail(ErrorKind::Report, where.text() + ": a record must be a JSON object");
   record.assign(report.columns.size(), std::monostate{});
   for (const auto &[key, value] : object.items()) {
     std::size_t column = NoColumn;
     for (std::size_t c = 0; c < report.columns.size(); ++c) {
       if (report.columns[c].name == key) column = c;
     }
-    if (column == NoColumn) fail(ErrorKind::Report, where + ": unknown column \"" + key + "\"");
-    record[column] = valueFromJson(report.columns[column].kind, value, {where, key});
+    if (column == NoColumn)
+      fail(ErrorKind::Report, where.text() + ": unknown column \"" + key + "\"");
+    record[column] =
+        valueFromJson(report.columns[column].kind, value, {where.where, key, where.line});
   }
 }
 

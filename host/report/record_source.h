@@ -33,6 +33,6 @@ std::unique_ptr<RecordSource> openRecordSource(const ReportModel &report);
 // Fills `record` from a JSON object whose keys are column names; a column
 // without a key is nothing. Throws for an unknown key or a bad value.
 void recordFromJson(const ReportModel &report, const nlohmann::json &object, Record &record,
-                    const std::string &where);
+                    const ValuePlace &where);
 
 }  // namespace sepfmt::host

@@ -151,5 +151,35 @@ TEST(JsonLinesData, SkipsBlankLinesAndNamesABadOne) {
   }
 }
 
+TEST(JsonLinesData, LinesAcrossTheReadBlocks) {
+  // A line that ends just before, at and after the end of the first block,
+  // one longer than two blocks, CR LF line ends, and a last line without a
+  // line feed; a bad value is named by its line.
+  const std::string longName(DataBlockSize * 2 + 5, 'y');
+  for (const std::size_t shift : {std::size_t{0}, std::size_t{1}, std::size_t{2}}) {
+    const std::string filler =
+        "{\"name\": \"" + std::string(DataBlockSize - 12 - shift, 'x') + "\"}\r\n";
+    const std::string content = filler + "{\"name\": \"" + longName + "\"}\n\r\n" +
+                                "{\"name\": \"c\", \"amount\": 3}\n{\"amount\": \"zz\"}";
+    const ReportModel model = modelWithData("blocks.jsonl", content, "jsonl");
+    const auto source = openRecordSource(model);
+    Record record;
+    ASSERT_TRUE(source->next(record)) << shift;
+    EXPECT_EQ(std::get<std::string>(record[0]).size(), DataBlockSize - 12 - shift) << shift;
+    ASSERT_TRUE(source->next(record)) << shift;
+    EXPECT_EQ(std::get<std::string>(record[0]), longName) << shift;
+    ASSERT_TRUE(source->next(record)) << shift;
+    EXPECT_EQ(std::get<std::string>(record[0]), "c") << shift;
+    try {
+      source->next(record);
+      ADD_FAILURE() << "a bad number was accepted";
+    } catch (const HostError &error) {
+      EXPECT_NE(std::string(error.what()).find("blocks.jsonl: line 5, column \"amount\""),
+                std::string::npos)
+          << error.what();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sepfmt::host
