@@ -6,6 +6,7 @@
 #include "engine/export_format.h"
 #include "formats/char_sep_format.h"
 #include "formats/option_dialog_ids.h"
+#include "formats/option_dialogs.h"
 #include "platform/dialogs.h"
 #include "sepfmt/rpx.h"
 
@@ -44,8 +45,10 @@ void acceptCharSepDialog(platform::WindowHandle dialog, CharSepFormat &instance)
 
 }  // namespace
 
-extern "C" RPX_EXPORT uint16_t CHARSEPOPTIONSDLGPROC(uintptr_t dialog, uint16_t message,
-                                                     uint16_t wParam, intptr_t lParam) {
+namespace sepfmt::formats {
+
+std::uint16_t charSepOptionsDialogProcedure(std::uintptr_t dialog, std::uint16_t message,
+                                            std::uint16_t wParam, std::intptr_t lParam) {
   if (message == WM_INITDIALOG) {
     platform::SetWindowLong(dialog, DWL_USER, lParam);
     auto *instance = static_cast<CharSepFormat *>(dialogInstance(dialog));
@@ -67,8 +70,8 @@ extern "C" RPX_EXPORT uint16_t CHARSEPOPTIONSDLGPROC(uintptr_t dialog, uint16_t 
   }
 }
 
-extern "C" RPX_EXPORT uint16_t FMTOPTIONSDLGPROC(uintptr_t dialog, uint16_t message,
-                                                 uint16_t wParam, intptr_t lParam) {
+std::uint16_t fmtOptionsDialogProcedure(std::uintptr_t dialog, std::uint16_t message,
+                                        std::uint16_t wParam, std::intptr_t lParam) {
   if (message == WM_INITDIALOG) {
     platform::SetWindowLong(dialog, DWL_USER, lParam);
     ExportFormat *instance = dialogInstance(dialog);
@@ -98,3 +101,5 @@ extern "C" RPX_EXPORT uint16_t FMTOPTIONSDLGPROC(uintptr_t dialog, uint16_t mess
       return NotHandled;
   }
 }
+
+}  // namespace sepfmt::formats
