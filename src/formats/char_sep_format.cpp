@@ -39,6 +39,25 @@ FixedPart readFixedPart(const unsigned char *bytes) {
   return part;
 }
 
+// The separator of a block: its characters from offset 7 up to the NUL, and
+// never more than the block's size leaves for them (size - 8: the NUL's
+// place is the last byte), so a block without its NUL is not read past its
+// end. What does not fit the instance's buffer is not read either.
+void readBlockSeparator(const unsigned char *block, std::uint16_t size,
+                        char (&text)[engine::TextBufferSize]) {
+  const std::size_t blockBytes = size & ~std::size_t{PackedFlag};
+  const std::size_t room = blockBytes > RPX_CHARSEP_BLOCK_FIXED
+                               ? blockBytes - RPX_CHARSEP_BLOCK_FIXED
+                               : std::size_t{0};
+  const std::size_t limit = room < RPX_SEPARATOR_MAX ? room : RPX_SEPARATOR_MAX;
+  std::size_t length = 0;
+  while (length < limit && block[TextOffset + length] != '\0') {
+    text[length] = static_cast<char>(block[TextOffset + length]);
+    ++length;
+  }
+  text[length] = '\0';
+}
+
 void writeFixedPart(unsigned char *bytes, const FixedPart &part) {
   std::memcpy(bytes + offsetof(CharSepOptionBlock, size), &part.size, sizeof part.size);
   std::memcpy(bytes + offsetof(CharSepOptionBlock, sameNumberFormats), &part.sameNumberFormats,
@@ -100,7 +119,9 @@ void CharSepFormat::applyPackedBlock(const unsigned char *block) {
   sameDateFormats = part.sameDateFormats;
   const char quoteText[] = {static_cast<char>(part.quoteChar), '\0'};
   storeOptionText(quote, quoteText);
-  storeOptionText(separator, reinterpret_cast<const char *>(block + TextOffset));
+  char separatorText[engine::TextBufferSize];
+  readBlockSeparator(block, part.size, separatorText);
+  storeOptionText(separator, separatorText);
 }
 
 // A record points at its separator from offset 7; a null one is the empty text.

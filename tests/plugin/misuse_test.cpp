@@ -159,6 +159,41 @@ TEST_F(MisuseTest, FreeReleasesOnlyLiveRecordsAndEachWhole) {
   EXPECT_EQ(plugin().liveBlocks(), holding - 2);
 }
 
+// A character-separated block is read within its size: its separator ends
+// at its NUL or where the NUL belongs (size - 8 characters), whatever lies
+// beyond; a tail after the NUL is not part of it.
+TEST_F(MisuseTest, ABlockIsReadWithinItsSize) {
+  struct Case {
+    const char *name;
+    std::uint16_t size;
+    std::string inlineBytes;  // from offset 7
+    const char *separator;    // what the instance took
+  };
+  const Case cases[] = {
+      {"no NUL: the NUL's place is not read as text", 9, ",X", ","},
+      {"size 8: the empty separator", 8, ";", ""},
+      {"a size below the fixed part", 3, ";;", ""},
+      {"a NUL before the end", 12, std::string("ab\0Z", 4), "ab"},
+      {"a tail after the NUL", 13, std::string(";\0TAIL", 6), ";"},
+      {"longer than 16 characters: cut", 28, "abcdefghijklmnopqrst", "abcdefghijklmnop"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes block = {static_cast<std::uint8_t>(c.size & 0xFF),
+                   static_cast<std::uint8_t>((c.size | PackedFlag) >> 8),
+                   0,
+                   0,
+                   0,
+                   0,
+                   '\''};
+    block.insert(block.end(), c.inlineBytes.begin(), c.inlineBytes.end());
+    // What follows the block in the host's memory is no part of it.
+    block.insert(block.end(), 24, 'Y');
+    RpxInstance *instance = create(RPX_FORMAT_CHR, block.data());
+    EXPECT_EQ(encode(instance), charSepBlock(c.separator, '\''));
+  }
+}
+
 // Records outlive their instance and the module's texts; the module's
 // unload releases those a host never gave back (the leak checker of the
 // memory-checked run sees to it).
