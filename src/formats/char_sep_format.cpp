@@ -45,11 +45,11 @@ FixedPart readFixedPart(const unsigned char *bytes) {
 // end. What does not fit the instance's buffer is not read either.
 void readBlockSeparator(const unsigned char *block, std::uint16_t size,
                         char (&text)[engine::TextBufferSize]) {
+  constexpr std::size_t FixedBytes = RPX_CHARSEP_BLOCK_FIXED;
+  constexpr std::size_t TextLimit = RPX_SEPARATOR_MAX;
   const std::size_t blockBytes = size & ~std::size_t{PackedFlag};
-  const std::size_t room = blockBytes > RPX_CHARSEP_BLOCK_FIXED
-                               ? blockBytes - RPX_CHARSEP_BLOCK_FIXED
-                               : std::size_t{0};
-  const std::size_t limit = room < RPX_SEPARATOR_MAX ? room : RPX_SEPARATOR_MAX;
+  const std::size_t room = blockBytes > FixedBytes ? blockBytes - FixedBytes : 0;
+  const std::size_t limit = room < TextLimit ? room : TextLimit;
   std::size_t length = 0;
   while (length < limit && block[TextOffset + length] != '\0') {
     text[length] = static_cast<char>(block[TextOffset + length]);
@@ -99,8 +99,8 @@ void CharSepFormat::setQuote(const char *text) {
 std::uint16_t CharSepFormat::applyOptions(const void *options, std::uint32_t) {
   if (options == nullptr) {
     // The separator dialog always comes first.
-    if (runCharSepOptionsDialog(*this) == IDCANCEL) return StatusCancelled;
-    if (runFmtOptionsDialog(*this) == IDCANCEL) return StatusCancelled;
+    if (runCharSepOptionsDialog(*this) == RPX_IDCANCEL) return StatusCancelled;
+    if (runFmtOptionsDialog(*this) == RPX_IDCANCEL) return StatusCancelled;
     return StatusOk;
   }
   const auto *bytes = static_cast<const unsigned char *>(options);

@@ -168,10 +168,10 @@ class ReentryTest : public FaultPluginTest, public ::testing::WithParamInterface
     EXPECT_EQ(decoded, nullptr);
     keep("RPXFREEFORMATOPTIONS", plugin().freeFormatOptions(RPX_FORMAT_TSV, record_));
     keep("RPXSETDIALOGPRESENTER", plugin().setDialogPresenter(nullptr, nullptr));
-    // The dialog procedures answer 1 for WM_INITDIALOG when they act on it.
+    // The dialog procedures answer 1 for RPX_WM_INITDIALOG when they act on it.
     for (const char *name : {"CHARSEPOPTIONSDLGPROC", "FMTOPTIONSDLGPROC"}) {
       auto procedure = reinterpret_cast<RpxDialogProcFn>(plugin().symbol(name));
-      keep(name, procedure(1, WM_INITDIALOG, 0, 0x1234));
+      keep(name, procedure(1, RPX_WM_INITDIALOG, 0, 0x1234));
     }
     auto libMain = reinterpret_cast<LibMainFn>(plugin().symbol("LIBMAIN"));
     int elsewhere = 0;
@@ -208,7 +208,7 @@ TEST_P(ReentryTest, IsRefusedAndChangesNothing) {
 
   if (place.presenter) {
     ScriptedPresenter script(
-        {{"CharSepOptions", {{1000, ";"}}, {}, IDOK}, {"FmtOptDlg", {}, {{101, 1}}, IDOK}});
+        {{"CharSepOptions", {{1000, ";"}}, {}, RPX_IDOK}, {"FmtOptDlg", {}, {{101, 1}}, RPX_IDOK}});
     struct Reentering {
       ScriptedPresenter *script;
       std::function<void()> reenter;
