@@ -194,6 +194,46 @@ TEST_F(MisuseTest, ABlockIsReadWithinItsSize) {
   }
 }
 
+// writeOutput's count has 16 bits: a value of 65,535 bytes is handed over
+// whole, a longer one not at all (3), after what came before it in the line.
+TEST_F(MisuseTest, AValueOfMoreThan65535BytesIsRefused) {
+  struct Case {
+    const char *name;
+    std::uint16_t kind;
+    std::size_t length;
+    std::uint16_t status;
+    std::string prefix;  // what the line holds before the value
+  };
+  const Case cases[] = {{"a text of 65,535 bytes", RPX_KIND_TEXT, 65535, StatusOk, "\""},
+                        {"a text of 65,536 bytes", RPX_KIND_TEXT, 65536, StatusShortWrite, "\""},
+                        {"a value joined to 65,535", RPX_KIND_OTHER, 65535, StatusOk, ""},
+                        {"a value joined to 65,536", RPX_KIND_OTHER, 65536, StatusShortWrite, ""}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    // Joined kinds get their value in two parts.
+    const std::string half(c.length / 2, 'a');
+    const std::string rest(c.length - half.size(), 'b');
+    const std::string whole = half + rest;
+    ReportBuilder report;
+    report.section(HeaderSection);
+    if (c.kind == RPX_KIND_TEXT) {
+      report.detail().field(c.kind, textOnly(whole.c_str()));
+    } else {
+      report.detail().field(c.kind, {.part1 = half.c_str(), .text = rest.c_str()});
+    }
+    report.section(FooterSection);
+    RpxInstance *instance = create(RPX_FORMAT_CSV, commaTabBlock(1, 1).data(), report.report());
+    RecordingJobServices host(report);
+    ASSERT_EQ(plugin().startJob(instance, host.services()), StatusOk);
+    EXPECT_EQ(plugin().processRecord(instance, 0, 0), c.status);
+    if (c.status == StatusOk) {
+      EXPECT_EQ(host.output(), c.prefix + whole + c.prefix + "\r\n");
+    } else {
+      EXPECT_EQ(host.output(), c.prefix);
+    }
+  }
+}
+
 // Records outlive their instance and the module's texts; the module's
 // unload releases those a host never gave back (the leak checker of the
 // memory-checked run sees to it).
