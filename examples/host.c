@@ -66,9 +66,9 @@ static void makeColumn(Report *report, int which, uint16_t kind) {
   column->item.valueInfo = &column->value;
 }
 
-static void makeSection(Report *report, SectionInfo *section, uint16_t kind,
-                        ReportObject *object, const ReportObject **objects,
-                        const FieldItem **fields, uint16_t fieldCount) {
+static void makeSection(Report *report, SectionInfo *section, uint16_t kind, ReportObject *object,
+                        const ReportObject **objects, const FieldItem **fields,
+                        uint16_t fieldCount) {
   memset(object, 0, sizeof *object);
   object->size = sizeof *object;
   object->fieldCount = fieldCount;
@@ -100,12 +100,12 @@ static void buildReport(Report *report) {
   report->area.number = 1;
   report->shown.size = sizeof report->shown;
   report->shown.visible = 1;
-  makeSection(report, &report->header, HeaderSection, &report->titleObject,
-              report->titleObjects, report->titleFields, 1);
-  makeSection(report, &report->detail, DetailSection, &report->detailObject,
-              report->detailObjects, report->detailFields, 3);
-  makeSection(report, &report->footer, FooterSection, &report->footerObject,
-              report->footerObjects, report->footerFields, 1);
+  makeSection(report, &report->header, HeaderSection, &report->titleObject, report->titleObjects,
+              report->titleFields, 1);
+  makeSection(report, &report->detail, DetailSection, &report->detailObject, report->detailObjects,
+              report->detailFields, 3);
+  makeSection(report, &report->footer, FooterSection, &report->footerObject, report->footerObjects,
+              report->footerFields, 1);
   report->sections[0] = &report->header;
   report->sections[1] = &report->detail;
   report->sections[2] = &report->footer;
@@ -141,11 +141,16 @@ static const FormattedText *answerText(Host *host, const char *text) {
 static const char *shownText(const Host *host, int column) {
   const Sale *sale = &sales[host->sale];
   switch (column) {
-    case TitleColumn: return "Sales";
-    case CustomerColumn: return sale->customer;
-    case AmountColumn: return sale->amountShown;
-    case FooterColumn: return "end";
-    default: return "";
+    case TitleColumn:
+      return "Sales";
+    case CustomerColumn:
+      return sale->customer;
+    case AmountColumn:
+      return sale->amountShown;
+    case FooterColumn:
+      return "end";
+    default:
+      return "";
   }
 }
 
@@ -159,8 +164,8 @@ static uint16_t endSection(void *context) {
   return StatusOk;
 }
 
-static uint16_t getReportText(void *context, const FieldItem *field,
-                              const FormattedText **textOut, uint16_t *extraOut) {
+static uint16_t getReportText(void *context, const FieldItem *field, const FormattedText **textOut,
+                              uint16_t *extraOut) {
   Host *host = (Host *)context;
   (void)extraOut;
   *textOut = answerText(host, shownText(host, columnOf(field)));
