@@ -82,10 +82,10 @@ struct ScriptedUser {
     for (std::uint16_t i = 0; i < view.controlCount; ++i) edit(view.controls[i]);
 
     const std::uint32_t choice = in->below(8);
-    std::int16_t pressed = choice < 4 ? IDOK : (choice < 6 ? IDCANCEL : DialogNotShown);
+    std::int16_t pressed = choice < 4 ? RPX_IDOK : (choice < 6 ? RPX_IDCANCEL : DialogNotShown);
     if (choice == 7) pressed = static_cast<std::int16_t>(in->u16());
-    if (pressed == IDCANCEL) cancelled = true;
-    if (pressed == IDOK) keep(view, charSep);
+    if (pressed == RPX_IDCANCEL) cancelled = true;
+    if (pressed == RPX_IDOK) keep(view, charSep);
     if (in->below(4) == 0) scribble(view);
     return pressed;
   }
@@ -108,7 +108,7 @@ struct ScriptedUser {
   void edit(RpxDialogControl &control) {
     FUZZ_REQUIRE(control.text != nullptr && control.textCapacity > 0);
     FUZZ_REQUIRE(std::strlen(control.text) < control.textCapacity);
-    if (control.type == RpxControlEdit) {
+    if (control.type == RPX_CONTROL_EDIT) {
       FUZZ_REQUIRE(control.limit == EditTextLimit);
       const std::uint32_t typing = in->below(8);
       if (typing == 0) return;
@@ -122,7 +122,7 @@ struct ScriptedUser {
       const std::size_t length = std::min<std::size_t>(typed.size(), control.textCapacity - 1);
       std::memcpy(control.text, typed.data(), length);
       control.text[length] = '\0';
-    } else if (control.type == RpxControlCheckBox) {
+    } else if (control.type == RPX_CONTROL_CHECK_BOX) {
       FUZZ_REQUIRE(control.checked <= 1);
       control.checked = in->u16();
     }
@@ -281,7 +281,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // of no dialog: they find no dialog and change nothing.
     for (std::uint32_t call = in.below(8); call > 0; --call) {
       const auto dialog = static_cast<std::uintptr_t>(in.u32());
-      const std::uint16_t message = in.below(2) == 0 ? WM_INITDIALOG : WM_COMMAND;
+      const std::uint16_t message = in.below(2) == 0 ? RPX_WM_INITDIALOG : RPX_WM_COMMAND;
       const std::uint16_t wParam = in.u16();
       const auto lParam = static_cast<std::intptr_t>(in.u32());
       (void)(in.flag() ? CHARSEPOPTIONSDLGPROC(dialog, message, wParam, lParam)

@@ -263,7 +263,7 @@ std::uint16_t JobHost::writeOutput(std::uint32_t length, std::uint16_t *writtenO
   const std::size_t written =
       length == 0 ? 0 : sink_.write(static_cast<const char *>(data), length);
   *writtenOut = static_cast<std::uint16_t>(written);
-  return written == length ? StatusOk : shortWrite();
+  return written == length ? std::uint16_t{StatusOk} : shortWrite();
 }
 
 }  // namespace sepfmt::host

@@ -59,7 +59,7 @@ struct Choice {
 };
 
 bool isButton(const RpxDialogControl &control) {
-  return control.type == RpxControlPushButton || control.type == RpxControlDefaultPushButton;
+  return control.type == RPX_CONTROL_PUSH_BUTTON || control.type == RPX_CONTROL_DEFAULT_PUSH_BUTTON;
 }
 
 // The most bytes an edit field takes: its limit, and the room of its text.
@@ -127,13 +127,13 @@ std::int16_t TerminalPresenter::show(RpxDialogView &view) {
     char mnemonic = 0;
     const std::string label =
         stripMnemonic(displayText(control.text ? control.text : ""), mnemonic);
-    if (control.type == RpxControlStatic) {
+    if (control.type == RPX_CONTROL_STATIC) {
       // A static text labels the edit field that follows it.
       pendingLabel = label;
       pendingMnemonic = mnemonic;
       continue;
     }
-    if (control.type == RpxControlEdit) {
+    if (control.type == RPX_CONTROL_EDIT) {
       if (control.text == nullptr) continue;
       choices.push_back({&control, pendingLabel.empty() ? "Text" : pendingLabel, pendingMnemonic});
     } else {
@@ -168,15 +168,15 @@ std::int16_t TerminalPresenter::show(RpxDialogView &view) {
     std::string buttons;
     for (const Choice &choice : choices) {
       const RpxDialogControl &control = *choice.control;
-      if (control.type == RpxControlEdit) {
+      if (control.type == RPX_CONTROL_EDIT) {
         std::fprintf(out_, "  [%c] %s [%s]\n", choice.key, choice.label.c_str(),
                      escaped(control.text).c_str());
-      } else if (control.type == RpxControlCheckBox) {
+      } else if (control.type == RPX_CONTROL_CHECK_BOX) {
         std::fprintf(out_, "  [%c] [%c] %s\n", choice.key, control.checked ? 'x' : ' ',
                      choice.label.c_str());
       } else if (isButton(control)) {
         buttons += "  [" + std::string(1, choice.key) + "] " + choice.label +
-                   (control.type == RpxControlDefaultPushButton ? " (Enter)" : "");
+                   (control.type == RPX_CONTROL_DEFAULT_PUSH_BUTTON ? " (Enter)" : "");
       }
     }
     std::fprintf(out_, "%s\nChoice: ", buttons.c_str());
@@ -184,12 +184,12 @@ std::int16_t TerminalPresenter::show(RpxDialogView &view) {
     std::string line;
     if (!readLine(line)) {
       std::fprintf(out_, "\n");
-      return IDCANCEL;
+      return RPX_IDCANCEL;
     }
     const std::size_t start = line.find_first_not_of(" \t");
     Choice *chosen = nullptr;
     for (Choice &choice : choices) {
-      const bool defaultButton = choice.control->type == RpxControlDefaultPushButton;
+      const bool defaultButton = choice.control->type == RPX_CONTROL_DEFAULT_PUSH_BUTTON;
       if ((start == std::string::npos && defaultButton) ||
           (start != std::string::npos &&
            line.find_first_not_of(" \t", start + 1) == std::string::npos &&
@@ -202,10 +202,10 @@ std::int16_t TerminalPresenter::show(RpxDialogView &view) {
     }
     RpxDialogControl &control = *chosen->control;
     if (isButton(control)) return control.id;
-    if (control.type == RpxControlCheckBox) control.checked = control.checked ? 0 : 1;
-    if (control.type == RpxControlEdit && !editText(control, chosen->label)) {
+    if (control.type == RPX_CONTROL_CHECK_BOX) control.checked = control.checked ? 0 : 1;
+    if (control.type == RPX_CONTROL_EDIT && !editText(control, chosen->label)) {
       std::fprintf(out_, "\n");
-      return IDCANCEL;
+      return RPX_IDCANCEL;
     }
   }
 }

@@ -3,16 +3,52 @@
  *
  * The one header a host needs to load sepfmt.so and drive an export of a
  * report as comma-, tab- or character-separated text. Valid C99 and C++.
+ * examples/host.c is a whole host built from it.
  *
  * Records keep the members and member order of the 16-bit host interface.
  * Bytes the plug-in does not read are kept as reserved byte arrays of their
  * original length; pointers are native, so on this platform members sit at
  * their natural alignment. Every record begins with its 16-bit size.
  *
- * Sections, in the order a host meets them: status codes, catalogue, report
- * records, job services and callbacks, value records, options, format
- * records, dialogs, entry points.
- */
+ * Sections, in the order a host meets them: names; threads and re-entry;
+ * status codes; catalogue; report records; job services and callbacks;
+ * value records; options; format records; dialogs; entry points, each with
+ * what it checks, every status it answers, what it stores through its
+ * output pointers and who owns what it hands out.
+ *
+ * ------------------------------------------------------------------------
+ * Names
+ *
+ * The records, their members, the status codes (StatusOk ...), GridMode,
+ * the section kinds (HeaderSection ...) and PackedFlag keep the names of the
+ * host interface. Names this header adds follow one style: types are Rpx
+ * and upper camel case (RpxInstance, RpxDialogView), constants are RPX_ and
+ * upper case (RPX_FORMAT_CSV), the Windows names among them included
+ * (RPX_WM_COMMAND, RPX_IDOK). Every constant is an enumerator of an
+ * anonymous enum, never a macro, so a host's own names in other scopes stay
+ * its own: `enum class Part { HeaderSection };` compiles after this header.
+ * The only macros are the include guard and RPX_EXPORT, which marks the
+ * plug-in's own definitions.
+ *
+ * ------------------------------------------------------------------------
+ * Threads and re-entry
+ *
+ * The plug-in runs on the host's thread: one thread, one call at a time. It
+ * starts no threads and takes no locks. Its state is module-wide, shared by
+ * every instance and by every part of the process that loads the same file.
+ * Every callback is made on the calling thread, during the entry-point call
+ * that led to it; none is made between calls.
+ *
+ * No entry point may be called while another one runs: not from a callback
+ * of JobServices, not from the dialog presenter. The plug-in refuses such a
+ * call before it touches anything. An entry point with a status answers
+ * StatusNullPointer (5), LIBMAIN and the dialog procedures answer 0, and
+ * nothing changes: no count, instance, record, option, presenter or byte of
+ * output. RPXGETVERSION, RPXGETEXPORTFORMATS, RPXGETPAGEN and
+ * RPXGETERRORTEXT only answer constants and may be called at any time.
+ * Calls from two threads at once are outside this contract and are not
+ * detected.
+ * ---------------------------------------------------------------------- */
 #ifndef SEPFMT_RPX_H
 #define SEPFMT_RPX_H
 
@@ -31,18 +67,22 @@ extern "C" {
 
 /* ------------------------------------------------------------------------
  * Status codes: the 16-bit result of every entry point and operation.
- * Any other non-zero value is a host callback's result handed back as is.
+ * Any other non-zero value is a host callback's result handed back as is;
+ * the plug-in produces only these.
  * ---------------------------------------------------------------------- */
 
-#define StatusOk 0
-#define StatusNoMemory 2
-#define StatusShortWrite 3
-#define StatusNullPointer 5
-#define StatusCancelled 6
-#define StatusTextMissing 7
+enum {
+  StatusOk = 0,
+  StatusNoMemory = 2,    /* a storage request failed */
+  StatusShortWrite = 3,  /* writeOutput wrote another count, or a text did not fit one write */
+  StatusNullPointer = 5, /* a null or unknown pointer or handle, report data that does not
+                            hold together, a call outside a job or from inside a call */
+  StatusCancelled = 6,   /* the user cancelled an options dialog */
+  StatusTextMissing = 7  /* the module has no texts: a required text is missing */
+};
 
 /* Value returned by RPXGETVERSION. */
-#define RPX_INTERFACE_VERSION 0x0100
+enum { RPX_INTERFACE_VERSION = 0x0100 };
 
 /* ------------------------------------------------------------------------
  * Format catalogue. Static records of the plug-in: the host only reads them
@@ -50,10 +90,8 @@ extern "C" {
  * are null before the first RPXINITIALIZE and after the last RPXTERMINATE.
  * ---------------------------------------------------------------------- */
 
-#define RPX_FORMAT_CSV 0u
-#define RPX_FORMAT_TSV 1u
-#define RPX_FORMAT_CHR 2u
-#define RPX_FORMAT_COUNT 3u
+/* Format ids. Any other id is taken as RPX_FORMAT_CHR. */
+enum { RPX_FORMAT_CSV = 0, RPX_FORMAT_TSV = 1, RPX_FORMAT_CHR = 2, RPX_FORMAT_COUNT = 3 };
 
 typedef struct FormatEntry {
   uint16_t size;
@@ -90,22 +128,44 @@ typedef struct FileTypeList {
 
 /* ------------------------------------------------------------------------
  * Report records. Owned by the host, read-only to the plug-in; valid and
- * unchanged for the whole life of the instance created with them.
+ * unchanged for the whole life of the instance created with them (the
+ * plug-in reads them again at every job start and during every job).
+ *
+ * The size members of host records (these, the value records, JobServices)
+ * are the host's to set, to sizeof the struct it was built with. The
+ * plug-in reads none of them today; a member that a later version adds at
+ * the end of a record is read only when the record's size covers it.
+ *
+ * Sections a report must have, or RPXSTARTJOB answers StatusNullPointer:
+ * a HeaderSection, a DetailSection, a FooterSection, and for every group
+ * level 1 to groupCount a GroupHeader and a GroupFooter whose area's number
+ * is that level. LeadingSection, ClosingSection and TrailingSection may be
+ * there or not. Of two sections of one kind (and level) the later counts.
+ * The same status answers a sectionCount of 0, null sections, a null entry
+ * or display, a group or detail section without area, and a group level
+ * above groupCount. RPXPROCESSRECORD (and in GridMode RPXSTARTJOB and
+ * RPXENDJOB) answer it, where the traversal first meets it, for a null
+ * object array, object entry, fields array, auxItems, field, auxData,
+ * formatSpec or valueInfo, a null grid row or cells array, and a callback
+ * of JobServices that is null.
  * ---------------------------------------------------------------------- */
 
 /* ReportDescription.mode: any other value is record mode. */
-#define GridMode 3
+enum { GridMode = 3 };
 
-/* SectionInfo.kind: any value of 8 or above is ignored. */
-#define LeadingSection 0
-#define HeaderSection 1
-#define GroupHeader 2
-#define DetailSection 3
-#define GroupFooter 4
-#define ClosingSection 5
-#define FooterSection 6
-#define TrailingSection 7
-#define RPX_SECTION_KIND_COUNT 8
+/* SectionInfo.kind: any value of 8 or above is ignored (its display must
+ * still not be null). */
+enum {
+  LeadingSection = 0,
+  HeaderSection = 1,
+  GroupHeader = 2,
+  DetailSection = 3,
+  GroupFooter = 4,
+  ClosingSection = 5,
+  FooterSection = 6,
+  TrailingSection = 7,
+  RPX_SECTION_KIND_COUNT = 8
+};
 
 typedef struct AreaInfo {
   uint16_t size;
@@ -153,20 +213,28 @@ typedef struct ReportDescription {
 } ReportDescription;
 
 /* ------------------------------------------------------------------------
- * Value records. Owned by the host; a FormattedText and its texts stay valid
- * and unchanged until the plug-in's writer that asked for them returns.
+ * Value records. Owned by the host.
+ *
+ * A FormattedText that getReportText or formatValue answers, and the texts
+ * it points to, must stay valid and unchanged until the plug-in next calls
+ * getReportText, getFieldValue, formatValue or getCellList, or the entry
+ * point that made the call returns, whichever comes first. The plug-in
+ * writes the separator and the opening quote through writeOutput before it
+ * reads the value's text, so writeOutput must leave it as it is.
  * ---------------------------------------------------------------------- */
 
 /* ValueInfo.kind, read as unsigned; every value not named takes the last
  * row: fetched as the report shows it and written unquoted. */
-#define RPX_KIND_NUMBER_FIRST 0 /* kinds 0 to 5: whole numbers */
-#define RPX_KIND_DECIMAL 6      /* decimal places from "iDigits" */
-#define RPX_KIND_CURRENCY 7     /* decimal places from "iCurrDigits" */
-#define RPX_KIND_NUMBER_LAST 7
-#define RPX_KIND_OTHER 8
-#define RPX_KIND_DATE 9
-#define RPX_KIND_TEXT 10
-#define RPX_KIND_MEMO 11
+enum {
+  RPX_KIND_NUMBER_FIRST = 0, /* kinds 0 to 5: whole numbers */
+  RPX_KIND_DECIMAL = 6,      /* decimal places from "iDigits" */
+  RPX_KIND_CURRENCY = 7,     /* decimal places from "iCurrDigits" */
+  RPX_KIND_NUMBER_LAST = 7,
+  RPX_KIND_OTHER = 8,
+  RPX_KIND_DATE = 9,
+  RPX_KIND_TEXT = 10,
+  RPX_KIND_MEMO = 11
+};
 
 typedef struct ValueInfo {
   uint16_t size;
@@ -185,6 +253,8 @@ struct FieldItem {
   const ValueInfo *valueInfo; /* must not be null */
 };
 
+/* A null FormattedText answered with status 0, or a null text of a text
+ * kind, is taken as an empty value. */
 typedef struct FormattedText {
   uint16_t size;
   uint8_t reserved0[4];
@@ -213,6 +283,8 @@ typedef struct CellRow {
   const CellItem *const *cells; /* columnCount entries; null entry: empty */
 } CellRow;
 
+/* Owned by the host; valid until the plug-in next calls getCellList or
+ * the entry point that made the call returns. */
 typedef struct CellList {
   uint16_t size;
   uint8_t reserved0[4];
@@ -223,32 +295,41 @@ typedef struct CellList {
 
 /* ------------------------------------------------------------------------
  * Job services. Owned by the host; valid from RPXSTARTJOB to the end of
- * RPXENDJOB. Every callback takes hostContext first and returns a status;
- * the results of beginSection and endSection are ignored.
+ * the RPXENDJOB that ends the job (or the release of the instance). Every
+ * callback takes hostContext first and returns a status, 0 for success;
+ * any other status ends the plug-in's operation and comes back unchanged as
+ * the entry point's result. The results of beginSection and endSection are
+ * ignored; every beginSection is followed by its endSection, also when the
+ * section fails. A null callback answers StatusNullPointer where it is
+ * first needed.
+ *
+ * formatValue gets one of three format records as spec: the field's own
+ * formatSpec (spec == field->formatSpec: a cell of the grid), or else one
+ * of the plug-in's two records, told apart by the size each begins with:
+ * sizeof(NumberFormatSpec) for the number kinds 0 to 7, sizeof(DateFormatSpec)
+ * for RPX_KIND_DATE.
  * ---------------------------------------------------------------------- */
 
-typedef uint16_t (*RpxBeginSection)(void *hostContext,
-                                    const SectionInfo *section,
+typedef uint16_t (*RpxBeginSection)(void *hostContext, const SectionInfo *section,
                                     uint16_t atBoundary);
 typedef uint16_t (*RpxEndSection)(void *hostContext);
 /* On 0, *textOut points to the field's text as the report shows it. */
 typedef uint16_t (*RpxGetReportText)(void *hostContext, const FieldItem *field,
-                                     const FormattedText **textOut,
-                                     uint16_t *extraOut);
+                                     const FormattedText **textOut, uint16_t *extraOut);
 /* On 0, *valueOut holds a value reference that formatValue accepts. */
-typedef uint16_t (*RpxGetFieldValue)(void *hostContext, const FieldItem *field,
-                                     uintptr_t *valueOut, uint16_t *extraOut);
+typedef uint16_t (*RpxGetFieldValue)(void *hostContext, const FieldItem *field, uintptr_t *valueOut,
+                                     uint16_t *extraOut);
 /* spec is a NumberFormatSpec, a DateFormatSpec or the field's formatSpec. */
-typedef uint16_t (*RpxFormatValue)(void *hostContext, const FieldItem *field,
-                                   const void *spec, uint16_t reserved,
-                                   uintptr_t value,
+typedef uint16_t (*RpxFormatValue)(void *hostContext, const FieldItem *field, const void *spec,
+                                   uint16_t reserved, uintptr_t value,
                                    const FormattedText **textOut);
 /* On 0, *listOut is the detail grid, or null when it has no rows. */
-typedef uint16_t (*RpxGetCellList)(void *hostContext,
-                                   const CellList **listOut);
-/* length is below 65,536 and may be 0; *writtenOut gets the bytes written. */
-typedef uint16_t (*RpxWriteOutput)(void *hostContext, uint32_t length,
-                                   uint16_t *writtenOut, const void *data);
+typedef uint16_t (*RpxGetCellList)(void *hostContext, const CellList **listOut);
+/* length is at most 65,535 and may be 0 (a text of more bytes is not handed
+ * over: StatusShortWrite); *writtenOut gets the bytes written, and any count
+ * but length makes StatusShortWrite. */
+typedef uint16_t (*RpxWriteOutput)(void *hostContext, uint32_t length, uint16_t *writtenOut,
+                                   const void *data);
 
 typedef struct JobServices {
   uint16_t size;
@@ -272,25 +353,31 @@ typedef struct JobServices {
  * gives it to RPXFREEFORMATOPTIONS.
  * ---------------------------------------------------------------------- */
 
-#define PackedFlag 0x8000u
-#define RPX_SEPARATOR_MAX 16 /* characters of a separator or quote text */
+enum {
+  PackedFlag = 0x8000,        /* bit 15 of size: an encoded CharSepOptionBlock */
+  RPX_SEPARATOR_MAX = 16,     /* characters of a separator or quote text */
+  RPX_CHARSEP_BLOCK_FIXED = 8 /* size of a block with an empty separator */
+};
 
 #pragma pack(push, 1)
 
-/* Formats 0 and 1: block and record. */
+/* Formats 0 and 1: block and record. Only the two flags are read. */
 typedef struct CommaTabOptionBlock {
   uint16_t size; /* 6 */
   uint16_t sameNumberFormats;
   uint16_t sameDateFormats;
 } CommaTabOptionBlock;
 
-/* Format 2, encoded: n + 8 bytes for a separator of n characters. */
+/* Format 2, encoded: n + 8 bytes for a separator of n characters. Read
+ * within its size: the separator ends at its NUL and has at most size - 8
+ * characters (the last byte is the NUL's place); bytes after the NUL are
+ * not part of it. */
 typedef struct CharSepOptionBlock {
   uint16_t size; /* (n + 8) | PackedFlag */
   uint16_t sameNumberFormats;
   uint16_t sameDateFormats;
-  uint8_t quoteChar;   /* first character of the quote text, or 0 */
-  char separator[1];   /* n characters and the NUL, inline */
+  uint8_t quoteChar; /* first character of the quote text, or 0 */
+  char separator[1]; /* n characters and the NUL, inline */
 } CharSepOptionBlock;
 
 /* Format 2, decoded: 7 bytes and a pointer; PackedFlag clear. */
@@ -299,25 +386,28 @@ typedef struct CharSepOptionRecord {
   uint16_t sameNumberFormats;
   uint16_t sameDateFormats;
   uint8_t quoteChar;
-  /* Owned with the record; released by RPXFREEFORMATOPTIONS. */
+  /* Owned with the record; released by RPXFREEFORMATOPTIONS. In a record
+   * the host makes itself: null or a NUL-terminated text. */
   char *separator;
 } CharSepOptionRecord;
 
 #pragma pack(pop)
 
-#define RPX_CHARSEP_BLOCK_FIXED 8u /* size of a block with an empty separator */
-
 /* ------------------------------------------------------------------------
  * Format records handed to formatValue. Module-wide, owned by the plug-in;
- * refilled from the regional settings at every job start.
+ * refilled from the regional settings at every job start, and the number
+ * record's decimal places set again for every field. Read them during the
+ * formatValue call; their contents after it are not the host's to rely on.
  * ---------------------------------------------------------------------- */
 
-#define RPX_NEGATIVE_LEADING_MINUS 1
-#define RPX_NEGATIVE_TRAILING_MINUS 2
-#define RPX_NEGATIVE_PARENTHESES 3
+enum {
+  RPX_NEGATIVE_LEADING_MINUS = 1,
+  RPX_NEGATIVE_TRAILING_MINUS = 2,
+  RPX_NEGATIVE_PARENTHESES = 3
+};
 
 typedef struct NumberFormatSpec {
-  uint16_t size;
+  uint16_t size; /* sizeof(NumberFormatSpec) */
   uint8_t reserved0[8];
   uint16_t negativeFormat; /* RPX_NEGATIVE_... */
   uint16_t reserved1;      /* 1 */
@@ -334,12 +424,10 @@ typedef struct NumberFormatSpec {
   const char *currencySymbol;
 } NumberFormatSpec;
 
-#define RPX_DATE_YEAR_FIRST 0
-#define RPX_DATE_DAY_FIRST 1
-#define RPX_DATE_MONTH_FIRST 2
+enum { RPX_DATE_YEAR_FIRST = 0, RPX_DATE_DAY_FIRST = 1, RPX_DATE_MONTH_FIRST = 2 };
 
 typedef struct DateFormatSpec {
-  uint16_t size;
+  uint16_t size; /* sizeof(DateFormatSpec) */
   uint8_t reserved0[6];
   uint16_t dateOrder; /* RPX_DATE_... */
   uint16_t dayLeadingZero;
@@ -353,28 +441,36 @@ typedef struct DateFormatSpec {
  * Dialogs. The plug-in asks for options in modal dialogs when a host gives
  * none. A host shows them through a presenter it registers: the presenter
  * gets the dialog's view, lets the user edit the edit texts and check boxes
- * in place, and answers the id of the button pressed (1 OK, 2 Cancel) or -1
- * when it cannot show the dialog. With no presenter the dialogs count as
- * accepted unchanged.
+ * in place, and answers the id of the button pressed (RPX_IDOK,
+ * RPX_IDCANCEL) or -1 when it cannot show the dialog. With no presenter the
+ * dialogs count as accepted unchanged. The presenter runs inside
+ * RPXINITEXPORTFORMAT and may call no entry point (see Threads and
+ * re-entry).
  * ---------------------------------------------------------------------- */
 
-#define WM_INITDIALOG 272
-#define WM_COMMAND 273
-#define EM_LIMITTEXT 1045
-#define DWL_USER 8
-#define IDOK 1
-#define IDCANCEL 2
+/* The Windows names the dialog procedures work with, prefixed. */
+enum {
+  RPX_WM_INITDIALOG = 272,
+  RPX_WM_COMMAND = 273,
+  RPX_EM_LIMITTEXT = 1045,
+  RPX_DWL_USER = 8,
+  RPX_IDOK = 1,
+  RPX_IDCANCEL = 2
+};
 
-#define RpxControlStatic 0
-#define RpxControlEdit 1
-#define RpxControlCheckBox 2
-#define RpxControlPushButton 3
-#define RpxControlDefaultPushButton 4
+/* RpxDialogControl.type */
+enum {
+  RPX_CONTROL_STATIC = 0,
+  RPX_CONTROL_EDIT = 1,
+  RPX_CONTROL_CHECK_BOX = 2,
+  RPX_CONTROL_PUSH_BUTTON = 3,
+  RPX_CONTROL_DEFAULT_PUSH_BUTTON = 4
+};
 
 typedef struct RpxDialogControl {
   uint16_t size;
   int16_t id;    /* -1 for static texts */
-  uint16_t type; /* RpxControl... */
+  uint16_t type; /* RPX_CONTROL_... */
   /* Edit fields: the most characters the user may enter (0: no limit). */
   uint16_t limit;
   uint16_t checked; /* check boxes: 0 clear, 1 ticked; the presenter sets it */
@@ -389,6 +485,8 @@ typedef struct RpxDialogControl {
   uint16_t textCapacity;
 } RpxDialogControl;
 
+/* Owned by the plug-in; valid during the presenter call. Only the edit
+ * texts and the check states are read back. */
 typedef struct RpxDialogView {
   uint16_t size;
   const char *templateName; /* "CharSepOptions" or "FmtOptDlg" */
@@ -404,69 +502,164 @@ typedef struct RpxDialogView {
   RpxDialogControl *controls; /* in tab order; owned by the plug-in */
 } RpxDialogView;
 
-/* Answers IDOK, IDCANCEL or -1. */
+/* Answers RPX_IDOK, RPX_IDCANCEL or -1. */
 typedef int16_t (*RpxDialogPresenter)(void *context, RpxDialogView *view);
 
 /* ------------------------------------------------------------------------
- * Entry points, exported by these names.
+ * Entry points, exported by these names. The calling order: RPXINITIALIZE;
+ * RPXGETEXPORTFORMATS; RPXINITEXPORTFORMAT; per export RPXSTARTJOB, one
+ * RPXPROCESSRECORD per report record in report order, RPXENDJOB;
+ * RPXTERMEXPORTFORMAT; RPXTERMINATE once for every RPXINITIALIZE, failed
+ * ones included, before the module is unloaded.
  * ---------------------------------------------------------------------- */
 
-typedef struct RpxInstance RpxInstance; /* opaque format instance */
+/* An instance handle: opaque, never a pointer to read through. It is valid
+ * from RPXINITEXPORTFORMAT to RPXTERMEXPORTFORMAT or the last RPXTERMINATE;
+ * a released handle never names a later instance, and the entry points
+ * answer StatusNullPointer for it. */
+typedef struct RpxInstance RpxInstance;
 
-RPX_EXPORT uint16_t LIBMAIN(void *instance, uint16_t dataSegment,
-                            uint16_t heapSize, const char *commandLine);
+/* The loader's, not the host's: the module's constructor calls LIBMAIN when
+ * dlopen loads it and its destructor calls WEP when dlclose unloads it.
+ * Both answer 1; LIBMAIN called from inside an entry point answers 0 and
+ * changes nothing. */
+RPX_EXPORT uint16_t LIBMAIN(void *instance, uint16_t dataSegment, uint16_t heapSize,
+                            const char *commandLine);
 RPX_EXPORT uint16_t WEP(int16_t exitCode);
 
+/* Counted. A call that raises the count to 1 or below, or that finds the
+ * module without texts (after a failed call), chooses the language module
+ * ("sLanguage" in the section [intl] of the profile) and loads the texts;
+ * the others only count. reserved is not read.
+ *   0  the texts are loaded
+ *   2  no storage for the texts
+ *   5  called from inside an entry point: not counted
+ *   7  the chosen language module lacks a required text; the module has no
+ *      texts (the plug-in's own ones are not tried in the same call)
+ * Every answer but 5 raises the count, so RPXTERMINATE is due for it. */
 RPX_EXPORT uint16_t RPXINITIALIZE(uint32_t reserved);
+/* Counted down. The call that brings the count to 0 or below gives the
+ * language module back, releases the catalogue texts and every instance
+ * still alive (their handles are released ones from then on). Decoded
+ * records stay the host's. Answers 0; 5 from inside an entry point, not
+ * counted. */
 RPX_EXPORT uint16_t RPXTERMINATE(void);
+/* RPX_INTERFACE_VERSION. */
 RPX_EXPORT uint16_t RPXGETVERSION(void);
-/* Owned by the plug-in; valid until unload. */
+/* Owned by the plug-in; valid until unload; its texts while initialized. */
 RPX_EXPORT const FormatCatalogue *RPXGETEXPORTFORMATS(void);
-/* report must stay valid while the instance lives. *fileTypesOut is owned by
- * the plug-in and valid until unload. */
-RPX_EXPORT uint16_t RPXINITEXPORTFORMAT(uintptr_t parentWindow,
-                                        const ReportDescription *report,
+/* Makes an instance of the format: ids 0 and 1 comma and tab, any other id
+ * the character-separated format. options is null (the plug-in then asks in
+ * its dialogs, through the presenter, and the call lasts until the user
+ * answers) or a block of RPXENCODEFORMATOPTIONS or record of
+ * RPXDECODEFORMATOPTIONS of the same kind of format, or the host's own in
+ * their layout; a separator longer than 16 characters is cut.
+ *   0  *instanceOut is the new handle; *fileTypesOut the format's file
+ *      types, owned by the plug-in, valid until unload (texts while
+ *      initialized)
+ *   2  no storage
+ *   5  report, instanceOut or fileTypesOut is null; called from inside an
+ *      entry point
+ *   6  the user cancelled a dialog
+ *   7  the module has no texts (RPXINITIALIZE has not succeeded)
+ * Whatever the answer, a non-null instanceOut gets null first; on failure
+ * no instance is left and *fileTypesOut is untouched. report, and all it
+ * points to, must stay valid and unchanged while the instance lives. */
+RPX_EXPORT uint16_t RPXINITEXPORTFORMAT(uintptr_t parentWindow, const ReportDescription *report,
                                         uint32_t formatId, const void *options,
                                         RpxInstance **instanceOut,
                                         const FileTypeList **fileTypesOut);
-RPX_EXPORT uint16_t RPXTERMEXPORTFORMAT(RpxInstance *instance,
-                                        uint16_t reserved);
-RPX_EXPORT uint16_t RPXENCODEFORMATOPTIONS(RpxInstance *instance,
-                                           const void **blockOut,
+/* Releases the instance and its encoded block; a job on it ends with it.
+ * Any other handle, null included, is left alone. reserved is not read.
+ * Answers 0; 5 from inside an entry point, nothing released. */
+RPX_EXPORT uint16_t RPXTERMEXPORTFORMAT(RpxInstance *instance, uint16_t reserved);
+/* The instance's options as a block to keep and give back later.
+ *   0  *blockOut: the block, owned by the instance and valid until the next
+ *      encode on it or its release (copy *sizeOut bytes to keep it);
+ *      *sizeOut: its size (without PackedFlag). Formats 0 and 1 hand out
+ *      the same 6-byte block every time.
+ *   2  no storage (format 2): *sizeOut holds the size, *blockOut is
+ *      untouched, and the instance has no block until the next success
+ *   5  not a live handle; blockOut or sizeOut null; from inside an entry
+ *      point: nothing stored */
+RPX_EXPORT uint16_t RPXENCODEFORMATOPTIONS(RpxInstance *instance, const void **blockOut,
                                            uint16_t *sizeOut);
-RPX_EXPORT uint16_t RPXDECODEFORMATOPTIONS(RpxInstance *instance,
-                                           void **recordOut);
+/* The instance's options as a record of the host's own.
+ *   0  *recordOut: a new CommaTabOptionBlock (formats 0 and 1) or
+ *      CharSepOptionRecord with its own separator copy (format 2). It is the
+ *      host's until it gives it to RPXFREEFORMATOPTIONS, independent of the
+ *      instance; the module's unload releases any left.
+ *   2  no storage: nothing stored
+ *   5  not a live handle; recordOut null; from inside an entry point:
+ *      nothing stored */
+RPX_EXPORT uint16_t RPXDECODEFORMATOPTIONS(RpxInstance *instance, void **recordOut);
+/* Gives back a record of RPXDECODEFORMATOPTIONS: released whole, as it was
+ * made, for a formatId of 0, 1 or 2. Null, another id, a record given back
+ * before, an encoded block or any other pointer releases nothing (an
+ * address given back may be handed out again by a later decode). Answers 0;
+ * 5 from inside an entry point, nothing released. */
 RPX_EXPORT uint16_t RPXFREEFORMATOPTIONS(uint32_t formatId, void *record);
-/* job must stay valid until RPXENDJOB returns. */
+/* Starts a job with the host's services: reads the regional settings anew
+ * and the report's section table; in GridMode writes the opening sections.
+ *   0  the job runs; job must stay valid until the RPXENDJOB that ends it
+ *   2  no storage for the group table
+ *   3  a write did not take all its bytes (grid mode)
+ *   5  not a live handle; job null; the report does not hold together or
+ *      lacks a required section (see Report records); from inside an entry
+ *      point
+ *   other: a callback's status (grid mode)
+ * After a failure there is no job: RPXPROCESSRECORD and RPXENDJOB answer 5
+ * until a start succeeds. Output written before a failure stays written.
+ * A start during a job begins a new one. */
 RPX_EXPORT uint16_t RPXSTARTJOB(RpxInstance *instance, const JobServices *job);
+/* Ends the job; in GridMode writes the closing sections first.
+ *   0  the job has ended; the plug-in no longer uses its JobServices
+ *   2, 3, other: as for RPXPROCESSRECORD (grid mode); the job goes on
+ *   5  not a live handle; no job; from inside an entry point */
 RPX_EXPORT uint16_t RPXENDJOB(RpxInstance *instance);
-RPX_EXPORT uint16_t RPXPROCESSRECORD(RpxInstance *instance,
-                                     uint16_t groupsEnded,
+/* Writes one record's line. groupsEnded: how many innermost group levels
+ * end with this record (above groupCount counts as groupCount);
+ * closingFlag: handed to the closing sections.
+ *   0  the line is written
+ *   2  no storage for a formatted value
+ *   3  a write did not take all its bytes, or a value of more than 65,535
+ *      bytes
+ *   5  not a live handle; no job; a report record that does not hold
+ *      together (see Report records); from inside an entry point
+ *   other: a callback's status, unchanged
+ * A failure ends the record at once; what was written stays written, and
+ * the job goes on. */
+RPX_EXPORT uint16_t RPXPROCESSRECORD(RpxInstance *instance, uint16_t groupsEnded,
                                      uint16_t closingFlag);
+/* 1; reserved is not read. */
 RPX_EXPORT uint16_t RPXGETPAGEN(uint32_t reserved);
+/* Null: the plug-in offers no error texts; reserved is not read. */
 RPX_EXPORT const char *RPXGETERRORTEXT(uint32_t reserved);
 
-RPX_EXPORT uint16_t CHARSEPOPTIONSDLGPROC(uintptr_t dialog, uint16_t message,
-                                          uint16_t wParam, intptr_t lParam);
-RPX_EXPORT uint16_t FMTOPTIONSDLGPROC(uintptr_t dialog, uint16_t message,
-                                      uint16_t wParam, intptr_t lParam);
+/* The plug-in's dialog procedures. The dialog manager inside the plug-in
+ * calls them; a host has no need to. Called while an entry point runs they
+ * answer 0 and do nothing; with a handle of no dialog being shown they do
+ * nothing. */
+RPX_EXPORT uint16_t CHARSEPOPTIONSDLGPROC(uintptr_t dialog, uint16_t message, uint16_t wParam,
+                                          intptr_t lParam);
+RPX_EXPORT uint16_t FMTOPTIONSDLGPROC(uintptr_t dialog, uint16_t message, uint16_t wParam,
+                                      intptr_t lParam);
 
-/* The presenter stays registered until replaced; null removes it. */
-RPX_EXPORT uint16_t RPXSETDIALOGPRESENTER(RpxDialogPresenter presenter,
-                                          void *context);
+/* Registers the presenter that shows the options dialogs, for every
+ * instance, until it is replaced; null removes it. context is handed to it
+ * unchanged. Answers 0; 5 from inside an entry point (the presenter that
+ * is showing a dialog cannot replace itself), nothing changed. */
+RPX_EXPORT uint16_t RPXSETDIALOGPRESENTER(RpxDialogPresenter presenter, void *context);
 
 /* Function pointer types, for hosts that resolve the entry points. */
 typedef uint16_t (*RpxInitializeFn)(uint32_t);
 typedef uint16_t (*RpxTerminateFn)(void);
 typedef uint16_t (*RpxGetVersionFn)(void);
 typedef const FormatCatalogue *(*RpxGetExportFormatsFn)(void);
-typedef uint16_t (*RpxInitExportFormatFn)(uintptr_t, const ReportDescription *,
-                                          uint32_t, const void *,
-                                          RpxInstance **,
-                                          const FileTypeList **);
+typedef uint16_t (*RpxInitExportFormatFn)(uintptr_t, const ReportDescription *, uint32_t,
+                                          const void *, RpxInstance **, const FileTypeList **);
 typedef uint16_t (*RpxTermExportFormatFn)(RpxInstance *, uint16_t);
-typedef uint16_t (*RpxEncodeFormatOptionsFn)(RpxInstance *, const void **,
-                                             uint16_t *);
+typedef uint16_t (*RpxEncodeFormatOptionsFn)(RpxInstance *, const void **, uint16_t *);
 typedef uint16_t (*RpxDecodeFormatOptionsFn)(RpxInstance *, void **);
 typedef uint16_t (*RpxFreeFormatOptionsFn)(uint32_t, void *);
 typedef uint16_t (*RpxStartJobFn)(RpxInstance *, const JobServices *);

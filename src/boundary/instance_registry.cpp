@@ -1,78 +1,116 @@
 #include "boundary/instance_registry.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "platform/heap.h"
 
 namespace sepfmt::boundary {
 namespace {
 
-// A growable array of the live instances, in module storage.
+// A handle: the slot number plus 1 in the low bits (so no handle is null),
+// the instance's generation above them.
+constexpr unsigned SlotBits = 16;
+constexpr std::uintptr_t SlotMask = (std::uintptr_t{1} << SlotBits) - 1;
+constexpr std::size_t SlotLimit = SlotMask;
+constexpr std::uintptr_t LastGeneration = std::numeric_limits<std::uintptr_t>::max() >> SlotBits;
+
+struct Slot {
+  LiveInstance live;  // instance null: the slot is free
+  std::uintptr_t generation;
+};
+
+// A growable table in module storage, released when the last instance goes;
+// the generation counter outlives it, so handles stay unique for the
+// module's whole life.
 struct Registry {
-  engine::ExportFormat **entries = nullptr;
-  std::size_t count = 0;
+  Slot *slots = nullptr;
   std::size_t capacity = 0;
+  std::size_t liveCount = 0;
+  std::uintptr_t lastGeneration = 0;
 };
 
 Registry registry;
 
 bool grow() {
   const std::size_t capacity = registry.capacity == 0 ? 8 : registry.capacity * 2;
-  auto **entries = static_cast<engine::ExportFormat **>(
-      platform::heapAlloc(capacity * sizeof(engine::ExportFormat *)));
-  if (entries == nullptr) return false;
-  for (std::size_t i = 0; i < registry.count; ++i) entries[i] = registry.entries[i];
-  platform::heapFree(registry.entries);
-  registry.entries = entries;
+  if (capacity > SlotLimit) return false;
+  auto *slots = static_cast<Slot *>(platform::heapAlloc(capacity * sizeof(Slot)));
+  if (slots == nullptr) return false;
+  for (std::size_t i = 0; i < capacity; ++i) {
+    slots[i] = i < registry.capacity ? registry.slots[i] : Slot{{nullptr, false}, 0};
+  }
+  platform::heapFree(registry.slots);
+  registry.slots = slots;
   registry.capacity = capacity;
   return true;
 }
 
-std::size_t indexOf(const void *handle) {
-  for (std::size_t i = 0; i < registry.count; ++i) {
-    if (registry.entries[i] == handle) return i;
+std::size_t freeSlotIndex() {
+  for (std::size_t i = 0; i < registry.capacity; ++i) {
+    if (registry.slots[i].live.instance == nullptr) return i;
   }
-  return registry.count;
+  return registry.capacity;
+}
+
+Slot *slotOf(const RpxInstance *handle) {
+  const auto value = reinterpret_cast<std::uintptr_t>(handle);
+  const std::uintptr_t slotNumber = value & SlotMask;
+  if (slotNumber == 0 || slotNumber > registry.capacity) return nullptr;
+  Slot &slot = registry.slots[slotNumber - 1];
+  if (slot.live.instance == nullptr || slot.generation != value >> SlotBits) return nullptr;
+  return &slot;
+}
+
+void destroy(Slot &slot) {
+  engine::ExportFormat *instance = slot.live.instance;
+  slot = Slot{{nullptr, false}, 0};
+  --registry.liveCount;
+  platform::heapDelete(instance);
 }
 
 void releaseStorageWhenEmpty() {
-  if (registry.count != 0) return;
-  platform::heapFree(registry.entries);
-  registry = Registry{};
+  if (registry.liveCount != 0) return;
+  platform::heapFree(registry.slots);
+  registry.slots = nullptr;
+  registry.capacity = 0;
 }
 
 }  // namespace
 
-bool registerInstance(engine::ExportFormat *instance) {
-  if (registry.count == registry.capacity && !grow()) return false;
-  registry.entries[registry.count++] = instance;
-  return true;
+RpxInstance *registerInstance(engine::ExportFormat *instance) {
+  // A module that has used up its generations hands out no more handles
+  // rather than one an earlier instance had.
+  if (registry.lastGeneration == LastGeneration) return nullptr;
+  std::size_t index = freeSlotIndex();
+  if (index == registry.capacity && !grow()) return nullptr;
+  const std::uintptr_t generation = ++registry.lastGeneration;
+  registry.slots[index] = Slot{{instance, false}, generation};
+  ++registry.liveCount;
+  return reinterpret_cast<RpxInstance *>((generation << SlotBits) | (index + 1));
 }
 
-engine::ExportFormat *findInstance(const void *handle) {
-  if (handle == nullptr) return nullptr;
-  const std::size_t index = indexOf(handle);
-  return index < registry.count ? registry.entries[index] : nullptr;
+LiveInstance *findInstance(const RpxInstance *handle) {
+  Slot *slot = slotOf(handle);
+  return slot == nullptr ? nullptr : &slot->live;
 }
 
-void releaseInstance(const void *handle) {
-  if (handle == nullptr) return;
-  const std::size_t index = indexOf(handle);
-  if (index == registry.count) return;
-  engine::ExportFormat *instance = registry.entries[index];
-  registry.entries[index] = registry.entries[--registry.count];
-  platform::heapDelete(instance);
+void releaseInstance(const RpxInstance *handle) {
+  Slot *slot = slotOf(handle);
+  if (slot == nullptr) return;
+  destroy(*slot);
   releaseStorageWhenEmpty();
 }
 
 void releaseAllInstances() {
-  while (registry.count != 0) {
-    engine::ExportFormat *instance = registry.entries[--registry.count];
-    platform::heapDelete(instance);
+  for (std::size_t i = 0; i < registry.capacity; ++i) {
+    if (registry.slots[i].live.instance != nullptr) destroy(registry.slots[i]);
   }
   releaseStorageWhenEmpty();
 }
 
 std::size_t liveInstanceCount() {
-  return registry.count;
+  return registry.liveCount;
 }
 
 }  // namespace sepfmt::boundary

@@ -1,4 +1,6 @@
 // Module load and unload, and the counted pair RPXINITIALIZE / RPXTERMINATE.
+#include "boundary/decoded_records.h"
+#include "boundary/entry_guard.h"
 #include "boundary/instance_registry.h"
 #include "boundary/module_texts.h"
 #include "boundary/own_resources.h"
@@ -13,11 +15,6 @@ namespace {
 
 // LIBMAIN and WEP answer 1: the module stays loaded, the unload goes ahead.
 constexpr std::uint16_t ModuleCallSucceeded = 1;
-
-// Set by a successful full RPXINITIALIZE, cleared by a failed one and by the
-// release of the last RPXTERMINATE: a later RPXINITIALIZE that finds the
-// texts missing does the full work again instead of only counting.
-bool textsLoaded = false;
 
 // The own module's handle: the address of this object, which lies inside the
 // module's own file.
@@ -45,6 +42,7 @@ __attribute__((constructor)) void loadModule() {
 __attribute__((destructor)) void unloadModule() {
   WEP(0);
   releaseAllInstances();
+  releaseAllDecodedRecords();
   freeResourceModuleCompletely();
   releaseTexts();
   releaseModuleWideTexts();
@@ -56,8 +54,12 @@ __attribute__((destructor)) void unloadModule() {
 
 using namespace sepfmt::boundary;
 
+// The loader's, called once at load. A call from inside another entry point
+// changes nothing and answers 0.
 extern "C" uint16_t LIBMAIN(void *instance, uint16_t /*dataSegment*/, uint16_t /*heapSize*/,
                             const char * /*commandLine*/) {
+  const EntryGuard guard;
+  if (!guard.entered()) return 0;
   // The module heap is the process heap behind one allocation point: there
   // is no sharing flag to add here.
   ownInstance = reinterpret_cast<sepfmt::platform::ModuleHandle>(instance);
@@ -69,6 +71,8 @@ extern "C" uint16_t WEP(int16_t exitCode) {
 }
 
 extern "C" uint16_t RPXINITIALIZE(uint32_t /*reserved*/) {
+  const EntryGuard guard;
+  if (!guard.entered()) return ReenteredStatus;
   initCount = static_cast<std::int16_t>(initCount + 1);
   if (initCount > 1 && textsLoaded) return StatusOk;
 
@@ -87,6 +91,8 @@ extern "C" uint16_t RPXINITIALIZE(uint32_t /*reserved*/) {
 }
 
 extern "C" uint16_t RPXTERMINATE(void) {
+  const EntryGuard guard;
+  if (!guard.entered()) return ReenteredStatus;
   initCount = static_cast<std::int16_t>(initCount - 1);
   if (initCount > 0) return StatusOk;
 

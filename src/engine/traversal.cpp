@@ -80,7 +80,7 @@ std::uint16_t ExportFormat::processSection(const SectionInfo *section, std::uint
   if (job->beginSection == nullptr || job->endSection == nullptr) return StatusNullPointer;
   job->beginSection(job->hostContext, section, atBoundary);
   const std::uint16_t status =
-      section->display->visible != 0 ? processSectionObjects(section) : StatusOk;
+      section->display->visible != 0 ? processSectionObjects(section) : std::uint16_t{StatusOk};
   job->endSection(job->hostContext);
   return status;
 }

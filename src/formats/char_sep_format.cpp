@@ -39,6 +39,25 @@ FixedPart readFixedPart(const unsigned char *bytes) {
   return part;
 }
 
+// The separator of a block: its characters from offset 7 up to the NUL, and
+// never more than the block's size leaves for them (size - 8: the NUL's
+// place is the last byte), so a block without its NUL is not read past its
+// end. What does not fit the instance's buffer is not read either.
+void readBlockSeparator(const unsigned char *block, std::uint16_t size,
+                        char (&text)[engine::TextBufferSize]) {
+  constexpr std::size_t FixedBytes = RPX_CHARSEP_BLOCK_FIXED;
+  constexpr std::size_t TextLimit = RPX_SEPARATOR_MAX;
+  const std::size_t blockBytes = size & ~std::size_t{PackedFlag};
+  const std::size_t room = blockBytes > FixedBytes ? blockBytes - FixedBytes : 0;
+  const std::size_t limit = room < TextLimit ? room : TextLimit;
+  std::size_t length = 0;
+  while (length < limit && block[TextOffset + length] != '\0') {
+    text[length] = static_cast<char>(block[TextOffset + length]);
+    ++length;
+  }
+  text[length] = '\0';
+}
+
 void writeFixedPart(unsigned char *bytes, const FixedPart &part) {
   std::memcpy(bytes + offsetof(CharSepOptionBlock, size), &part.size, sizeof part.size);
   std::memcpy(bytes + offsetof(CharSepOptionBlock, sameNumberFormats), &part.sameNumberFormats,
@@ -80,8 +99,8 @@ void CharSepFormat::setQuote(const char *text) {
 std::uint16_t CharSepFormat::applyOptions(const void *options, std::uint32_t) {
   if (options == nullptr) {
     // The separator dialog always comes first.
-    if (runCharSepOptionsDialog(*this) == IDCANCEL) return StatusCancelled;
-    if (runFmtOptionsDialog(*this) == IDCANCEL) return StatusCancelled;
+    if (runCharSepOptionsDialog(*this) == RPX_IDCANCEL) return StatusCancelled;
+    if (runFmtOptionsDialog(*this) == RPX_IDCANCEL) return StatusCancelled;
     return StatusOk;
   }
   const auto *bytes = static_cast<const unsigned char *>(options);
@@ -100,7 +119,9 @@ void CharSepFormat::applyPackedBlock(const unsigned char *block) {
   sameDateFormats = part.sameDateFormats;
   const char quoteText[] = {static_cast<char>(part.quoteChar), '\0'};
   storeOptionText(quote, quoteText);
-  storeOptionText(separator, reinterpret_cast<const char *>(block + TextOffset));
+  char separatorText[engine::TextBufferSize];
+  readBlockSeparator(block, part.size, separatorText);
+  storeOptionText(separator, separatorText);
 }
 
 // A record points at its separator from offset 7; a null one is the empty text.

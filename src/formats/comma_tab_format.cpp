@@ -30,7 +30,7 @@ CommaTabFormat::~CommaTabFormat() = default;
 
 std::uint16_t CommaTabFormat::applyOptions(const void *options, std::uint32_t formatId) {
   if (options == nullptr) {
-    if (runFmtOptionsDialog(*this) == IDCANCEL) return StatusCancelled;
+    if (runFmtOptionsDialog(*this) == RPX_IDCANCEL) return StatusCancelled;
   } else {
     // Only the two flags are read; the block's size is not examined.
     CommaTabOptionBlock block;

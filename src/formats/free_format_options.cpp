@@ -7,33 +7,22 @@
 #include "sepfmt/rpx.h"
 
 namespace sepfmt::formats {
-namespace {
 
-void freeCharSepRecord(unsigned char *record) {
-  std::uint16_t size = 0;
-  std::memcpy(&size, record + offsetof(CharSepOptionRecord, size), sizeof size);
-  if ((size & PackedFlag) != 0) return;
-  char *text = nullptr;
-  std::memcpy(&text, record + offsetof(CharSepOptionRecord, separator), sizeof text);
-  platform::heapFree(text);
-  platform::heapFree(record);
+DecodedRecordBlocks blocksOfDecodedRecord(std::uint32_t formatId, void *record) {
+  DecodedRecordBlocks blocks{record, nullptr};
+  if (record == nullptr || formatId == RPX_FORMAT_CSV || formatId == RPX_FORMAT_TSV) {
+    return blocks;
+  }
+  // A CharSepOptionRecord: the separator copy's address at offset 7.
+  std::memcpy(&blocks.separatorCopy,
+              static_cast<const unsigned char *>(record) + offsetof(CharSepOptionRecord, separator),
+              sizeof blocks.separatorCopy);
+  return blocks;
 }
 
-}  // namespace
-
-void freeFormatOptions(std::uint32_t formatId, void *record) {
-  if (record == nullptr) return;
-  switch (formatId) {
-    case RPX_FORMAT_CSV:
-    case RPX_FORMAT_TSV:
-      platform::heapFree(record);
-      break;
-    case RPX_FORMAT_CHR:
-      freeCharSepRecord(static_cast<unsigned char *>(record));
-      break;
-    default:
-      break;
-  }
+void releaseDecodedRecord(const DecodedRecordBlocks &blocks) {
+  platform::heapFree(blocks.separatorCopy);
+  platform::heapFree(blocks.record);
 }
 
 }  // namespace sepfmt::formats

@@ -1,13 +1,21 @@
-// Releasing an options record that decodeOptions handed to the host.
+// The storage of an options record that decodeOptions handed to the host.
 #pragma once
 
 #include <cstdint>
 
 namespace sepfmt::formats {
 
-// Formats 0 and 1: the record. Format 2: its separator copy, then the record.
-// Null, any other format id, or an encoded block (PackedFlag set, which the
-// instance still owns) releases nothing.
-void freeFormatOptions(std::uint32_t formatId, void *record);
+// Every block a decoded record consists of: the record, and for format 2
+// the separator copy it points to (null for formats 0 and 1).
+struct DecodedRecordBlocks {
+  void *record;
+  void *separatorCopy;
+};
+
+// The blocks of a record just made by decodeOptions of an instance of
+// `formatId`, read while the record is still as the module wrote it.
+DecodedRecordBlocks blocksOfDecodedRecord(std::uint32_t formatId, void *record);
+// Releases them: the separator copy first, then the record.
+void releaseDecodedRecord(const DecodedRecordBlocks &blocks);
 
 }  // namespace sepfmt::formats

@@ -1,11 +1,12 @@
 // The dialog procedures of the two options dialogs. The instance arrives
-// with WM_INITDIALOG and is kept as the dialog's user value; values reach
+// with RPX_WM_INITDIALOG and is kept as the dialog's user value; values reach
 // it only on OK. The separator dialog is only ever run for a CharSepFormat.
 #include <initializer_list>
 
 #include "engine/export_format.h"
 #include "formats/char_sep_format.h"
 #include "formats/option_dialog_ids.h"
+#include "formats/option_dialogs.h"
 #include "platform/dialogs.h"
 #include "sepfmt/rpx.h"
 
@@ -23,12 +24,12 @@ constexpr std::uint16_t NotHandled = 0;
 // The instance kept with a dialog. Only a live dialog keeps a value, so a
 // procedure called for any other window finds no instance and changes nothing.
 ExportFormat *dialogInstance(platform::WindowHandle dialog) {
-  return reinterpret_cast<ExportFormat *>(platform::GetWindowLong(dialog, DWL_USER));
+  return reinterpret_cast<ExportFormat *>(platform::GetWindowLong(dialog, RPX_DWL_USER));
 }
 
 void initCharSepDialog(platform::WindowHandle dialog, CharSepFormat &instance) {
   for (int id : {ids::SeparatorFieldId, ids::QuoteFieldId}) {
-    platform::SendMessage(platform::GetDlgItem(dialog, id), EM_LIMITTEXT, RPX_SEPARATOR_MAX, 0);
+    platform::SendMessage(platform::GetDlgItem(dialog, id), RPX_EM_LIMITTEXT, RPX_SEPARATOR_MAX, 0);
   }
   platform::SetDlgItemText(dialog, ids::SeparatorFieldId, instance.getSeparator());
   platform::SetDlgItemText(dialog, ids::QuoteFieldId, instance.getQuote());
@@ -44,33 +45,35 @@ void acceptCharSepDialog(platform::WindowHandle dialog, CharSepFormat &instance)
 
 }  // namespace
 
-extern "C" RPX_EXPORT uint16_t CHARSEPOPTIONSDLGPROC(uintptr_t dialog, uint16_t message,
-                                                     uint16_t wParam, intptr_t lParam) {
-  if (message == WM_INITDIALOG) {
-    platform::SetWindowLong(dialog, DWL_USER, lParam);
+namespace sepfmt::formats {
+
+std::uint16_t charSepOptionsDialogProcedure(std::uintptr_t dialog, std::uint16_t message,
+                                            std::uint16_t wParam, std::intptr_t lParam) {
+  if (message == RPX_WM_INITDIALOG) {
+    platform::SetWindowLong(dialog, RPX_DWL_USER, lParam);
     auto *instance = static_cast<CharSepFormat *>(dialogInstance(dialog));
     if (instance != nullptr) initCharSepDialog(dialog, *instance);
     return Handled;
   }
-  if (message != WM_COMMAND) return NotHandled;
+  if (message != RPX_WM_COMMAND) return NotHandled;
   auto *instance = static_cast<CharSepFormat *>(dialogInstance(dialog));
   switch (wParam) {
-    case IDOK:
+    case RPX_IDOK:
       if (instance != nullptr) acceptCharSepDialog(dialog, *instance);
-      platform::EndDialog(dialog, IDOK);
+      platform::EndDialog(dialog, RPX_IDOK);
       return Handled;
-    case IDCANCEL:
-      platform::EndDialog(dialog, IDCANCEL);
+    case RPX_IDCANCEL:
+      platform::EndDialog(dialog, RPX_IDCANCEL);
       return NotHandled;
     default:
       return NotHandled;
   }
 }
 
-extern "C" RPX_EXPORT uint16_t FMTOPTIONSDLGPROC(uintptr_t dialog, uint16_t message,
-                                                 uint16_t wParam, intptr_t lParam) {
-  if (message == WM_INITDIALOG) {
-    platform::SetWindowLong(dialog, DWL_USER, lParam);
+std::uint16_t fmtOptionsDialogProcedure(std::uintptr_t dialog, std::uint16_t message,
+                                        std::uint16_t wParam, std::intptr_t lParam) {
+  if (message == RPX_WM_INITDIALOG) {
+    platform::SetWindowLong(dialog, RPX_DWL_USER, lParam);
     ExportFormat *instance = dialogInstance(dialog);
     if (instance != nullptr) {
       platform::CheckDlgButton(dialog, ids::SameNumberFormatsBoxId,
@@ -79,22 +82,24 @@ extern "C" RPX_EXPORT uint16_t FMTOPTIONSDLGPROC(uintptr_t dialog, uint16_t mess
     }
     return Handled;
   }
-  if (message != WM_COMMAND) return NotHandled;
+  if (message != RPX_WM_COMMAND) return NotHandled;
   ExportFormat *instance = dialogInstance(dialog);
   switch (wParam) {
-    case IDOK:
+    case RPX_IDOK:
       if (instance != nullptr) {
         instance->setSameNumberFormats(
             platform::IsDlgButtonChecked(dialog, ids::SameNumberFormatsBoxId));
         instance->setSameDateFormats(
             platform::IsDlgButtonChecked(dialog, ids::SameDateFormatsBoxId));
       }
-      platform::EndDialog(dialog, IDOK);
+      platform::EndDialog(dialog, RPX_IDOK);
       return Handled;
-    case IDCANCEL:
-      platform::EndDialog(dialog, IDCANCEL);
+    case RPX_IDCANCEL:
+      platform::EndDialog(dialog, RPX_IDCANCEL);
       return NotHandled;
     default:
       return NotHandled;
   }
 }
+
+}  // namespace sepfmt::formats

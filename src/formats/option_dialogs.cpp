@@ -17,11 +17,11 @@ int runDialog(const char *templateName, platform::DialogProc procedure,
 }  // namespace
 
 int runCharSepOptionsDialog(CharSepFormat &instance) {
-  return runDialog(CharSepOptionsTemplateName, CHARSEPOPTIONSDLGPROC, instance);
+  return runDialog(CharSepOptionsTemplateName, charSepOptionsDialogProcedure, instance);
 }
 
 int runFmtOptionsDialog(engine::ExportFormat &instance) {
-  return runDialog(FmtOptDlgTemplateName, FMTOPTIONSDLGPROC, instance);
+  return runDialog(FmtOptDlgTemplateName, fmtOptionsDialogProcedure, instance);
 }
 
 }  // namespace sepfmt::formats

@@ -15,15 +15,15 @@ DialogState *activeDialogs = nullptr;
 std::uint16_t controlTypeOf(std::uint16_t controlClass) {
   switch (controlClass) {
     case ResourceControlEdit:
-      return RpxControlEdit;
+      return RPX_CONTROL_EDIT;
     case ResourceControlCheckBox:
-      return RpxControlCheckBox;
+      return RPX_CONTROL_CHECK_BOX;
     case ResourceControlPushButton:
-      return RpxControlPushButton;
+      return RPX_CONTROL_PUSH_BUTTON;
     case ResourceControlDefaultPushButton:
-      return RpxControlDefaultPushButton;
+      return RPX_CONTROL_DEFAULT_PUSH_BUTTON;
     default:
-      return RpxControlStatic;
+      return RPX_CONTROL_STATIC;
   }
 }
 

@@ -57,10 +57,10 @@ void fillView(DialogState &dialog, RpxDialogView &view) {
 void takeUserInput(DialogState &dialog) {
   for (std::uint16_t i = 0; i < dialog.controlCount; ++i) {
     DialogControlState &control = dialog.controls[i];
-    if (control.type == RpxControlEdit) {
+    if (control.type == RPX_CONTROL_EDIT) {
       control.text[ControlTextCapacity - 1] = '\0';
       if (control.limit != 0) copyTextFitting(control.text, control.text, control.limit + 1);
-    } else if (control.type == RpxControlCheckBox) {
+    } else if (control.type == RPX_CONTROL_CHECK_BOX) {
       control.checked = dialog.viewControls[i].checked != 0 ? 1 : 0;
     }
   }
@@ -86,7 +86,7 @@ class ActiveDialog {
 // The modal loop: the presenter shows the dialog until the procedure ends it.
 void runDialog(DialogState &dialog, std::intptr_t initParam) {
   const WindowHandle handle = handleOf(dialog);
-  dialog.procedure(handle, WM_INITDIALOG, 0, initParam);
+  dialog.procedure(handle, RPX_WM_INITDIALOG, 0, initParam);
   while (!dialog.ended) {
     RpxDialogView view;
     fillView(dialog, view);
@@ -96,7 +96,7 @@ void runDialog(DialogState &dialog, std::intptr_t initParam) {
       return;
     }
     takeUserInput(dialog);
-    dialog.procedure(handle, WM_COMMAND, static_cast<std::uint16_t>(answer), 0);
+    dialog.procedure(handle, RPX_WM_COMMAND, static_cast<std::uint16_t>(answer), 0);
   }
 }
 
@@ -138,7 +138,7 @@ std::intptr_t SendMessage(WindowHandle window, std::uint16_t message, std::uint1
                           std::intptr_t) {
   DialogControlState *control = findControl(window);
   if (control == nullptr) return 0;
-  if (message == EM_LIMITTEXT && control->type == RpxControlEdit) {
+  if (message == RPX_EM_LIMITTEXT && control->type == RPX_CONTROL_EDIT) {
     // The buffer bounds the limit: 0 or a larger value means its whole room.
     control->limit = wParam < ControlTextCapacity ? wParam : 0;
   }
@@ -159,7 +159,7 @@ int GetDlgItemText(WindowHandle dialog, int id, char *buffer, int size) {
 
 void CheckDlgButton(WindowHandle dialog, int id, std::uint16_t state) {
   DialogControlState *control = findDialogItem(dialog, id);
-  if (control == nullptr || control->type != RpxControlCheckBox) return;
+  if (control == nullptr || control->type != RPX_CONTROL_CHECK_BOX) return;
   control->checked = state != 0 ? 1 : 0;
 }
 
@@ -170,7 +170,7 @@ std::uint16_t IsDlgButtonChecked(WindowHandle dialog, int id) {
 
 std::intptr_t SetWindowLong(WindowHandle window, int index, std::intptr_t value) {
   DialogState *live = findDialog(window);
-  if (live == nullptr || index != DWL_USER) return 0;
+  if (live == nullptr || index != RPX_DWL_USER) return 0;
   const std::intptr_t previous = live->userValue;
   live->userValue = value;
   return previous;
@@ -178,7 +178,7 @@ std::intptr_t SetWindowLong(WindowHandle window, int index, std::intptr_t value)
 
 std::intptr_t GetWindowLong(WindowHandle window, int index) {
   const DialogState *live = findDialog(window);
-  if (live == nullptr || index != DWL_USER) return 0;
+  if (live == nullptr || index != RPX_DWL_USER) return 0;
   return live->userValue;
 }
 

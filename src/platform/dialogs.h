@@ -1,6 +1,6 @@
 // Modal dialogs built from a module's templates. A host shows them through
 // the presenter it registers (RPXSETDIALOGPRESENTER); the dialog manager
-// sends the dialog procedure WM_INITDIALOG and WM_COMMAND as the platform
+// sends the dialog procedure RPX_WM_INITDIALOG and RPX_WM_COMMAND as the platform
 // would. Without a presenter DialogBoxParam answers -1.
 #pragma once
 

@@ -1,6 +1,7 @@
 #include "platform/modules.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -62,6 +63,14 @@ void recordPathOf(const void *address) {
   std::memcpy(ownModulePath + directoryLength + 1, info.dli_fname, nameLength + 1);
 }
 
+// A module is loaded from a path that names a regular file: the loader would
+// wait inside its open of a FIFO for a writer, and a name without a
+// directory would be searched for elsewhere than the path says.
+bool isRegularFilePath(const char *path) {
+  struct stat status {};
+  return std::strchr(path, '/') != nullptr && ::stat(path, &status) == 0 && S_ISREG(status.st_mode);
+}
+
 }  // namespace
 
 void setOwnModule(ModuleHandle own, const ResourceTable *ownResources) {
@@ -79,7 +88,7 @@ const ResourceTable *resourceTableOf(ModuleHandle module) {
 }
 
 ModuleHandle LoadLibrary(const char *path) {
-  if (path == nullptr) return 0;
+  if (path == nullptr || !isRegularFilePath(path)) return 0;
   void *handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) return 0;
   const auto module = reinterpret_cast<ModuleHandle>(handle);

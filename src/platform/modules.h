@@ -19,7 +19,8 @@ void setOwnModule(ModuleHandle own, const ResourceTable *ownResources);
 // module exports; null when it has none.
 const ResourceTable *resourceTableOf(ModuleHandle module);
 
-// dlopen(RTLD_NOW | RTLD_LOCAL); 0 on failure.
+// dlopen(RTLD_NOW | RTLD_LOCAL) of a path that names a regular file; 0 on
+// failure, and for a name without a directory.
 ModuleHandle LoadLibrary(const char *path);
 void *GetProcAddress(ModuleHandle module, const char *name);
 void FreeLibrary(ModuleHandle module);

@@ -25,6 +25,10 @@ constexpr std::string_view kProfileInConfigHome = "/sepfmt/win.ini";
 constexpr std::string_view kConfigUnderHome = "/.config";
 constexpr std::string_view kBlanks = " \t\r\f\v";
 constexpr char kCommentMark = ';';
+// The most of the file that is read, as WIN.INI held at most 64 KiB: keys
+// beyond it, and a line it cuts, are not seen. It bounds the memory the
+// cache takes whatever file the path names.
+constexpr std::size_t kProfileReadLimit = 64 * 1024;
 
 char asciiLower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -191,29 +195,47 @@ SectionTable parseProfile(std::string_view content) {
   return sections;
 }
 
-// Reads the whole file; its identity is taken from the open descriptor so
-// that contents and identity belong to the same state of the file.
+// The first kProfileReadLimit bytes of the file at the descriptor; false on
+// a read error. A line that the limit cuts is left out whole.
+bool readBounded(int descriptor, std::string &content) {
+  content.resize(kProfileReadLimit);
+  std::size_t filled = 0;
+  while (filled < content.size()) {
+    const ssize_t got = ::read(descriptor, content.data() + filled, content.size() - filled);
+    if (got < 0) return false;
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  content.resize(filled);
+  if (filled == kProfileReadLimit) {
+    char next = 0;
+    if (::read(descriptor, &next, 1) == 1 && next != '\n') {
+      const std::size_t lastLineEnd = content.rfind('\n');
+      content.resize(lastLineEnd == std::string::npos ? 0 : lastLineEnd + 1);
+    }
+  }
+  return true;
+}
+
+// Reads the file when it is a regular one: a FIFO, a device or a directory
+// under the profile's name is no profile, and opening it must not wait for
+// a writer. The identity is taken from the open descriptor so that contents
+// and identity belong to the same state of the file.
 void loadProfile(ProfileCache &profile, const std::string &path) {
   profile.loaded = true;
   forgetRecentLookups(profile);
   profile.sections.clear();
   profile.identity = FileIdentity{};
   profile.identity.path = path;
-  if (path.empty()) return;
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (!currentIdentity(path).exists) return;
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (descriptor < 0) return;
   struct stat status {};
-  if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
-    std::string content;
-    char chunk[4096];
-    ssize_t got = 0;
-    while ((got = ::read(descriptor, chunk, sizeof chunk)) > 0) {
-      content.append(chunk, static_cast<std::size_t>(got));
-    }
-    if (got == 0) {
-      profile.sections = parseProfile(content);
-      profile.identity = identityOf(path, status);
-    }
+  std::string content;
+  if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+      readBounded(descriptor, content)) {
+    profile.sections = parseProfile(content);
+    profile.identity = identityOf(path, status);
   }
   ::close(descriptor);
 }

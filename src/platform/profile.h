@@ -1,7 +1,8 @@
 // The profile (WIN.INI) over an INI file: $SEPFMT_PROFILE when set, else
-// ${XDG_CONFIG_HOME:-$HOME/.config}/sepfmt/win.ini. No file means no keys.
-// The file is read again when it changes, so a per-key read costs no file
-// access while it stays the same.
+// ${XDG_CONFIG_HOME:-$HOME/.config}/sepfmt/win.ini. No file means no keys,
+// and so does anything there but a regular file; of a regular file the first
+// 64 KiB are read. The file is read again when it changes, so a per-key read
+// costs no file access while it stays the same.
 #pragma once
 
 namespace sepfmt::platform {

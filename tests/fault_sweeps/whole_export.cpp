@@ -13,7 +13,7 @@ using host::textOnly;
 // Accepts every dialog as it opens and counts them.
 std::int16_t acceptDialog(void *context, RpxDialogView *) {
   ++*static_cast<int *>(context);
-  return IDOK;
+  return RPX_IDOK;
 }
 
 // Every section kind, one group level, fields of each way of fetching.

@@ -25,8 +25,8 @@ constexpr DialogControlTemplate TestControls[] = {
     {ResourceControlEdit, NameField, "", ResourceStyleBorder | ResourceStyleTabStop, 50, 5, 60, 12},
     {ResourceControlCheckBox, TickBox, "&Tick", ResourceStyleAuto | ResourceStyleTabStop, 5, 20, 80,
      12},
-    {ResourceControlDefaultPushButton, IDOK, "OK", ResourceStyleTabStop, 120, 5, 40, 14},
-    {ResourceControlPushButton, IDCANCEL, "Cancel", ResourceStyleTabStop, 120, 22, 40, 14},
+    {ResourceControlDefaultPushButton, RPX_IDOK, "OK", ResourceStyleTabStop, 120, 5, 40, 14},
+    {ResourceControlPushButton, RPX_IDCANCEL, "Cancel", ResourceStyleTabStop, 120, 22, 40, 14},
 };
 constexpr DialogTemplate TestTemplates[] = {
     {"TestDlg", "Test Caption", ResourceDialogModalFrame | ResourceDialogCaption, "Helv", 8, 10, 20,
@@ -37,7 +37,7 @@ const ModuleHandle TestModule = 0x5150;
 
 // What the procedure saw; it ends the dialog with 10 + the id for OK and Cancel.
 struct ProcedureLog {
-  std::vector<std::uint16_t> messages;  // WM_COMMAND entries carry 1000 + id
+  std::vector<std::uint16_t> messages;  // RPX_WM_COMMAND entries carry 1000 + id
   std::intptr_t initParam = 0;
   WindowHandle dialog = 0;
   std::string nameOnCommand;
@@ -47,22 +47,22 @@ ProcedureLog procedureLog;
 
 std::uint16_t testProcedure(WindowHandle dialog, std::uint16_t message, std::uint16_t wParam,
                             std::intptr_t lParam) {
-  if (message == WM_INITDIALOG) {
+  if (message == RPX_WM_INITDIALOG) {
     procedureLog.messages.push_back(message);
     procedureLog.initParam = lParam;
     procedureLog.dialog = dialog;
-    SendMessage(GetDlgItem(dialog, NameField), EM_LIMITTEXT, 4, 0);
+    SendMessage(GetDlgItem(dialog, NameField), RPX_EM_LIMITTEXT, 4, 0);
     SetDlgItemText(dialog, NameField, "ab");
     CheckDlgButton(dialog, TickBox, 2);
     return 1;
   }
-  if (message == WM_COMMAND) {
+  if (message == RPX_WM_COMMAND) {
     procedureLog.messages.push_back(static_cast<std::uint16_t>(1000 + wParam));
     char name[32];
     GetDlgItemText(dialog, NameField, name, sizeof name);
     procedureLog.nameOnCommand = name;
     procedureLog.tickOnCommand = IsDlgButtonChecked(dialog, TickBox);
-    if (wParam == IDOK || wParam == IDCANCEL) EndDialog(dialog, 10 + wParam);
+    if (wParam == RPX_IDOK || wParam == RPX_IDCANCEL) EndDialog(dialog, 10 + wParam);
   }
   return 0;
 }
@@ -115,7 +115,7 @@ class DialogManager : public ::testing::Test {
 };
 
 TEST_F(DialogManager, ThePresenterSeesTheTemplateWithWhatInitialisationSet) {
-  script.answers = {IDOK};
+  script.answers = {RPX_IDOK};
   ASSERT_EQ(run(), 11);
 
   ASSERT_EQ(script.views.size(), 1u);
@@ -133,8 +133,8 @@ TEST_F(DialogManager, ThePresenterSeesTheTemplateWithWhatInitialisationSet) {
   ASSERT_EQ(view.controlCount, 5);
 
   const auto &controls = script.controls[0];
-  const std::uint16_t types[] = {RpxControlStatic, RpxControlEdit, RpxControlCheckBox,
-                                 RpxControlDefaultPushButton, RpxControlPushButton};
+  const std::uint16_t types[] = {RPX_CONTROL_STATIC, RPX_CONTROL_EDIT, RPX_CONTROL_CHECK_BOX,
+                                 RPX_CONTROL_DEFAULT_PUSH_BUTTON, RPX_CONTROL_PUSH_BUTTON};
   for (std::size_t i = 0; i < controls.size(); ++i) {
     EXPECT_EQ(controls[i].id, TestControls[i].id) << i;
     EXPECT_EQ(controls[i].type, types[i]) << i;
@@ -151,7 +151,7 @@ TEST_F(DialogManager, ThePresenterSeesTheTemplateWithWhatInitialisationSet) {
 }
 
 TEST_F(DialogManager, WhatTheUserEntersIsCutToTheLimitBeforeTheProcedureReadsIt) {
-  script.answers = {IDOK};
+  script.answers = {RPX_IDOK};
   script.typeIntoName = std::string(300, 'x');  // fills the whole buffer, no NUL
   script.tick = 7;
   ASSERT_EQ(run(), 11);
@@ -166,12 +166,12 @@ TEST_F(DialogManager, TheAnswerDecidesTheMessagesAndTheResult) {
     std::vector<std::uint16_t> messages;
   };
   const Case cases[] = {
-      {{IDOK}, 11, {WM_INITDIALOG, 1001}},
-      {{IDCANCEL}, 12, {WM_INITDIALOG, 1002}},
-      {{-1}, -1, {WM_INITDIALOG}},
+      {{RPX_IDOK}, 11, {RPX_WM_INITDIALOG, 1001}},
+      {{RPX_IDCANCEL}, 12, {RPX_WM_INITDIALOG, 1002}},
+      {{-1}, -1, {RPX_WM_INITDIALOG}},
       // An id the procedure does not end on leaves the dialog up for another answer.
-      {{3, IDOK}, 11, {WM_INITDIALOG, 1003, 1001}},
-      {{3, -1}, -1, {WM_INITDIALOG, 1003}},
+      {{3, RPX_IDOK}, 11, {RPX_WM_INITDIALOG, 1003, 1001}},
+      {{3, -1}, -1, {RPX_WM_INITDIALOG, 1003}},
   };
   for (const auto &c : cases) {
     script = PresenterScript{};
@@ -184,7 +184,7 @@ TEST_F(DialogManager, TheAnswerDecidesTheMessagesAndTheResult) {
 }
 
 TEST_F(DialogManager, NoDialogIsShownWithoutPresenterTemplateProcedureOrStorage) {
-  script.answers = {IDOK};
+  script.answers = {RPX_IDOK};
   setDialogPresenter(nullptr, nullptr);
   EXPECT_EQ(run(), -1);
   setDialogPresenter(scriptedPresenter, &script);
@@ -200,7 +200,7 @@ TEST_F(DialogManager, NoDialogIsShownWithoutPresenterTemplateProcedureOrStorage)
 }
 
 TEST_F(DialogManager, HandlesOfNoRunningDialogAreRefused) {
-  script.answers = {IDOK};
+  script.answers = {RPX_IDOK};
   ASSERT_EQ(run(), 11);
   const WindowHandle ended = procedureLog.dialog;
   ASSERT_NE(ended, 0u);
@@ -209,13 +209,13 @@ TEST_F(DialogManager, HandlesOfNoRunningDialogAreRefused) {
 
   for (WindowHandle handle : {ended, foreign, WindowHandle{0}}) {
     EXPECT_EQ(GetDlgItem(handle, NameField), 0u);
-    EXPECT_EQ(SetWindowLong(handle, DWL_USER, 5), 0);
-    EXPECT_EQ(GetWindowLong(handle, DWL_USER), 0);
+    EXPECT_EQ(SetWindowLong(handle, RPX_DWL_USER, 5), 0);
+    EXPECT_EQ(GetWindowLong(handle, RPX_DWL_USER), 0);
     SetDlgItemText(handle, NameField, "zz");
     CheckDlgButton(handle, TickBox, 1);
     EXPECT_EQ(IsDlgButtonChecked(handle, TickBox), 0);
     EndDialog(handle, 3);
-    EXPECT_EQ(SendMessage(handle, EM_LIMITTEXT, 1, 0), 0);
+    EXPECT_EQ(SendMessage(handle, RPX_EM_LIMITTEXT, 1, 0), 0);
     char text[8] = "keep";
     EXPECT_EQ(GetDlgItemText(handle, NameField, text, sizeof text), 0);
     EXPECT_STREQ(text, "");
@@ -239,20 +239,20 @@ TEST_F(DialogManager, APresenterThatThrowsLeavesNoDialogBehind) {
 // control handle is not a dialog handle.
 std::uint16_t handleCheckingProcedure(WindowHandle dialog, std::uint16_t message, std::uint16_t,
                                       std::intptr_t) {
-  if (message != WM_INITDIALOG) return 0;
+  if (message != RPX_WM_INITDIALOG) return 0;
   const WindowHandle field = GetDlgItem(dialog, NameField);
   EXPECT_NE(field, 0u);
   EXPECT_NE(field, dialog);
   EXPECT_EQ(GetDlgItem(dialog, 999), 0u);
-  EXPECT_EQ(SetWindowLong(dialog, DWL_USER, 41), 0);
-  EXPECT_EQ(SetWindowLong(dialog, DWL_USER, 42), 41);
-  EXPECT_EQ(SetWindowLong(dialog, 4, 43), 0) << "only DWL_USER is kept";
-  EXPECT_EQ(GetWindowLong(dialog, DWL_USER), 42);
-  EXPECT_EQ(GetWindowLong(field, DWL_USER), 0);
+  EXPECT_EQ(SetWindowLong(dialog, RPX_DWL_USER, 41), 0);
+  EXPECT_EQ(SetWindowLong(dialog, RPX_DWL_USER, 42), 41);
+  EXPECT_EQ(SetWindowLong(dialog, 4, 43), 0) << "only RPX_DWL_USER is kept";
+  EXPECT_EQ(GetWindowLong(dialog, RPX_DWL_USER), 42);
+  EXPECT_EQ(GetWindowLong(field, RPX_DWL_USER), 0);
   EXPECT_EQ(GetDlgItem(field, NameField), 0u);
-  // EM_LIMITTEXT reaches edit fields only.
-  SendMessage(GetDlgItem(dialog, TickBox), EM_LIMITTEXT, 1, 0);
-  SendMessage(field, EM_LIMITTEXT, 2, 0);
+  // RPX_EM_LIMITTEXT reaches edit fields only.
+  SendMessage(GetDlgItem(dialog, TickBox), RPX_EM_LIMITTEXT, 1, 0);
+  SendMessage(field, RPX_EM_LIMITTEXT, 2, 0);
   SetDlgItemText(dialog, NameField, "abcdef");
   char small[4];
   EXPECT_EQ(GetDlgItemText(dialog, NameField, small, sizeof small), 3);
@@ -263,7 +263,7 @@ std::uint16_t handleCheckingProcedure(WindowHandle dialog, std::uint16_t message
 }
 
 TEST_F(DialogManager, ControlServicesWorkOnTheRunningDialogOnly) {
-  script.answers = {IDOK};
+  script.answers = {RPX_IDOK};
   EXPECT_EQ(run("TestDlg", handleCheckingProcedure), 5);
   EXPECT_TRUE(script.views.empty());
 }

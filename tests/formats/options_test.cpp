@@ -135,7 +135,7 @@ TEST_F(OptionsTest, ASeparatorLongerThanSixteenCharactersIsCut) {
 }
 
 TEST_F(OptionsTest, TheDialogsShowTheInstanceAndTheTemplates) {
-  ScriptedPresenter presenter({{"CharSepOptions", {}, {}, IDOK}, {"FmtOptDlg", {}, {}, IDOK}});
+  ScriptedPresenter presenter({{"CharSepOptions", {}, {}, RPX_IDOK}, {"FmtOptDlg", {}, {}, RPX_IDOK}});
   usePresenter(presenter);
   create(RPX_FORMAT_CHR);
   ASSERT_EQ(presenter.shown().size(), 2u);
@@ -149,19 +149,19 @@ TEST_F(OptionsTest, TheDialogsShowTheInstanceAndTheTemplates) {
   EXPECT_EQ(separator.parentWindow, 0x4711u);
   ASSERT_EQ(separator.controls.size(), 6u);
   for (std::int16_t id : {std::int16_t{1000}, std::int16_t{1001}}) {
-    EXPECT_EQ(separator.control(id).type, RpxControlEdit);
+    EXPECT_EQ(separator.control(id).type, RPX_CONTROL_EDIT);
     EXPECT_EQ(separator.control(id).limit, 16);
   }
   EXPECT_EQ(separator.control(1000).text, ",");
   EXPECT_EQ(separator.control(1001).text, "\"");
-  EXPECT_EQ(separator.control(IDOK).type, RpxControlDefaultPushButton);
+  EXPECT_EQ(separator.control(RPX_IDOK).type, RPX_CONTROL_DEFAULT_PUSH_BUTTON);
 
   const ShownDialog &formats = presenter.shown()[1];
   EXPECT_EQ(formats.caption, "Number and Date Format Dialog");
   EXPECT_EQ((std::vector<int>{formats.x, formats.y, formats.width, formats.height}),
             (std::vector<int>{72, 75, 210, 55}));
   ASSERT_EQ(formats.controls.size(), 4u);
-  EXPECT_EQ(formats.control(101).type, RpxControlCheckBox);
+  EXPECT_EQ(formats.control(101).type, RPX_CONTROL_CHECK_BOX);
   EXPECT_EQ(formats.control(101).text, "Same &number formats as in report");
   EXPECT_EQ(formats.control(101).checked, 0);
   EXPECT_EQ(formats.control(102).checked, 0);
@@ -176,18 +176,18 @@ TEST_F(OptionsTest, WhatTheUserEntersReachesTheInstanceOnlyOnOk) {
   };
   const Case cases[] = {
       {RPX_FORMAT_CHR,
-       {{"CharSepOptions", {{1000, "; "}, {1001, "''"}}, {}, IDOK},
-        {"FmtOptDlg", {}, {{101, 1}}, IDOK}},
+       {{"CharSepOptions", {{1000, "; "}, {1001, "''"}}, {}, RPX_IDOK},
+        {"FmtOptDlg", {}, {{101, 1}}, RPX_IDOK}},
        charSepBlock("; ", '\'', 1, 0)},  // the two-character quote travels as one
       {RPX_FORMAT_CHR,
-       {{"CharSepOptions", {{1000, twenty}, {1001, ""}}, {}, IDOK},
-        {"FmtOptDlg", {}, {{101, 1}, {102, 1}}, IDOK}},
+       {{"CharSepOptions", {{1000, twenty}, {1001, ""}}, {}, RPX_IDOK},
+        {"FmtOptDlg", {}, {{101, 1}, {102, 1}}, RPX_IDOK}},
        charSepBlock(std::string(16, '#'), 0, 1, 1)},  // the fields keep 16 characters
       {RPX_FORMAT_CHR,  // neither dialog could be shown: the defaults stay
        {{"CharSepOptions", {{1000, "x"}}, {}, -1}, {"FmtOptDlg", {}, {{101, 1}}, -1}},
        charSepBlock(",", '"')},
-      {RPX_FORMAT_CSV, {{"FmtOptDlg", {}, {{102, 1}}, IDOK}}, commaTabBlock(0, 1)},
-      {RPX_FORMAT_TSV, {{"FmtOptDlg", {}, {{101, 1}}, IDOK}}, commaTabBlock(1, 0)},
+      {RPX_FORMAT_CSV, {{"FmtOptDlg", {}, {{102, 1}}, RPX_IDOK}}, commaTabBlock(0, 1)},
+      {RPX_FORMAT_TSV, {{"FmtOptDlg", {}, {{101, 1}}, RPX_IDOK}}, commaTabBlock(1, 0)},
   };
   for (const auto &c : cases) {
     ScriptedPresenter presenter(c.script);
@@ -213,7 +213,7 @@ TEST_F(OptionsTest, IdsOutsideTheCatalogueMakeCharacterSeparatedInstances) {
   };
   for (const auto &c : cases) {
     std::vector<DialogAnswer> script;
-    for (const std::string &name : c.dialogs) script.push_back({name, {}, {}, IDOK});
+    for (const std::string &name : c.dialogs) script.push_back({name, {}, {}, RPX_IDOK});
     ScriptedPresenter presenter(script);
     usePresenter(presenter);
     RpxInstance *instance = nullptr;
@@ -237,10 +237,10 @@ TEST_F(OptionStorageTest, CancelInEitherDialogLeavesNothingBehind) {
     std::vector<DialogAnswer> script;
   };
   const Case cases[] = {
-      {RPX_FORMAT_CSV, {{"FmtOptDlg", {}, {{101, 1}}, IDCANCEL}}},
-      {RPX_FORMAT_CHR, {{"CharSepOptions", {{1000, "|"}}, {}, IDCANCEL}}},
+      {RPX_FORMAT_CSV, {{"FmtOptDlg", {}, {{101, 1}}, RPX_IDCANCEL}}},
+      {RPX_FORMAT_CHR, {{"CharSepOptions", {{1000, "|"}}, {}, RPX_IDCANCEL}}},
       {RPX_FORMAT_CHR,
-       {{"CharSepOptions", {{1000, "|"}}, {}, IDOK}, {"FmtOptDlg", {}, {}, IDCANCEL}}},
+       {{"CharSepOptions", {{1000, "|"}}, {}, RPX_IDOK}, {"FmtOptDlg", {}, {}, RPX_IDCANCEL}}},
   };
   const std::uint32_t before = plugin().liveBlocks();
   for (const auto &c : cases) {

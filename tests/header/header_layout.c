@@ -10,22 +10,53 @@ LAYOUT_CHECK(char_sep_block_separator, offsetof(CharSepOptionBlock, separator) =
 LAYOUT_CHECK(char_sep_record, sizeof(CharSepOptionRecord) == 7 + sizeof(char *));
 LAYOUT_CHECK(char_sep_record_pointer, offsetof(CharSepOptionRecord, separator) == 7);
 
+/* The constants are constant expressions in C too: array sizes, case labels. */
+LAYOUT_CHECK(separator_buffer, sizeof(char[RPX_SEPARATOR_MAX + 1]) == 17);
+int sepfmt_c_status_class(int status);
+int sepfmt_c_status_class(int status) {
+  switch (status) {
+    case StatusOk:
+      return 0;
+    case StatusNoMemory:
+    case StatusShortWrite:
+    case StatusNullPointer:
+    case StatusCancelled:
+    case StatusTextMissing:
+      return 1;
+    default:
+      return 2;
+  }
+}
+
 /* Sizes and offsets as C sees them, for the C++ test to compare. */
 size_t sepfmt_c_layout(int which);
 size_t sepfmt_c_layout(int which) {
   switch (which) {
-    case 0: return sizeof(ReportDescription);
-    case 1: return sizeof(SectionInfo);
-    case 2: return sizeof(FieldItem);
-    case 3: return sizeof(FormattedText);
-    case 4: return sizeof(JobServices);
-    case 5: return sizeof(NumberFormatSpec);
-    case 6: return sizeof(DateFormatSpec);
-    case 7: return sizeof(CellItem);
-    case 8: return sizeof(CharSepOptionRecord);
-    case 9: return sizeof(RpxDialogView);
-    case 10: return offsetof(JobServices, writeOutput);
-    case 11: return offsetof(FormattedText, part5);
-    default: return 0;
+    case 0:
+      return sizeof(ReportDescription);
+    case 1:
+      return sizeof(SectionInfo);
+    case 2:
+      return sizeof(FieldItem);
+    case 3:
+      return sizeof(FormattedText);
+    case 4:
+      return sizeof(JobServices);
+    case 5:
+      return sizeof(NumberFormatSpec);
+    case 6:
+      return sizeof(DateFormatSpec);
+    case 7:
+      return sizeof(CellItem);
+    case 8:
+      return sizeof(CharSepOptionRecord);
+    case 9:
+      return sizeof(RpxDialogView);
+    case 10:
+      return offsetof(JobServices, writeOutput);
+    case 11:
+      return offsetof(FormattedText, part5);
+    default:
+      return 0;
   }
 }

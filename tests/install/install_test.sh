@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # install_test.sh BUILD_DIR SOURCE_DIR: installs BUILD_DIR into a fresh
 # prefix, runs the installed sepfmt-export there (it must find the installed
-# plug-in relative to itself), and builds a tiny host against the installed
-# header with pkg-config and with find_package(sepfmt).
+# plug-in relative to itself), builds examples/host.c against the installed
+# package with pkg-config and runs it on the installed plug-in, and builds a
+# tiny host with find_package(sepfmt). SEPFMT_HOST_FLAGS holds the build's
+# own compiler flags (a sanitizer build's plug-in loads only into a host
+# built with the same sanitizers).
 set -euo pipefail
 build=$(realpath "$1")
 source=$(realpath "$2")
@@ -33,9 +36,14 @@ pcdir=$(dirname "$(find "$prefix" -name sepfmt.pc)")
 export PKG_CONFIG_PATH=$pcdir
 [ "$(realpath "$(pkg-config --variable=plugindir sepfmt)")" = "$(realpath "$(dirname "$plugin")")" ] ||
   fail "pkg-config plugindir is $(pkg-config --variable=plugindir sepfmt)"
-printf '#include <sepfmt/rpx.h>\nint main(void) { return RPX_INTERFACE_VERSION == 0x0100 ? 0 : 1; }\n' > host.c
-cc $(pkg-config --cflags sepfmt) -std=c99 -Wall -Werror host.c -o host $(pkg-config --libs sepfmt)
-./host || fail "the pkg-config host"
+# The example host, as strict C99, on the installed plug-in.
+# shellcheck disable=SC2086  # the flags are separate words
+cc $(pkg-config --cflags sepfmt) -std=c99 -pedantic -Wall -Wextra -Wshadow -Werror \
+  ${SEPFMT_HOST_FLAGS:-} "$source/examples/host.c" -o host $(pkg-config --libs sepfmt) ||
+  fail "examples/host.c does not build against the installed header"
+SEPFMT_PROFILE="$source/tests/cli/data/plain.ini" ./host "$(pkg-config --variable=plugin sepfmt)" \
+  > host.csv 2> host.log || { cat host.log; fail "examples/host.c failed"; }
+cmp host.csv "$source/tests/install/host.expected.csv" || fail "examples/host.c exported other bytes"
 
 # The CMake package: the interface target and the plug-in's path.
 cmake -S "$source/tests/install/consumer" -B consumer -G Ninja -DCMAKE_PREFIX_PATH="$prefix" > consumer.log ||

@@ -3,6 +3,7 @@
 #include "platform/profile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -108,6 +109,50 @@ TEST_F(ProfileFile, NoFileMeansNoKeys) {
   refreshProfile();
   EXPECT_EQ(GetProfileInt("Intl", "iDigits", 2), 2);
   EXPECT_EQ(read("Intl", "sDecimal", "."), ".");
+}
+
+// A process killed by the alarm fails the test: a read that waits for a
+// writer that never comes would otherwise hang the run.
+class Watchdog {
+ public:
+  Watchdog() { ::alarm(20); }
+  ~Watchdog() { ::alarm(0); }
+};
+
+// Only a regular file is read, and opening one never waits: a FIFO (or a
+// directory) under the profile's name, from the start or after the file was
+// replaced by it, is no profile.
+TEST_F(ProfileFile, OnlyARegularFileIsAProfile) {
+  const Watchdog watchdog;
+  write("[Intl]\niDigits=3\n");
+  ASSERT_EQ(GetProfileInt("Intl", "iDigits", 2), 3);
+  std::filesystem::remove(path_);
+  ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+  refreshProfile();
+  EXPECT_EQ(GetProfileInt("Intl", "iDigits", 2), 2);
+  std::filesystem::remove(path_);
+  std::filesystem::create_directory(path_);
+  refreshProfile();
+  EXPECT_EQ(GetProfileInt("Intl", "iDigits", 2), 2);
+  std::filesystem::remove(path_);
+}
+
+// The first 64 KiB are read: keys there are found, keys beyond are not,
+// nor the line the limit cuts.
+TEST_F(ProfileFile, ReadsTheFirst64KiB) {
+  constexpr std::size_t Limit = 64 * 1024;
+  std::string content = "[Intl]\niDigits=3\n";
+  const std::string filler = "; " + std::string(60, '-') + "\n";
+  while (content.size() + filler.size() <= Limit - 20) content += filler;
+  content += "iLZero=0\n";
+  content += std::string(Limit - 5 - content.size(), ';') + "\n";
+  content += "iNegCurr=5\n";  // cut by the limit
+  content += "sDecimal=,\n" + std::string(1 << 20, '\n');
+  write(content);
+  EXPECT_EQ(GetProfileInt("Intl", "iDigits", 9), 3);
+  EXPECT_EQ(GetProfileInt("Intl", "iLZero", 9), 0);
+  EXPECT_EQ(GetProfileInt("Intl", "iNegCurr", 9), 9);
+  EXPECT_EQ(read("Intl", "sDecimal"), "default");
 }
 
 TEST_F(ProfileFile, ServesTheCacheUntilTheNextCheck) {

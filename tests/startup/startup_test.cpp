@@ -2,8 +2,12 @@
 // initialize and terminate, the choice of the language resource module, the
 // texts it supplies, allocation failure and unload.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -340,6 +344,43 @@ TEST_F(StartupTest, AllocationFailureInLoadTextsReleasesTheCatalogueCopies) {
     plugin.terminate();
     EXPECT_EQ(plugin.heapLiveBlocks(), held);
   }
+}
+
+// A FIFO under the name of the profile or of a language module is no file
+// to read: the module neither waits for a writer nor loads it, and starts
+// with its own texts. A profile that becomes a FIFO later is no profile for
+// the next job either. The alarm fails a run that would wait forever.
+TEST(NoRegularFileTest, IsNeitherReadNorLoaded) {
+  struct Case {
+    const char *name;
+    const char *fifo;  // in the plug-in's directory, or "win.ini" for the profile
+    const char *profile;
+  };
+  const Case cases[] = {{"the profile", "win.ini", nullptr},
+                        {"the language module", "sepfmtdeu.so", "[intl]\nsLanguage=deu\n"},
+                        {"the neutral module", "sepfmtres.so", ""}};
+  ::alarm(30);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    PluginDirectory directory;
+    directory.copyPlugin(realPlugin);
+    const std::string profile = std::getenv("SEPFMT_PROFILE");
+    if (c.profile != nullptr) directory.writeProfile(c.profile);
+    const std::string fifo =
+        std::strcmp(c.fifo, "win.ini") == 0 ? profile : directory.path() + "/" + c.fifo;
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    Plugin plugin(directory.pluginFile());
+    ASSERT_EQ(plugin.initialize(0), StatusOk);
+    EXPECT_EQ(plugin.displayNames(), englishNames);
+    EXPECT_EQ(plugin.exportRecord(0, {"a"}), "\"a\"\r\n");
+    if (c.profile != nullptr) {
+      std::filesystem::remove(profile);
+      ASSERT_EQ(::mkfifo(profile.c_str(), 0600), 0);
+      EXPECT_EQ(plugin.exportRecord(0, {"b"}), "\"b\"\r\n");
+    }
+    EXPECT_EQ(plugin.terminate(), StatusOk);
+  }
+  ::alarm(0);
 }
 
 TEST_F(StartupTest, InitializeAfterAFailedOneTriesAgain) {

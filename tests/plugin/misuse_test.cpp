@@ -1,0 +1,282 @@
+// What a careless host gets: handles of released instances, job calls after
+// a start that failed, options records given back wrongly, and instances
+// asked for while the module has no texts.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/memory/recording_job_services.h"
+#include "host/memory/report_builder.h"
+#include "plugin_fixture.h"
+
+namespace sepfmt::test {
+namespace {
+
+using host::Callback;
+using host::RecordingJobServices;
+using host::ReportBuilder;
+using host::textOnly;
+
+using MisuseTest = FaultPluginTest;
+
+void buildReport(ReportBuilder &report) {
+  report.section(HeaderSection).field(RPX_KIND_TEXT, textOnly("Title"));
+  report.detail().field(RPX_KIND_OTHER, textOnly("row"));
+  report.section(FooterSection).field(RPX_KIND_OTHER, textOnly("end"));
+}
+
+// Handles of many released instances, some of whose storage the heap gives
+// to the instances made after them: none reaches a live instance.
+TEST_F(MisuseTest, AReleasedHandleNeverReachesALaterInstance) {
+  ReportBuilder report;
+  buildReport(report);
+  std::vector<RpxInstance *> released;
+  for (int i = 0; i < 20; ++i) {
+    RpxInstance *instance = create(i % 2 == 0 ? RPX_FORMAT_CSV : RPX_FORMAT_CHR,
+                                   charSepBlock(";", '"').data(), report.report());
+    released.push_back(instance);
+    ASSERT_EQ(plugin().termExportFormat(instance, 0), StatusOk);
+  }
+  RpxInstance *live = create(RPX_FORMAT_TSV, commaTabBlock(0, 0).data(), report.report());
+  const std::uint32_t blocks = plugin().liveBlocks();
+
+  RecordingJobServices host(report);
+  for (RpxInstance *stale : released) {
+    ASSERT_NE(stale, live);
+    const void *block = nullptr;
+    std::uint16_t size = 0;
+    void *record = nullptr;
+    EXPECT_EQ(plugin().encodeFormatOptions(stale, &block, &size), StatusNullPointer);
+    EXPECT_EQ(plugin().decodeFormatOptions(stale, &record), StatusNullPointer);
+    EXPECT_EQ(plugin().startJob(stale, host.services()), StatusNullPointer);
+    EXPECT_EQ(plugin().processRecord(stale, 0, 0), StatusNullPointer);
+    EXPECT_EQ(plugin().endJob(stale), StatusNullPointer);
+    EXPECT_EQ(plugin().termExportFormat(stale, 0), StatusOk);
+    EXPECT_EQ(block, nullptr);
+    EXPECT_EQ(record, nullptr);
+  }
+  EXPECT_EQ(host.calls().size(), 0u);
+  EXPECT_EQ(plugin().liveBlocks(), blocks) << "the live instance was not released";
+  EXPECT_EQ(encode(live), commaTabBlock(0, 0));
+}
+
+// A start that fails leaves no job; the job's entry points answer 5 and
+// write nothing until a start succeeds.
+TEST_F(MisuseTest, AFailedStartLeavesNoJob) {
+  struct Case {
+    const char *name;
+    bool grid;
+    bool withFooter;
+    std::uint16_t startStatus;
+  };
+  const Case cases[] = {{"record mode, no footer", false, false, StatusNullPointer},
+                        {"grid mode, the opening write fails", true, true, 9}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ReportBuilder report;
+    report.section(HeaderSection).field(RPX_KIND_TEXT, textOnly("Title"));
+    const host::MemoryField &row = report.detail().field(RPX_KIND_OTHER, textOnly("row"));
+    if (c.withFooter) report.section(FooterSection).field(RPX_KIND_OTHER, textOnly("end"));
+    if (c.grid) {
+      report.mode(GridMode);
+      report.cellList(1).row().cell(row, textOnly("cell"));
+    }
+    RpxInstance *instance = create(RPX_FORMAT_CSV, commaTabBlock(1, 1).data(), report.report());
+
+    RecordingJobServices failing(report);
+    failing.failCall(Callback::WriteOutput, 1, 9);
+    EXPECT_EQ(plugin().startJob(instance, failing.services()), c.startStatus);
+    const std::size_t callsOfTheStart = failing.calls().size();
+    EXPECT_EQ(plugin().processRecord(instance, 0, 0), StatusNullPointer);
+    EXPECT_EQ(plugin().endJob(instance), StatusNullPointer);
+    EXPECT_EQ(plugin().processRecord(instance, 0, 0), StatusNullPointer);
+    EXPECT_EQ(failing.calls().size(), callsOfTheStart) << "nothing called after the start";
+
+    if (!c.withFooter) report.section(FooterSection).field(RPX_KIND_OTHER, textOnly("end"));
+    RecordingJobServices working(report);
+    ASSERT_EQ(plugin().startJob(instance, working.services()), StatusOk);
+    EXPECT_EQ(plugin().processRecord(instance, 0, 0), StatusOk);
+    EXPECT_EQ(plugin().endJob(instance), StatusOk);
+    EXPECT_EQ(plugin().endJob(instance), StatusNullPointer) << "the job has ended";
+    EXPECT_FALSE(working.output().empty());
+  }
+}
+
+// RPXFREEFORMATOPTIONS releases a record this module handed out and the host
+// has not given back, whole, under any format id of the catalogue; anything
+// else it leaves alone.
+TEST_F(MisuseTest, FreeReleasesOnlyLiveRecordsAndEachWhole) {
+  RpxInstance *chr = create(RPX_FORMAT_CHR, charSepBlock(";", '"').data());
+  RpxInstance *csv = create(RPX_FORMAT_CSV, commaTabBlock(0, 0).data());
+  auto decode = [&](RpxInstance *instance) {
+    void *record = nullptr;
+    EXPECT_EQ(plugin().decodeFormatOptions(instance, &record), StatusOk);
+    return record;
+  };
+  // Held throughout, so that no record made later takes its place.
+  void *live = decode(chr);
+  const void *block = nullptr;
+  std::uint16_t size = 0;
+  ASSERT_EQ(plugin().encodeFormatOptions(chr, &block, &size), StatusOk);
+  const Bytes encoded = bytesOf(block, size);
+  const std::uint32_t holding = plugin().liveBlocks();
+
+  // A record of the other kind of format goes back whole all the same.
+  void *chrRecord = decode(chr);
+  void *csvRecord = decode(csv);
+  EXPECT_EQ(plugin().freeFormatOptions(RPX_FORMAT_CSV, chrRecord), StatusOk);
+  EXPECT_EQ(plugin().freeFormatOptions(RPX_FORMAT_CHR, csvRecord), StatusOk);
+  EXPECT_EQ(plugin().liveBlocks(), holding) << "the separator copy went with its record";
+
+  // A host that changed its record's separator pointer still gives back
+  // the copy the module made, not what the pointer says now.
+  void *changed = decode(chr);
+  char local[] = "x";
+  char *pointer = local;
+  std::memcpy(static_cast<char *>(changed) + offsetof(CharSepOptionRecord, separator), &pointer,
+              sizeof pointer);
+  EXPECT_EQ(plugin().freeFormatOptions(RPX_FORMAT_CHR, changed), StatusOk);
+  EXPECT_EQ(plugin().liveBlocks(), holding);
+
+  // None of these is a record the host holds: released ones, the host's
+  // own memory, a block the instance owns, and a pointer inside a record.
+  CharSepOptionRecord own{};
+  for (void *stray :
+       {chrRecord, csvRecord, changed, static_cast<void *>(&own), const_cast<void *>(block),
+        static_cast<void *>(static_cast<char *>(live) + 1)}) {
+    for (std::uint32_t formatId : {RPX_FORMAT_CSV, RPX_FORMAT_TSV, RPX_FORMAT_CHR}) {
+      EXPECT_EQ(plugin().freeFormatOptions(formatId, stray), StatusOk);
+    }
+  }
+  EXPECT_EQ(plugin().liveBlocks(), holding);
+  EXPECT_EQ(bytesOf(block, size), encoded) << "the encoded block is still the instance's";
+  // An id outside the catalogue releases nothing, also for a live record.
+  EXPECT_EQ(plugin().freeFormatOptions(3, live), StatusOk);
+  EXPECT_EQ(plugin().liveBlocks(), holding);
+  EXPECT_EQ(plugin().freeFormatOptions(RPX_FORMAT_CHR, live), StatusOk);
+  EXPECT_EQ(plugin().liveBlocks(), holding - 2);
+}
+
+// A character-separated block is read within its size: its separator ends
+// at its NUL or where the NUL belongs (size - 8 characters), whatever lies
+// beyond; a tail after the NUL is not part of it.
+TEST_F(MisuseTest, ABlockIsReadWithinItsSize) {
+  struct Case {
+    const char *name;
+    std::uint16_t size;
+    std::string inlineBytes;  // from offset 7
+    const char *separator;    // what the instance took
+  };
+  const Case cases[] = {
+      {"no NUL: the NUL's place is not read as text", 9, ",X", ","},
+      {"size 8: the empty separator", 8, ";", ""},
+      {"a size below the fixed part", 3, ";;", ""},
+      {"a NUL before the end", 12, std::string("ab\0Z", 4), "ab"},
+      {"a tail after the NUL", 13, std::string(";\0TAIL", 6), ";"},
+      {"longer than 16 characters: cut", 28, "abcdefghijklmnopqrst", "abcdefghijklmnop"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes block = {static_cast<std::uint8_t>(c.size & 0xFF),
+                   static_cast<std::uint8_t>((c.size | PackedFlag) >> 8),
+                   0,
+                   0,
+                   0,
+                   0,
+                   '\''};
+    block.insert(block.end(), c.inlineBytes.begin(), c.inlineBytes.end());
+    // What follows the block in the host's memory is no part of it.
+    block.insert(block.end(), 24, 'Y');
+    RpxInstance *instance = create(RPX_FORMAT_CHR, block.data());
+    EXPECT_EQ(encode(instance), charSepBlock(c.separator, '\''));
+  }
+}
+
+// writeOutput's count has 16 bits: a value of 65,535 bytes is handed over
+// whole, a longer one not at all (3), after what came before it in the line.
+TEST_F(MisuseTest, AValueOfMoreThan65535BytesIsRefused) {
+  struct Case {
+    const char *name;
+    std::uint16_t kind;
+    std::size_t length;
+    std::uint16_t status;
+    std::string prefix;  // what the line holds before the value
+  };
+  const Case cases[] = {{"a text of 65,535 bytes", RPX_KIND_TEXT, 65535, StatusOk, "\""},
+                        {"a text of 65,536 bytes", RPX_KIND_TEXT, 65536, StatusShortWrite, "\""},
+                        {"a value joined to 65,535", RPX_KIND_OTHER, 65535, StatusOk, ""},
+                        {"a value joined to 65,536", RPX_KIND_OTHER, 65536, StatusShortWrite, ""}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    // Joined kinds get their value in two parts.
+    const std::string half(c.length / 2, 'a');
+    const std::string rest(c.length - half.size(), 'b');
+    const std::string whole = half + rest;
+    ReportBuilder report;
+    report.section(HeaderSection);
+    if (c.kind == RPX_KIND_TEXT) {
+      report.detail().field(c.kind, textOnly(whole.c_str()));
+    } else {
+      report.detail().field(c.kind, {.part1 = half.c_str(), .text = rest.c_str()});
+    }
+    report.section(FooterSection);
+    RpxInstance *instance = create(RPX_FORMAT_CSV, commaTabBlock(1, 1).data(), report.report());
+    RecordingJobServices host(report);
+    ASSERT_EQ(plugin().startJob(instance, host.services()), StatusOk);
+    EXPECT_EQ(plugin().processRecord(instance, 0, 0), c.status);
+    if (c.status == StatusOk) {
+      EXPECT_EQ(host.output(), c.prefix + whole + c.prefix + "\r\n");
+    } else {
+      EXPECT_EQ(host.output(), c.prefix);
+    }
+  }
+}
+
+// Records outlive their instance and the module's texts; the module's
+// unload releases those a host never gave back (the leak checker of the
+// memory-checked run sees to it).
+TEST_F(MisuseTest, RecordsOutliveTheirInstance) {
+  RpxInstance *chr = create(RPX_FORMAT_CHR, charSepBlock(";", '"').data());
+  void *kept = nullptr;
+  void *forgotten = nullptr;
+  ASSERT_EQ(plugin().decodeFormatOptions(chr, &kept), StatusOk);
+  ASSERT_EQ(plugin().decodeFormatOptions(chr, &forgotten), StatusOk);
+  plugin().termExportFormat(chr, 0);
+  const std::uint32_t holding = plugin().liveBlocks();
+  char *separator = nullptr;
+  std::memcpy(&separator, static_cast<char *>(kept) + offsetof(CharSepOptionRecord, separator),
+              sizeof separator);
+  EXPECT_STREQ(separator, ";");
+  EXPECT_EQ(plugin().freeFormatOptions(RPX_FORMAT_CHR, kept), StatusOk);
+  EXPECT_EQ(plugin().liveBlocks(), holding - 2);
+}
+
+// Without the texts there is no instance: before the first RPXINITIALIZE,
+// after the last RPXTERMINATE, and after an RPXINITIALIZE that failed.
+TEST_F(MisuseTest, NoInstanceWhileTheModuleHasNoTexts) {
+  const Bytes block = commaTabBlock(0, 0);
+  auto tryCsv = [&] {
+    RpxInstance *instance = reinterpret_cast<RpxInstance *>(0x1);
+    const FileTypeList *fileTypes = nullptr;
+    const std::uint16_t status = tryCreate(RPX_FORMAT_CSV, block.data(), &instance, &fileTypes);
+    if (status != StatusOk) {
+      EXPECT_EQ(instance, nullptr);
+      EXPECT_EQ(fileTypes, nullptr);
+    }
+    return status;
+  };
+  ASSERT_EQ(plugin().terminate(), StatusOk);
+  EXPECT_EQ(tryCsv(), StatusTextMissing);
+  plugin().failHeapAt(1, true);
+  EXPECT_EQ(plugin().initialize(0), StatusNoMemory);
+  plugin().failHeapAt(0);
+  EXPECT_EQ(tryCsv(), StatusTextMissing);
+  ASSERT_EQ(plugin().terminate(), StatusOk);
+  ASSERT_EQ(plugin().initialize(0), StatusOk);
+  EXPECT_EQ(tryCsv(), StatusOk);
+}
+
+}  // namespace
+}  // namespace sepfmt::test
