@@ -227,28 +227,24 @@ typedef struct CellList {
  * the results of beginSection and endSection are ignored.
  * ---------------------------------------------------------------------- */
 
-typedef uint16_t (*RpxBeginSection)(void *hostContext,
-                                    const SectionInfo *section,
+typedef uint16_t (*RpxBeginSection)(void *hostContext, const SectionInfo *section,
                                     uint16_t atBoundary);
 typedef uint16_t (*RpxEndSection)(void *hostContext);
 /* On 0, *textOut points to the field's text as the report shows it. */
 typedef uint16_t (*RpxGetReportText)(void *hostContext, const FieldItem *field,
-                                     const FormattedText **textOut,
-                                     uint16_t *extraOut);
+                                     const FormattedText **textOut, uint16_t *extraOut);
 /* On 0, *valueOut holds a value reference that formatValue accepts. */
-typedef uint16_t (*RpxGetFieldValue)(void *hostContext, const FieldItem *field,
-                                     uintptr_t *valueOut, uint16_t *extraOut);
+typedef uint16_t (*RpxGetFieldValue)(void *hostContext, const FieldItem *field, uintptr_t *valueOut,
+                                     uint16_t *extraOut);
 /* spec is a NumberFormatSpec, a DateFormatSpec or the field's formatSpec. */
-typedef uint16_t (*RpxFormatValue)(void *hostContext, const FieldItem *field,
-                                   const void *spec, uint16_t reserved,
-                                   uintptr_t value,
+typedef uint16_t (*RpxFormatValue)(void *hostContext, const FieldItem *field, const void *spec,
+                                   uint16_t reserved, uintptr_t value,
                                    const FormattedText **textOut);
 /* On 0, *listOut is the detail grid, or null when it has no rows. */
-typedef uint16_t (*RpxGetCellList)(void *hostContext,
-                                   const CellList **listOut);
+typedef uint16_t (*RpxGetCellList)(void *hostContext, const CellList **listOut);
 /* length is below 65,536 and may be 0; *writtenOut gets the bytes written. */
-typedef uint16_t (*RpxWriteOutput)(void *hostContext, uint32_t length,
-                                   uint16_t *writtenOut, const void *data);
+typedef uint16_t (*RpxWriteOutput)(void *hostContext, uint32_t length, uint16_t *writtenOut,
+                                   const void *data);
 
 typedef struct JobServices {
   uint16_t size;
@@ -289,8 +285,8 @@ typedef struct CharSepOptionBlock {
   uint16_t size; /* (n + 8) | PackedFlag */
   uint16_t sameNumberFormats;
   uint16_t sameDateFormats;
-  uint8_t quoteChar;   /* first character of the quote text, or 0 */
-  char separator[1];   /* n characters and the NUL, inline */
+  uint8_t quoteChar; /* first character of the quote text, or 0 */
+  char separator[1]; /* n characters and the NUL, inline */
 } CharSepOptionBlock;
 
 /* Format 2, decoded: 7 bytes and a pointer; PackedFlag clear. */
@@ -413,8 +409,8 @@ typedef int16_t (*RpxDialogPresenter)(void *context, RpxDialogView *view);
 
 typedef struct RpxInstance RpxInstance; /* opaque format instance */
 
-RPX_EXPORT uint16_t LIBMAIN(void *instance, uint16_t dataSegment,
-                            uint16_t heapSize, const char *commandLine);
+RPX_EXPORT uint16_t LIBMAIN(void *instance, uint16_t dataSegment, uint16_t heapSize,
+                            const char *commandLine);
 RPX_EXPORT uint16_t WEP(int16_t exitCode);
 
 RPX_EXPORT uint16_t RPXINITIALIZE(uint32_t reserved);
@@ -424,49 +420,40 @@ RPX_EXPORT uint16_t RPXGETVERSION(void);
 RPX_EXPORT const FormatCatalogue *RPXGETEXPORTFORMATS(void);
 /* report must stay valid while the instance lives. *fileTypesOut is owned by
  * the plug-in and valid until unload. */
-RPX_EXPORT uint16_t RPXINITEXPORTFORMAT(uintptr_t parentWindow,
-                                        const ReportDescription *report,
+RPX_EXPORT uint16_t RPXINITEXPORTFORMAT(uintptr_t parentWindow, const ReportDescription *report,
                                         uint32_t formatId, const void *options,
                                         RpxInstance **instanceOut,
                                         const FileTypeList **fileTypesOut);
-RPX_EXPORT uint16_t RPXTERMEXPORTFORMAT(RpxInstance *instance,
-                                        uint16_t reserved);
-RPX_EXPORT uint16_t RPXENCODEFORMATOPTIONS(RpxInstance *instance,
-                                           const void **blockOut,
+RPX_EXPORT uint16_t RPXTERMEXPORTFORMAT(RpxInstance *instance, uint16_t reserved);
+RPX_EXPORT uint16_t RPXENCODEFORMATOPTIONS(RpxInstance *instance, const void **blockOut,
                                            uint16_t *sizeOut);
-RPX_EXPORT uint16_t RPXDECODEFORMATOPTIONS(RpxInstance *instance,
-                                           void **recordOut);
+RPX_EXPORT uint16_t RPXDECODEFORMATOPTIONS(RpxInstance *instance, void **recordOut);
 RPX_EXPORT uint16_t RPXFREEFORMATOPTIONS(uint32_t formatId, void *record);
 /* job must stay valid until RPXENDJOB returns. */
 RPX_EXPORT uint16_t RPXSTARTJOB(RpxInstance *instance, const JobServices *job);
 RPX_EXPORT uint16_t RPXENDJOB(RpxInstance *instance);
-RPX_EXPORT uint16_t RPXPROCESSRECORD(RpxInstance *instance,
-                                     uint16_t groupsEnded,
+RPX_EXPORT uint16_t RPXPROCESSRECORD(RpxInstance *instance, uint16_t groupsEnded,
                                      uint16_t closingFlag);
 RPX_EXPORT uint16_t RPXGETPAGEN(uint32_t reserved);
 RPX_EXPORT const char *RPXGETERRORTEXT(uint32_t reserved);
 
-RPX_EXPORT uint16_t CHARSEPOPTIONSDLGPROC(uintptr_t dialog, uint16_t message,
-                                          uint16_t wParam, intptr_t lParam);
-RPX_EXPORT uint16_t FMTOPTIONSDLGPROC(uintptr_t dialog, uint16_t message,
-                                      uint16_t wParam, intptr_t lParam);
+RPX_EXPORT uint16_t CHARSEPOPTIONSDLGPROC(uintptr_t dialog, uint16_t message, uint16_t wParam,
+                                          intptr_t lParam);
+RPX_EXPORT uint16_t FMTOPTIONSDLGPROC(uintptr_t dialog, uint16_t message, uint16_t wParam,
+                                      intptr_t lParam);
 
 /* The presenter stays registered until replaced; null removes it. */
-RPX_EXPORT uint16_t RPXSETDIALOGPRESENTER(RpxDialogPresenter presenter,
-                                          void *context);
+RPX_EXPORT uint16_t RPXSETDIALOGPRESENTER(RpxDialogPresenter presenter, void *context);
 
 /* Function pointer types, for hosts that resolve the entry points. */
 typedef uint16_t (*RpxInitializeFn)(uint32_t);
 typedef uint16_t (*RpxTerminateFn)(void);
 typedef uint16_t (*RpxGetVersionFn)(void);
 typedef const FormatCatalogue *(*RpxGetExportFormatsFn)(void);
-typedef uint16_t (*RpxInitExportFormatFn)(uintptr_t, const ReportDescription *,
-                                          uint32_t, const void *,
-                                          RpxInstance **,
-                                          const FileTypeList **);
+typedef uint16_t (*RpxInitExportFormatFn)(uintptr_t, const ReportDescription *, uint32_t,
+                                          const void *, RpxInstance **, const FileTypeList **);
 typedef uint16_t (*RpxTermExportFormatFn)(RpxInstance *, uint16_t);
-typedef uint16_t (*RpxEncodeFormatOptionsFn)(RpxInstance *, const void **,
-                                             uint16_t *);
+typedef uint16_t (*RpxEncodeFormatOptionsFn)(RpxInstance *, const void **, uint16_t *);
 typedef uint16_t (*RpxDecodeFormatOptionsFn)(RpxInstance *, void **);
 typedef uint16_t (*RpxFreeFormatOptionsFn)(uint32_t, void *);
 typedef uint16_t (*RpxStartJobFn)(RpxInstance *, const JobServices *);

@@ -14,18 +14,31 @@ LAYOUT_CHECK(char_sep_record_pointer, offsetof(CharSepOptionRecord, separator) =
 size_t sepfmt_c_layout(int which);
 size_t sepfmt_c_layout(int which) {
   switch (which) {
-    case 0: return sizeof(ReportDescription);
-    case 1: return sizeof(SectionInfo);
-    case 2: return sizeof(FieldItem);
-    case 3: return sizeof(FormattedText);
-    case 4: return sizeof(JobServices);
-    case 5: return sizeof(NumberFormatSpec);
-    case 6: return sizeof(DateFormatSpec);
-    case 7: return sizeof(CellItem);
-    case 8: return sizeof(CharSepOptionRecord);
-    case 9: return sizeof(RpxDialogView);
-    case 10: return offsetof(JobServices, writeOutput);
-    case 11: return offsetof(FormattedText, part5);
-    default: return 0;
+    case 0:
+      return sizeof(ReportDescription);
+    case 1:
+      return sizeof(SectionInfo);
+    case 2:
+      return sizeof(FieldItem);
+    case 3:
+      return sizeof(FormattedText);
+    case 4:
+      return sizeof(JobServices);
+    case 5:
+      return sizeof(NumberFormatSpec);
+    case 6:
+      return sizeof(DateFormatSpec);
+    case 7:
+      return sizeof(CellItem);
+    case 8:
+      return sizeof(CharSepOptionRecord);
+    case 9:
+      return sizeof(RpxDialogView);
+    case 10:
+      return offsetof(JobServices, writeOutput);
+    case 11:
+      return offsetof(FormattedText, part5);
+    default:
+      return 0;
   }
 }

@@ -12,8 +12,9 @@ extern "C" size_t sepfmt_c_layout(int which);
 namespace {
 
 // Members in increasing offset order, so none moved ahead of another.
-#define IN_ORDER(record, first, second) \
-  static_assert(offsetof(record, first) < offsetof(record, second), #record ": " #first " before " #second)
+#define IN_ORDER(record, first, second)                             \
+  static_assert(offsetof(record, first) < offsetof(record, second), \
+                #record ": " #first " before " #second)
 
 static_assert(sizeof(CommaTabOptionBlock) == 6);
 static_assert(offsetof(CommaTabOptionBlock, sameNumberFormats) == 2);
@@ -102,20 +103,26 @@ static_assert(offsetof(NumberFormatSpec, decimalChar) == 31);
 static_assert(offsetof(DateFormatSpec, dateOrder) == 8);
 
 TEST(HeaderLayout, CAndCppAgreeOnEverySize) {
-  const size_t cppLayout[] = {sizeof(ReportDescription), sizeof(SectionInfo),
-                              sizeof(FieldItem),         sizeof(FormattedText),
-                              sizeof(JobServices),       sizeof(NumberFormatSpec),
-                              sizeof(DateFormatSpec),    sizeof(CellItem),
-                              sizeof(CharSepOptionRecord), sizeof(RpxDialogView),
-                              offsetof(JobServices, writeOutput), offsetof(FormattedText, part5)};
+  const size_t cppLayout[] = {sizeof(ReportDescription),
+                              sizeof(SectionInfo),
+                              sizeof(FieldItem),
+                              sizeof(FormattedText),
+                              sizeof(JobServices),
+                              sizeof(NumberFormatSpec),
+                              sizeof(DateFormatSpec),
+                              sizeof(CellItem),
+                              sizeof(CharSepOptionRecord),
+                              sizeof(RpxDialogView),
+                              offsetof(JobServices, writeOutput),
+                              offsetof(FormattedText, part5)};
   for (int which = 0; which < static_cast<int>(std::size(cppLayout)); ++which) {
     EXPECT_EQ(sepfmt_c_layout(which), cppLayout[which]) << "layout item " << which;
   }
 }
 
 TEST(HeaderLayout, StatusCodesKeepTheirValues) {
-  const int codes[] = {StatusOk, StatusNoMemory, StatusShortWrite, StatusNullPointer,
-                       StatusCancelled, StatusTextMissing};
+  const int codes[] = {StatusOk,          StatusNoMemory,  StatusShortWrite,
+                       StatusNullPointer, StatusCancelled, StatusTextMissing};
   const int expected[] = {0, 2, 3, 5, 6, 7};
   for (size_t i = 0; i < std::size(codes); ++i) EXPECT_EQ(codes[i], expected[i]);
 }
