@@ -1,0 +1,7 @@
+#include "top/own.h"
+
+#include <vector>
+
+#include "bottom/base.h"
+#include "generated/table.h"
+#include "pub/api.h"
