@@ -33,8 +33,8 @@ class CheckLayersTest(unittest.TestCase):
         self.assertEqual(found(PARTS), {
             "src/bottom/reaches_up.cpp:2",  # up a layer
             "src/bottom/climbs_out.cpp:1",  # up a layer by a relative path
-            "src/bottom/angled.cpp:1",      # up a layer in angle brackets
-            "src/bottom/angled.cpp:2",      # a file of the tree outside every part
+            "src/bottom/angled.cpp:1",      # a file of the tree outside every part
+            "src/bottom/angled.cpp:2",      # up a layer in angle brackets
         })
 
     def test_a_part_that_sees_more_is_judged_by_its_own_rule(self):

@@ -1,2 +1,2 @@
-#include <top/own.h>
 #include <tools/tool.h>
+#include <top/own.h>
