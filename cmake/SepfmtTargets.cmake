@@ -7,6 +7,8 @@ set(SEPFMT_WARNINGS -Wall -Wextra -Wpedantic -Werror)
 # overlapping copies inside std::string concatenation (-Wrestrict), so that
 # warning is off for them; the plug-in keeps it.
 set(SEPFMT_TOOL_WARNINGS ${SEPFMT_WARNINGS} $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
+# The plug-in's layers: no implicit conversion that can change a value either.
+set(SEPFMT_LAYER_WARNINGS ${SEPFMT_WARNINGS} -Wconversion -Wsign-conversion)
 
 # sepfmt_layer(NAME DEPS...): an object library of the folder's .cpp files,
 # compiled with the project's warnings, linking the layers below it (DEPS,
@@ -21,7 +23,7 @@ function(sepfmt_layer name)
   string(REGEX REPLACE "^sepfmt_" "" part ${name})
   sepfmt_check_layer_links(${part} ${ARGN})
   add_library(${name} OBJECT ${sources})
-  target_compile_options(${name} PRIVATE ${SEPFMT_WARNINGS})
+  target_compile_options(${name} PRIVATE ${SEPFMT_LAYER_WARNINGS})
   # GCC's unique symbols (inline and template statics of the standard library)
   # would make the plug-in impossible to unload with dlclose.
   target_compile_options(${name} PRIVATE $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-fno-gnu-unique>)
