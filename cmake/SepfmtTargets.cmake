@@ -1,13 +1,18 @@
 # Helpers shared by every folder's CMakeLists.
 
+include(SepfmtLayers)
+
 set(SEPFMT_WARNINGS -Wall -Wextra -Wpedantic -Werror)
 # The host, tests and tools: GCC 12 at -O2 and above warns falsely of
 # overlapping copies inside std::string concatenation (-Wrestrict), so that
 # warning is off for them; the plug-in keeps it.
 set(SEPFMT_TOOL_WARNINGS ${SEPFMT_WARNINGS} $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
+# The plug-in's layers: no implicit conversion that can change a value either.
+set(SEPFMT_LAYER_WARNINGS ${SEPFMT_WARNINGS} -Wconversion -Wsign-conversion)
 
 # sepfmt_layer(NAME DEPS...): an object library of the folder's .cpp files,
-# compiled with the project's warnings, linking the layers below it.
+# compiled with the project's warnings, linking the layers below it (DEPS,
+# which must be layers it sees: SepfmtLayers.cmake).
 function(sepfmt_layer name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   if(NOT sources)
@@ -15,8 +20,10 @@ function(sepfmt_layer name)
     set(sources ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
     file(WRITE ${sources} "")
   endif()
+  string(REGEX REPLACE "^sepfmt_" "" part ${name})
+  sepfmt_check_layer_links(${part} ${ARGN})
   add_library(${name} OBJECT ${sources})
-  target_compile_options(${name} PRIVATE ${SEPFMT_WARNINGS})
+  target_compile_options(${name} PRIVATE ${SEPFMT_LAYER_WARNINGS})
   # GCC's unique symbols (inline and template statics of the standard library)
   # would make the plug-in impossible to unload with dlclose.
   target_compile_options(${name} PRIVATE $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-fno-gnu-unique>)

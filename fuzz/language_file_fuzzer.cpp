@@ -160,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   sepfmt::resgen::CSourceOptions options;
   options.tableSymbol = "SepfmtResourceTable";
   options.exported = true;
-  options.version = 0x05000000u;
+  options.versionAnswer = sepfmt::resgen::VersionAnswer::Accepted;
   options.inputName = "fuzzed.txt";
   sepfmt::resgen::writeCSource(source, file, options);
   for (const auto &entry : file.strings) {

@@ -3,8 +3,8 @@
 # any is missing. Runs apt-get as root (or through sudo).
 set -euo pipefail
 
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config googletest libgtest-dev
-          libgmock-dev nlohmann-json3-dev libcli11-dev valgrind python3)
+packages=(cmake ninja-build g++ clang libclang-rt-14-dev clang-format pkg-config googletest
+          libgtest-dev libgmock-dev nlohmann-json3-dev libcli11-dev valgrind python3)
 [ "${1:-}" = "--bench" ] && packages+=(libbenchmark-dev libcsv-dev)
 
 missing=()

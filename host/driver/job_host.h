@@ -15,8 +15,8 @@
 #include "host/driver/host_report.h"
 #include "host/driver/summary.h"
 #include "host/driver/value_store.h"
-#include "host/format/rendered_text.h"
 #include "host/format/number_format_styles.h"
+#include "host/format/rendered_text.h"
 #include "host/output/output_sink.h"
 
 namespace sepfmt::host {

@@ -1,8 +1,8 @@
 #include "host/format/value_text.h"
 
 #include "host/format/date_text.h"
-#include "host/format/number_text.h"
 #include "host/format/number_format_styles.h"
+#include "host/format/number_text.h"
 
 namespace sepfmt::host {
 

@@ -92,9 +92,11 @@ void writeCSource(std::ostream &output, const ResourceFile &file, const CSourceO
          << file.strings.size() << ", " << (file.strings.empty() ? "0" : "resourceStrings") << ", "
          << dialogs.size() << ", " << (dialogs.empty() ? "0" : "resourceDialogs") << "};\n";
 
-  if (options.version) {
-    char value[16];
-    std::snprintf(value, sizeof value, "0x%08Xu", static_cast<unsigned>(*options.version));
+  if (options.versionAnswer != VersionAnswer::None) {
+    char value[32] = "SEPFMT_RESOURCE_VERSION";
+    if (options.versionAnswer == VersionAnswer::Given) {
+      std::snprintf(value, sizeof value, "0x%08Xu", static_cast<unsigned>(options.givenVersion));
+    }
     output << "\n"
            << exportPrefix << "uint32_t GetResDllVersion(void);\n"
            << exportPrefix << "uint32_t GetResDllVersion(void) { return " << value << "; }\n";

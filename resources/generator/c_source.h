@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <ostream>
 #include <string>
 
@@ -11,11 +10,17 @@
 
 namespace sepfmt::resgen {
 
+// What the module's GetResDllVersion answers: no such function, the version
+// the plug-in accepts (SEPFMT_RESOURCE_VERSION, written by name), or a given
+// value (test modules that the plug-in must refuse).
+enum class VersionAnswer { None, Accepted, Given };
+
 struct CSourceOptions {
-  std::string tableSymbol;               // name of the ResourceTable object
-  bool exported = false;                 // table and version function visible outside the module
-  std::optional<std::uint32_t> version;  // GetResDllVersion's value; none: no function
-  std::string inputName;                 // named in the header comment
+  std::string tableSymbol;  // name of the ResourceTable object
+  bool exported = false;    // table and version function visible outside the module
+  VersionAnswer versionAnswer = VersionAnswer::None;
+  std::uint32_t givenVersion = 0;  // the answer for VersionAnswer::Given
+  std::string inputName;           // named in the header comment
 };
 
 void writeCSource(std::ostream &output, const ResourceFile &file, const CSourceOptions &options);

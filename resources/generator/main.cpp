@@ -1,6 +1,9 @@
 // sepfmt-resgen: turns a module's resource text file into a C source.
 //
 //   sepfmt-resgen INPUT OUTPUT --symbol NAME [--export] [--version VALUE]
+//
+// --version adds GetResDllVersion, answering VALUE: a 32-bit number, or
+// "accepted" for the version that the plug-in accepts.
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -32,13 +35,19 @@ int main(int argc, char **argv) {
     } else if (argument == "--export") {
       options.exported = true;
     } else if (argument == "--version" && i + 1 < argc) {
+      const std::string value = argv[++i];
+      if (value == "accepted") {
+        options.versionAnswer = VersionAnswer::Accepted;
+        continue;
+      }
       char *end = nullptr;
-      const unsigned long value = std::strtoul(argv[++i], &end, 0);
-      if (*end != '\0' || value > 0xFFFFFFFFul) {
-        std::cerr << "sepfmt-resgen: not a 32-bit version value: " << argv[i] << "\n";
+      const unsigned long number = std::strtoul(value.c_str(), &end, 0);
+      if (*end != '\0' || number > 0xFFFFFFFFul) {
+        std::cerr << "sepfmt-resgen: not a 32-bit version value: " << value << "\n";
         return 2;
       }
-      options.version = static_cast<std::uint32_t>(value);
+      options.versionAnswer = VersionAnswer::Given;
+      options.givenVersion = static_cast<std::uint32_t>(number);
     } else {
       return usage();
     }

@@ -58,7 +58,8 @@ struct RetiredTexts {
 RetiredTexts *retiredTexts = nullptr;
 
 char *allocateCopyOf(const char *text) {
-  return static_cast<char *>(platform::heapAlloc(platform::lstrlen(text) + 1));
+  return static_cast<char *>(
+      platform::heapAlloc(static_cast<std::size_t>(platform::lstrlen(text)) + 1));
 }
 
 // Frees the module-wide texts now, or keeps them until unload while an

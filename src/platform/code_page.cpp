@@ -1,7 +1,7 @@
+#include "platform/code_page.h"
+
 #include <cstdlib>
 #include <cstring>
-
-#include "platform/strings.h"
 
 namespace sepfmt::platform {
 namespace {

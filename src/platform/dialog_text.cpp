@@ -1,6 +1,6 @@
 #include "platform/dialog_text.h"
 
-#include "platform/strings.h"
+#include "platform/code_page.h"
 
 namespace sepfmt::platform {
 

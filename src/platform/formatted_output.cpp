@@ -1,7 +1,7 @@
+#include "platform/formatted_output.h"
+
 #include <cstdarg>
 #include <cstdint>
-
-#include "platform/strings.h"
 
 namespace sepfmt::platform {
 namespace {

@@ -129,7 +129,8 @@ int GetModuleFileName(ModuleHandle module, char *buffer, int size) {
   buffer[0] = '\0';
   if (module == 0 || module != ownModule) return 0;
   const std::size_t length = std::strlen(ownModulePath);
-  const std::size_t copied = length < static_cast<std::size_t>(size - 1) ? length : size - 1;
+  const auto room = static_cast<std::size_t>(size - 1);
+  const std::size_t copied = length < room ? length : room;
   std::memcpy(buffer, ownModulePath, copied);
   buffer[copied] = '\0';
   return static_cast<int>(copied);

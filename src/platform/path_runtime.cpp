@@ -1,9 +1,11 @@
+#include "platform/path_runtime.h"
+
 #include <unistd.h>
 
 #include <climits>
 #include <cstdint>
 
-#include "platform/strings.h"
+#include "platform/code_page.h"
 
 namespace sepfmt::platform {
 namespace {

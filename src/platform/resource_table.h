@@ -28,12 +28,12 @@ typedef struct ResourceString {
 #define ResourceControlDefaultPushButton 4
 
 /* Style bits, as the platform names them. */
-#define ResourceStyleGroup 0x0001u      /* WS_GROUP */
-#define ResourceStyleTabStop 0x0002u    /* WS_TABSTOP */
-#define ResourceStyleBorder 0x0004u     /* WS_BORDER */
+#define ResourceStyleGroup 0x0001u       /* WS_GROUP */
+#define ResourceStyleTabStop 0x0002u     /* WS_TABSTOP */
+#define ResourceStyleBorder 0x0004u      /* WS_BORDER */
 #define ResourceStyleAutoHScroll 0x0008u /* ES_AUTOHSCROLL */
-#define ResourceStyleLeft 0x0010u       /* SS_LEFT */
-#define ResourceStyleAuto 0x0020u       /* BS_AUTOCHECKBOX */
+#define ResourceStyleLeft 0x0010u        /* SS_LEFT */
+#define ResourceStyleAuto 0x0020u        /* BS_AUTOCHECKBOX */
 
 #define ResourceDialogModalFrame 0x0001u /* DS_MODALFRAME */
 #define ResourceDialogCaption 0x0002u    /* WS_CAPTION */

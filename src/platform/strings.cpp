@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/code_page.h"
+
 namespace sepfmt::platform {
 namespace {
 

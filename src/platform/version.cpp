@@ -1,4 +1,4 @@
-#include "platform/strings.h"
+#include "platform/version.h"
 
 namespace sepfmt::platform {
 namespace {

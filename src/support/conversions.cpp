@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/formatted_output.h"
 #include "platform/heap.h"
-#include "platform/strings.h"
 #include "support/strings.h"
 
 namespace sepfmt::support {

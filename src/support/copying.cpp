@@ -1,7 +1,9 @@
 #include <cstring>
 
+#include "platform/code_page.h"
 #include "platform/heap.h"
 #include "platform/strings.h"
+#include "platform/version.h"
 #include "support/strings.h"
 
 namespace sepfmt::support {

@@ -1,6 +1,7 @@
 #include "support/paths.h"
 
-#include "platform/strings.h"
+#include "platform/code_page.h"
+#include "platform/path_runtime.h"
 #include "support/strings.h"
 
 namespace sepfmt::support {

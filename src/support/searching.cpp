@@ -1,4 +1,4 @@
-#include "platform/strings.h"
+#include "platform/code_page.h"
 #include "support/strings.h"
 
 // Searches by character: only the first byte of each character is compared,

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/code_page.h"
 #include "platform/dialog_text.h"
 #include "platform/dialogs.h"
 #include "platform/heap.h"
 #include "platform/modules.h"
-#include "platform/strings.h"
 
 namespace sepfmt::platform {
 namespace {

@@ -135,7 +135,8 @@ TEST_F(OptionsTest, ASeparatorLongerThanSixteenCharactersIsCut) {
 }
 
 TEST_F(OptionsTest, TheDialogsShowTheInstanceAndTheTemplates) {
-  ScriptedPresenter presenter({{"CharSepOptions", {}, {}, RPX_IDOK}, {"FmtOptDlg", {}, {}, RPX_IDOK}});
+  ScriptedPresenter presenter(
+      {{"CharSepOptions", {}, {}, RPX_IDOK}, {"FmtOptDlg", {}, {}, RPX_IDOK}});
   usePresenter(presenter);
   create(RPX_FORMAT_CHR);
   ASSERT_EQ(presenter.shown().size(), 2u);

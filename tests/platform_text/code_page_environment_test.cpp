@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/strings.h"
+#include "platform/code_page.h"
 
 namespace sepfmt::platform {
 namespace {

@@ -1,8 +1,9 @@
+#include "platform/code_page.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/strings.h"
 #include "scoped_platform.h"
 
 namespace sepfmt::platform {

@@ -1,8 +1,8 @@
+#include "platform/formatted_output.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "platform/strings.h"
 
 namespace sepfmt::platform {
 namespace {

@@ -1,10 +1,12 @@
+#include "platform/path_runtime.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <climits>
 #include <string>
 
-#include "platform/strings.h"
+#include "platform/code_page.h"
 #include "scoped_platform.h"
 
 namespace sepfmt::platform {

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "platform/strings.h"
+#include "platform/code_page.h"
+#include "platform/version.h"
 
 namespace sepfmt::testing {
 

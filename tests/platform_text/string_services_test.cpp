@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "platform/code_page.h"
 #include "platform/strings.h"
+#include "platform/version.h"
 #include "scoped_platform.h"
 
 namespace sepfmt::platform {

@@ -18,7 +18,7 @@ struct DialogAnswer {
   std::string templateName;                                 // the dialog this answer is meant for
   std::vector<std::pair<std::int16_t, std::string>> typed;  // edit id, new text
   std::vector<std::pair<std::int16_t, std::uint16_t>> ticked;  // check box id, state
-  std::int16_t pressed = RPX_IDOK;                                 // RPX_IDOK, RPX_IDCANCEL or -1
+  std::int16_t pressed = RPX_IDOK;                             // RPX_IDOK, RPX_IDCANCEL or -1
 };
 
 // A control as the presenter saw it before the answer was applied.

@@ -64,8 +64,8 @@ class WholeExportTest : public PluginTest {
 
   // A CHR instance whose user typed " | " and a quote of two apostrophes.
   RpxInstance *typedCharSep(const ReportBuilder &report) {
-    ScriptedPresenter presenter(
-        {{"CharSepOptions", {{1000, " | "}, {1001, "''"}}, {}, RPX_IDOK}, {"FmtOptDlg", {}, {}, RPX_IDOK}});
+    ScriptedPresenter presenter({{"CharSepOptions", {{1000, " | "}, {1001, "''"}}, {}, RPX_IDOK},
+                                 {"FmtOptDlg", {}, {}, RPX_IDOK}});
     usePresenter(presenter);
     RpxInstance *instance = create(RPX_FORMAT_CHR, nullptr, report.report());
     plugin().setDialogPresenter(nullptr, nullptr);

@@ -1,8 +1,9 @@
 // The test hooks that sepfmt-faults.so exports in addition to the entry points.
 #include "fault_hooks.h"
 
+#include "platform/code_page.h"
 #include "platform/heap.h"
-#include "platform/strings.h"
+#include "platform/version.h"
 
 #define SEPFMT_TEST_HOOK extern "C" __attribute__((visibility("default")))
 

@@ -129,7 +129,7 @@ TEST(ResourceTablesTest, GermanModuleKeepsLayoutAndSeparators) {
   const auto *table = static_cast<const ResourceTable *>(dlsym(module, "SepfmtResourceTable"));
   ASSERT_NE(version, nullptr);
   ASSERT_NE(table, nullptr);
-  EXPECT_EQ(version(), 0x05000000u);
+  EXPECT_EQ(version(), SEPFMT_RESOURCE_VERSION);
   expectTemplates(*table, false);
   EXPECT_STREQ(dialogOf(*table, "CharSepOptions")->controls[5].text, "Abbrechen");
   for (std::uint16_t id = 1000; id <= 1006; ++id) EXPECT_NE(textOf(*table, id), nullptr) << id;

@@ -1,0 +1,2 @@
+#include <tools/tool.h>
+#include <top/own.h>

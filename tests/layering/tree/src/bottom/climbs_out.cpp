@@ -1,0 +1,2 @@
+#include "../top/own.h"
+#include "base.h"

@@ -1,0 +1,2 @@
+#include "bottom/base.h"
+#include "top/own.h"
