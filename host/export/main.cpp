@@ -95,6 +95,10 @@ int main(int argc, char **argv) {
   app.add_option("--encoding", request.encoding,
                  "Convert the output from UTF-8 to an encoding iconv knows (e.g. ISO-8859-15)")
       ->type_name("NAME");
+  app.add_option("--data-connection", request.dataConnection,
+                 "Read the report's query from this SQLite file or PostgreSQL connection text "
+                 "(libpq's keywords or URI) instead of the report's own")
+      ->type_name("TEXT");
   app.add_flag("--list-formats", listFormatsOnly,
                "List the plug-in's formats and their file types");
   app.add_option(
