@@ -74,9 +74,9 @@ std::string ConnectionSecrets::redacted(std::string message) const {
 
 std::string ConnectionSecrets::malformedMessage(std::string libpqMessage) const {
   if (mayHoldPassword_)
-    return "the PostgreSQL connection text is malformed (libpq's words are left out: they "
+    return "the connection text is malformed (libpq's words are left out: they "
            "could show its password)";
-  return "the PostgreSQL connection text is malformed: " + redacted(std::move(libpqMessage));
+  return "the connection text is malformed: " + redacted(std::move(libpqMessage));
 }
 
 }  // namespace sepfmt::host

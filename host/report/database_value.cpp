@@ -34,13 +34,22 @@ const char *typeName(DatabaseType type) {
   return "a value";
 }
 
+// The value's text: its own, or that of its number.
+std::string_view textOf(const DatabaseValue &value, char (&buffer)[32]) {
+  if (!value.isNumber) return value.text;
+  const std::to_chars_result end = std::to_chars(buffer, buffer + sizeof buffer, value.number);
+  return std::string_view(buffer, static_cast<std::size_t>(end.ptr - buffer));
+}
+
 [[noreturn]] void doesNotFit(ValueKind kind, const DatabaseValue &value, const RowPlace &place) {
+  char buffer[32];
   std::string message = std::string(place.source) + ": row " + std::to_string(place.row) +
                         ", column \"" + std::string(place.column) + "\": ";
   if (value.type == DatabaseType::Binary)
     message += std::string(typeName(value.type));
   else
-    message += std::string(typeName(value.type)) + " \"" + std::string(value.text) + "\"";
+    message +=
+        std::string(typeName(value.type)) + " \"" + std::string(textOf(value, buffer)) + "\"";
   fail(ErrorKind::Report, message + " does not fit a " + kindName(kind) + " column");
 }
 
@@ -51,7 +60,8 @@ bool isNumberType(DatabaseType type) {
 
 void readNumber(Value &target, ValueKind kind, const DatabaseValue &value, const RowPlace &place) {
   if (!isNumberType(value.type)) doesNotFit(kind, value, place);
-  const std::optional<Decimal> number = Decimal::parse(value.text);
+  const std::optional<Decimal> number =
+      value.isNumber ? Decimal::fromInteger(value.number) : Decimal::parse(value.text);
   if (!number) doesNotFit(kind, value, place);
   if (isWholeNumberKind(kind)) {
     std::int64_t lowest = 0;
@@ -75,8 +85,8 @@ void readBoolean(Value &target, const DatabaseValue &value, const RowPlace &plac
       }
       break;
     case DatabaseType::Integer:
-      if (text == "0" || text == "1") {
-        target = text == "1";
+      if (value.isNumber ? value.number == 0 || value.number == 1 : text == "0" || text == "1") {
+        target = value.isNumber ? value.number == 1 : text == "1";
         return;
       }
       break;
@@ -98,7 +108,8 @@ void readBoolean(Value &target, const DatabaseValue &value, const RowPlace &plac
 
 void readText(Value &target, const DatabaseValue &value, const RowPlace &place, ValueKind kind) {
   if (value.type == DatabaseType::Binary) doesNotFit(kind, value, place);
-  std::string_view text = value.text;
+  char buffer[32];
+  std::string_view text = textOf(value, buffer);
   if (value.type == DatabaseType::Boolean) text = value.text == "t" ? "true" : "false";
   if (auto *kept = std::get_if<std::string>(&target))
     kept->assign(text);

@@ -29,6 +29,10 @@ enum class DatabaseType {
 struct DatabaseValue {
   DatabaseType type = DatabaseType::Null;
   std::string_view text;
+  // An Integer the database hands over as a number rather than a text:
+  // `text` is then empty.
+  bool isNumber = false;
+  std::int64_t number = 0;
 };
 
 // Where a value stands: the source (the database file, or the report for a

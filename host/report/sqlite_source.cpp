@@ -2,8 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <charconv>
-
 #include "host/core/host_error.h"
 #include "host/report/database_value.h"
 #include "host/report/result_columns.h"
@@ -11,6 +9,10 @@
 namespace sepfmt::host {
 
 namespace {
+
+// Read only: an export never changes its data. One thread uses the
+// connection, so SQLite takes no lock of its own around every call.
+constexpr int OpenFlags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
 
 // How long a read waits for a writer's lock before it gives up.
 constexpr int BusyTimeoutMilliseconds = 5000;
@@ -47,7 +49,7 @@ class SqliteSource : public RecordSource {
     // taken for a "file:" URI.
     const std::string fileName = path_.starts_with('/') ? path_ : "./" + path_;
     sqlite3 *database = nullptr;
-    const int opened = sqlite3_open_v2(fileName.c_str(), &database, SQLITE_OPEN_READONLY, nullptr);
+    const int opened = sqlite3_open_v2(fileName.c_str(), &database, OpenFlags, nullptr);
     database_.reset(database);
     if (opened != SQLITE_OK)
       fail(ErrorKind::DatabaseOpen, path_ + ": cannot open the SQLite database: " + lastError());
@@ -101,21 +103,17 @@ class SqliteSource : public RecordSource {
 
  private:
   DatabaseValue valueAt(int column) {
-    sqlite3_stmt *const statement = statement_.get();
-    switch (sqlite3_column_type(statement, column)) {
-      case SQLITE_INTEGER: {
-        const sqlite3_int64 number = sqlite3_column_int64(statement, column);
-        const std::to_chars_result end =
-            std::to_chars(number_, number_ + sizeof number_, static_cast<long long>(number));
-        return {DatabaseType::Integer,
-                std::string_view(number_, static_cast<std::size_t>(end.ptr - number_))};
-      }
+    // The column's value, read through once: every sqlite3_column_ call
+    // would look it up again.
+    sqlite3_value *const value = sqlite3_column_value(statement_.get(), column);
+    switch (sqlite3_value_type(value)) {
+      case SQLITE_INTEGER:
+        return {DatabaseType::Integer, {}, true, sqlite3_value_int64(value)};
       case SQLITE_FLOAT:
-        return {DatabaseType::Float,
-                shortestText(sqlite3_column_double(statement, column), number_)};
+        return {DatabaseType::Float, shortestText(sqlite3_value_double(value), number_)};
       case SQLITE_TEXT: {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
-        const int bytes = sqlite3_column_bytes(statement, column);
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+        const int bytes = sqlite3_value_bytes(value);
         return {DatabaseType::Text, std::string_view(text, static_cast<std::size_t>(bytes))};
       }
       case SQLITE_BLOB:
@@ -151,7 +149,7 @@ class SqliteSource : public RecordSource {
   std::vector<std::size_t> positions_;  // per report column: its column in the result
   unsigned long long rows_ = 0;
   bool done_ = false;
-  char number_[32];  // the text of a number of the current column
+  char number_[32];  // the text of a floating value of the current column
 };
 
 }  // namespace
