@@ -85,9 +85,14 @@ class SqliteSource : public RecordSource {
       done_ = true;
       return false;
     }
-    if (stepped != SQLITE_ROW)
+    if (stepped != SQLITE_ROW) {
+      // Before the first row, a fault that is not the file's is the
+      // query's: it writes to the read-only database, say.
+      if (rows_ == 0 && !isFileFault(stepped))
+        fail(ErrorKind::DatabaseQuery, path_ + ": SQLite refused the query: " + lastError());
       fail(ErrorKind::DatabaseRead,
            path_ + ": row " + std::to_string(rows_ + 1) + ": SQLite failed: " + lastError());
+    }
     ++rows_;
     record.resize(report_.columns.size());
     for (std::size_t c = 0; c < report_.columns.size(); ++c) {
