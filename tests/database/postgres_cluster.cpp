@@ -4,19 +4,18 @@
 #include <grp.h>
 #include <libpq-fe.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 namespace sepfmt::test {
@@ -25,6 +24,10 @@ namespace {
 
 // The system user the server runs as when the tests run as root.
 constexpr const char *ServerUser = "sepfmt-db";
+// Taken while the user is looked up or made (the second where the system
+// has no /run/lock).
+constexpr const char *UserLockFiles[] = {"/run/lock/sepfmt-db-user.lock",
+                                         "/tmp/sepfmt-db-user.lock"};
 // Where Debian puts each major version's server programs.
 constexpr const char *ServerVersionsFolder = "/usr/lib/postgresql";
 
@@ -78,18 +81,28 @@ int runProgram(const std::vector<std::string> &argv, const std::string &log, boo
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// The server's user, made when missing. Parallel test processes may try at
-// once: useradd then fails for all but one, or finds /etc/passwd locked.
+// The server's user, made when missing. Test processes side by side take
+// turns through a lock: useradd run at once by several of them can leave
+// none of their users behind.
 passwd serverUser() {
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    if (const passwd *user = getpwnam(ServerUser)) return *user;
+  int lock = -1;
+  for (const char *file : UserLockFiles) {
+    if (lock < 0) lock = open(file, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  }
+  if (lock < 0 || flock(lock, LOCK_EX) != 0)
+    throw std::runtime_error("cannot lock the making of the system user");
+  const passwd *user = getpwnam(ServerUser);
+  if (user == nullptr) {
     runProgram({"/usr/sbin/useradd", "--system", "--user-group", "--no-create-home", "--home-dir",
                 "/nonexistent", "--shell", "/usr/sbin/nologin", ServerUser},
                "/dev/null", false, 0, 0);
-    if (const passwd *user = getpwnam(ServerUser)) return *user;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    user = getpwnam(ServerUser);
   }
-  throw std::runtime_error(std::string("cannot make the system user ") + ServerUser);
+  const passwd found = user != nullptr ? *user : passwd{};
+  close(lock);
+  if (user == nullptr)
+    throw std::runtime_error(std::string("cannot make the system user ") + ServerUser);
+  return found;
 }
 
 }  // namespace
