@@ -96,8 +96,8 @@ int main(int argc, char **argv) {
                  "Convert the output from UTF-8 to an encoding iconv knows (e.g. ISO-8859-15)")
       ->type_name("NAME");
   app.add_option("--data-connection", request.dataConnection,
-                 "Read the report's query from this SQLite file or PostgreSQL connection text "
-                 "(libpq's keywords or URI) instead of the report's own")
+                 "Run the report's query on this SQLite file, or the PostgreSQL server of this "
+                 "libpq connection text or URI, instead of the report's own")
       ->type_name("TEXT");
   app.add_flag("--list-formats", listFormatsOnly,
                "List the plug-in's formats and their file types");

@@ -73,8 +73,11 @@ class SqliteSource : public RecordSource {
            path_ + ": the query holds more than one statement; a report runs one");
 
     std::vector<std::string> names;
-    for (int i = 0; i < sqlite3_column_count(statement_.get()); ++i)
-      names.emplace_back(sqlite3_column_name(statement_.get(), i));
+    for (int i = 0; i < sqlite3_column_count(statement_.get()); ++i) {
+      const char *name = sqlite3_column_name(statement_.get(), i);
+      if (name == nullptr) fail(ErrorKind::DatabaseQuery, path_ + ": " + lastError());
+      names.emplace_back(name);
+    }
     positions_ = matchResultColumns(report, names, path_);
   }
 
