@@ -3,7 +3,8 @@
 # all figures side by side with the goals: the export through sepfmt.so
 # against a direct writer, libcsv and Python's csv.writer (in one process,
 # with paired interleaved ratios), instructions per field from callgrind, and
-# sepfmt-export end to end against a Python script, with peak memory.
+# sepfmt-export end to end against a Python script, with peak memory, and
+# from database queries against sqlite3 -csv and psql's COPY.
 #   scripts/bench.sh            build in build/bench, results in build/bench/results
 # SEPFMT_BENCH_BUILD names another build directory.
 set -euo pipefail
@@ -58,6 +59,9 @@ for size in 100k 1m; do
   measure python-csv "$rows" "$python" bench/python_csv_roundtrip.py \
     "$results/$size/table.csv" "$results/$size/python.csv"
 done
+
+echo "== from a database query: SQLite and PostgreSQL against their own CSV writers"
+bench/database_bench.sh "$build" "$results"
 
 echo
 echo "== machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"

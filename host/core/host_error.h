@@ -18,6 +18,11 @@ enum class ErrorKind {
   Encoding,  // the output could not be converted to the chosen encoding
   Status,    // an entry point answered a non-zero status
   Terminal,  // the dialogs need a terminal and there is none
+  // The report's database: it cannot be opened or reached, it refused the
+  // query, or it failed (or went away) while its rows were read.
+  DatabaseOpen,
+  DatabaseQuery,
+  DatabaseRead,
 };
 
 class HostError : public std::runtime_error {

@@ -21,6 +21,12 @@ int exitCodeFor(const HostError &error) {
       return ExitEncoding;
     case ErrorKind::Terminal:
       return ExitTerminal;
+    case ErrorKind::DatabaseOpen:
+      return ExitDatabaseOpen;
+    case ErrorKind::DatabaseQuery:
+      return ExitDatabaseQuery;
+    case ErrorKind::DatabaseRead:
+      return ExitDatabaseRead;
     case ErrorKind::Status:
       break;
   }
@@ -52,7 +58,10 @@ const char *exitCodeTable() {
          "  15  the plug-in found the report inconsistent (StatusNullPointer)\n"
          "  16  an options dialog was cancelled (StatusCancelled)\n"
          "  17  the plug-in's resource module lacks a text (StatusTextMissing)\n"
-         "  19  the plug-in answered a status it does not define\n";
+         "  19  the plug-in answered a status it does not define\n"
+         "  20  the report's database cannot be opened or reached\n"
+         "  21  the database refused the report's query\n"
+         "  22  the database failed or went away while its rows were read\n";
 }
 
 }  // namespace sepfmt::host

@@ -19,6 +19,9 @@ inline constexpr int ExitOptions = 7;         // a missing or malformed options 
 inline constexpr int ExitTerminal = 8;        // --dialogs without a terminal
 inline constexpr int ExitStatusBase = 10;     // + StatusNoMemory ... StatusTextMissing
 inline constexpr int ExitUnknownStatus = 19;  // a status the plug-in does not define
+inline constexpr int ExitDatabaseOpen = 20;   // the database cannot be opened or reached
+inline constexpr int ExitDatabaseQuery = 21;  // the database refused the query
+inline constexpr int ExitDatabaseRead = 22;   // the database failed while its rows were read
 
 int exitCodeFor(const HostError &error);
 // The help text's table of exit codes.

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "host/core/display_text.h"
 #include "host/core/host_error.h"
@@ -82,6 +83,22 @@ const ReportDescription &emptyReport() {
   return report;
 }
 
+// --data-connection: another SQLite file (relative to the current folder,
+// as every path of the command line) or PostgreSQL connection text.
+void useDataConnection(ReportModel &model, const std::string &connection) {
+  switch (model.data.source) {
+    case DataSource::Sqlite:
+      model.data.path = std::filesystem::absolute(connection).string();
+      return;
+    case DataSource::Postgres:
+      model.data.connection = connection;
+      return;
+    default:
+      fail(ErrorKind::Usage,
+           "--data-connection belongs to a report whose data comes from a database query");
+  }
+}
+
 }  // namespace
 
 void useProfile(const std::string &path) {
@@ -98,7 +115,8 @@ void runExport(const ExportRequest &request) {
       fail(ErrorKind::Terminal, "--dialogs needs a terminal, and this process has none");
   }
 
-  const ReportModel model = readReportFile(request.reportPath);
+  ReportModel model = readReportFile(request.reportPath);
+  if (request.dataConnection) useDataConnection(model, *request.dataConnection);
   const HostReport report(model);
   std::unique_ptr<RecordSource> source = openRecordSource(model);
 

@@ -22,6 +22,8 @@ struct ExportRequest {
   bool bom = false;
   std::optional<std::string> encoding;
   std::optional<std::string> plugin;
+  // Replaces the report's database: an SQLite file or a PostgreSQL connection text.
+  std::optional<std::string> dataConnection;
 };
 
 // Throws HostError; the caller names it and exits with its code.

@@ -95,6 +95,10 @@ int main(int argc, char **argv) {
   app.add_option("--encoding", request.encoding,
                  "Convert the output from UTF-8 to an encoding iconv knows (e.g. ISO-8859-15)")
       ->type_name("NAME");
+  app.add_option("--data-connection", request.dataConnection,
+                 "Run the report's query on this SQLite file, or the PostgreSQL server of this "
+                 "libpq connection text or URI, instead of the report's own")
+      ->type_name("TEXT");
   app.add_flag("--list-formats", listFormatsOnly,
                "List the plug-in's formats and their file types");
   app.add_option(

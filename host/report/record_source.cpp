@@ -9,6 +9,8 @@
 #include <fstream>
 
 #include "host/core/host_error.h"
+#include "host/report/postgres_source.h"
+#include "host/report/sqlite_source.h"
 
 namespace sepfmt::host {
 
@@ -386,6 +388,10 @@ std::unique_ptr<RecordSource> openRecordSource(const ReportModel &report) {
       return std::make_unique<CsvSource>(report);
     case DataSource::JsonLines:
       return std::make_unique<JsonLinesSource>(report);
+    case DataSource::Sqlite:
+      return openSqliteSource(report);
+    case DataSource::Postgres:
+      return openPostgresSource(report);
   }
   return nullptr;
 }

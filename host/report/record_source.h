@@ -1,6 +1,6 @@
 // The records of a report, one at a time: from the report file itself, or
-// streamed from a CSV or JSON Lines file so that memory stays flat however
-// long the data is.
+// streamed from a CSV or JSON Lines file or a database query so that memory
+// stays flat however long the data is.
 #pragma once
 
 #include <memory>

@@ -67,13 +67,15 @@ struct GridModel {
   std::optional<std::string> totalLabel;  // a total row and column when set
 };
 
-enum class DataSource { Inline, Csv, JsonLines };
+enum class DataSource { Inline, Csv, JsonLines, Sqlite, Postgres };
 
 struct DataModel {
   DataSource source = DataSource::Inline;
   nlohmann::json records = nlohmann::json::array();  // DataSource::Inline
-  std::string path;                                  // files, resolved
+  std::string path;                                  // files and SQLite databases, resolved
   char delimiter = ',';                              // DataSource::Csv
+  std::string connection;  // DataSource::Postgres: libpq's connection text (may hold a password)
+  std::string query;       // the databases: the SQL whose rows are the records
 };
 
 struct ReportModel {

@@ -299,6 +299,10 @@ class Parser {
       model_.data.records = data;
       return;
     }
+    if (data.is_object() && (data.contains("sqlite") || data.contains("postgres"))) {
+      parseDatabaseData(data);
+      return;
+    }
     requireObject(data, "\"data\"", {"csv", "jsonl", "delimiter"});
     const bool csv = data.contains("csv");
     if (csv == data.contains("jsonl"))
@@ -313,6 +317,31 @@ class Parser {
       if (!csv || delimiter.size() != 1) fail("\"delimiter\" is one character of a CSV data file");
       model_.data.delimiter = delimiter[0];
     }
+  }
+
+  // The rows of a query: on an SQLite file (relative to the report's
+  // folder) or on a PostgreSQL server.
+  void parseDatabaseData(const json &data) {
+    requireObject(data, "\"data\"", {"sqlite", "postgres", "query"});
+    const bool sqlite = data.contains("sqlite");
+    if (sqlite == data.contains("postgres"))
+      fail("\"data\" names one database: \"sqlite\" or \"postgres\"");
+    if (sqlite) {
+      model_.data.source = DataSource::Sqlite;
+      model_.data.path = besideReport(text(data["sqlite"], "the SQLite database file name"));
+    } else {
+      // Never shown in a message: the text may hold a password.
+      model_.data.source = DataSource::Postgres;
+      model_.data.connection = text(data["postgres"], "the PostgreSQL connection text");
+    }
+    model_.data.query = text(member(data, "query", "a database's \"data\""), "\"query\"");
+    if (model_.data.query.find_first_not_of(" \t\r\n") == std::string::npos)
+      fail("\"query\" is empty");
+  }
+
+  std::string besideReport(const std::filesystem::path &file) const {
+    return file.is_absolute() ? file.string()
+                              : (std::filesystem::path(model_.path).parent_path() / file).string();
   }
 
   ReportModel model_;
