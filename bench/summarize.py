@@ -75,7 +75,9 @@ def main():
     ]
     for name, label in lines:
         entry = bench[name]
-        print(f"{label:34} {entry['real_time']:8.1f} {entry['ns_per_field']:9.2f} "
+        # The median run, as ns/field and MB/s give it.
+        milliseconds = entry["ns_per_field"] * fields / 1e6
+        print(f"{label:34} {milliseconds:8.1f} {entry['ns_per_field']:9.2f} "
               f"{entry['MB_per_s']:8.1f} {instructions.get(name, float('nan')):12.1f}")
     for key, label in (("memory_s", "Python csv.writer into memory"),
                        ("file_s", "Python csv.writer into a file")):
@@ -126,7 +128,7 @@ def main():
         if instr_limit is not None:
             goal(f"{label}: instructions, at most {instr_limit}", instr, instr_limit,
                  instr <= instr_limit)
-    export_seconds = bench["export/record/report"]["real_time"] / 1e3
+    export_seconds = bench["export/record/report"]["ns_per_field"] * fields / 1e9
     python_ratio = python["memory_s"] / export_seconds * fields / python["fields"]
     print(f"{'Python csv.writer (memory) / export record/report':52} {python_ratio:7.2f}")
     goal("export record/report ahead of Python's csv.writer (python/export above 1)",
