@@ -1,9 +1,11 @@
 // Every in-process figure side by side, in one run: the export through the
-// real sepfmt.so in each variant, the direct writer as the limit, libcsv's
-// two writers as peers, and paired interleaved runs for the ratios.
+// real sepfmt.so in each variant, in joined writes and piece by piece, the
+// direct writer as the limit, the design steps between them, libcsv's two
+// writers as peers, and paired interleaved runs for the ratios.
 //
 // Counters: ns_per_field (wall time of one field), MB_per_s; the paired
-// benchmarks add ratio (median over the pairs of this time / that time).
+// benchmarks add ratio (median over the pairs of this time / that time),
+// each repeated so the summary can show the spread between repetitions.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,14 +24,16 @@ namespace sepfmt::bench {
 namespace {
 
 constexpr Variant AllVariants[] = {Variant::ReportPath, Variant::ValuePath, Variant::Grid};
+constexpr WriteForm BothForms[] = {WriteForm::Joined, WriteForm::Pieces};
 constexpr int PairCount = 9;
+constexpr int PairRepetitions = 5;
 
 // One whole writer run; the bytes it produced, 0 on failure.
 using Writer = std::function<std::size_t()>;
 
-Writer exportWriter(Variant variant) {
-  return [variant] {
-    PluginExport &job = benchExport(variant);
+Writer exportWriter(Variant variant, WriteForm form = WriteForm::Joined) {
+  return [variant, form] {
+    PluginExport &job = benchExport(variant, form);
     return job.run() == StatusOk ? benchBuffer().size() : 0;
   };
 }
@@ -37,6 +41,12 @@ Writer exportWriter(Variant variant) {
 Writer directWriter(Variant variant) {
   return [variant] {
     return writeDirect(benchTable(), variant, benchBuffer()) ? benchBuffer().size() : 0;
+  };
+}
+
+Writer linesWriter() {
+  return [] {
+    return writeLines(benchTable(), benchPieceServices(), benchBuffer()) ? benchBuffer().size() : 0;
   };
 }
 
@@ -126,86 +136,70 @@ void runPair(benchmark::State &state, const Writer &measured, const Writer &refe
   state.counters["ratio"] = median(ratios);
 }
 
+void registerWriter(const std::string &name, const Writer &writer) {
+  benchmark::RegisterBenchmark(name.c_str(),
+                               [writer](benchmark::State &state) { runWriter(state, writer); })
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+}
+
+// A pair is run PairRepetitions times; the summary takes the median of
+// their ratios and shows their spread.
+void registerPair(const std::string &name, const Writer &measured, const Writer &reference) {
+  benchmark::RegisterBenchmark(
+      name.c_str(),
+      [measured, reference](benchmark::State &state) { runPair(state, measured, reference); })
+      ->UseManualTime()
+      ->Iterations(PairCount)
+      ->Repetitions(PairRepetitions)
+      ->Unit(benchmark::kMillisecond);
+}
+
 void registerAll() {
-  for (const Variant variant : AllVariants) {
-    const std::string name = variantName(variant);
-    benchmark::RegisterBenchmark(
-        ("export/" + name).c_str(),
-        [variant](benchmark::State &state) { runWriter(state, exportWriter(variant)); })
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+  for (const WriteForm form : BothForms) {
+    for (const Variant variant : AllVariants) {
+      registerWriter(std::string(exportName(form)) + "/" + variantName(variant),
+                     exportWriter(variant, form));
+    }
   }
-  for (const Variant variant : {Variant::ReportPath, Variant::Grid}) {
-    const std::string name = variant == Variant::Grid ? "grid" : "record";
-    benchmark::RegisterBenchmark(
-        ("direct/" + name).c_str(),
-        [variant](benchmark::State &state) { runWriter(state, directWriter(variant)); })
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-  }
+  registerWriter("direct/record", directWriter(Variant::ReportPath));
+  registerWriter("direct/grid", directWriter(Variant::Grid));
+  registerWriter("steps/lines", linesWriter());
+  registerPair("paired/lines_vs_direct/record", linesWriter(), directWriter(Variant::ReportPath));
   for (const bool withHeap : {false, true}) {
     const std::string name = withHeap ? "pieces+heap" : "pieces";
-    benchmark::RegisterBenchmark(
-        ("steps/" + name).c_str(),
-        [withHeap](benchmark::State &state) { runWriter(state, piecesWriter(withHeap)); })
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("paired/" + name + "_vs_direct/record").c_str(),
-                                 [withHeap](benchmark::State &state) {
-                                   runPair(state, piecesWriter(withHeap),
-                                           directWriter(Variant::ReportPath));
-                                 })
-        ->UseManualTime()
-        ->Iterations(PairCount)
-        ->Unit(benchmark::kMillisecond);
+    registerWriter("steps/" + name, piecesWriter(withHeap));
+    registerPair("paired/" + name + "_vs_direct/record", piecesWriter(withHeap),
+                 directWriter(Variant::ReportPath));
   }
-  benchmark::RegisterBenchmark(
-      "libcsv/csv_write_memory",
-      [](benchmark::State &state) { runWriter(state, libcsvMemoryWriter()); })
-      ->UseManualTime()
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark(
-      "libcsv/csv_fwrite_file",
-      [](benchmark::State &state) { runWriter(state, libcsvFileWriter()); })
-      ->UseManualTime()
-      ->Unit(benchmark::kMillisecond);
+  registerWriter("libcsv/csv_write_memory", libcsvMemoryWriter());
+  registerWriter("libcsv/csv_fwrite_file", libcsvFileWriter());
 
-  for (const Variant variant : AllVariants) {
-    const std::string name = std::string("paired/export_vs_direct/") + variantName(variant);
-    benchmark::RegisterBenchmark(name.c_str(),
-                                 [variant](benchmark::State &state) {
-                                   runPair(state, exportWriter(variant), directWriter(variant));
-                                 })
-        ->UseManualTime()
-        ->Iterations(PairCount)
-        ->Unit(benchmark::kMillisecond);
+  for (const WriteForm form : BothForms) {
+    for (const Variant variant : AllVariants) {
+      registerPair(std::string("paired/") + exportName(form) + "_vs_direct/" + variantName(variant),
+                   exportWriter(variant, form), directWriter(variant));
+    }
   }
-  benchmark::RegisterBenchmark("paired/export_vs_csv_write_memory/record/report",
-                               [](benchmark::State &state) {
-                                 runPair(state, exportWriter(Variant::ReportPath),
-                                         libcsvMemoryWriter());
-                               })
-      ->UseManualTime()
-      ->Iterations(PairCount)
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("paired/export_vs_csv_fwrite_file/record/report",
-                               [](benchmark::State &state) {
-                                 runPair(state, exportWriter(Variant::ReportPath),
-                                         libcsvFileWriter());
-                               })
-      ->UseManualTime()
-      ->Iterations(PairCount)
-      ->Unit(benchmark::kMillisecond);
+  registerPair("paired/export-pieces_vs_pieces+heap/record/report",
+               exportWriter(Variant::ReportPath, WriteForm::Pieces), piecesWriter(true));
+  registerPair("paired/export_vs_csv_write_memory/record/report", exportWriter(Variant::ReportPath),
+               libcsvMemoryWriter());
+  registerPair("paired/export_vs_csv_fwrite_file/record/report", exportWriter(Variant::ReportPath),
+               libcsvFileWriter());
 }
 
 // The export and the design steps must write what the direct writer writes,
 // or the comparison means nothing.
 bool exportsMatchDirectWriter() {
-  for (const Variant variant : AllVariants) {
-    const std::string difference = compareWithDirect(variant);
-    if (!difference.empty()) {
-      std::fprintf(stderr, "%s: %s\n", variantName(variant), difference.c_str());
-      return false;
+  for (const WriteForm form : BothForms) {
+    for (const Variant variant : AllVariants) {
+      const std::string difference = compareWithDirect(variant, form);
+      if (!difference.empty()) {
+        std::fprintf(stderr, "%s/%s: %s\n", exportName(form), variantName(variant),
+                     difference.c_str());
+        return false;
+      }
     }
   }
   const std::string difference = compareStepsWithDirect();

@@ -3,6 +3,7 @@
 // column's value, a constant, or a running summary), texts are rendered by
 // the field's own format or by the plug-in's NumberFormatSpec and
 // DateFormatSpec, and the output goes to a sink that reports what it took.
+// The record asks for joined writes: the sink takes bytes in any amount.
 // No exception leaves a callback: a failure becomes a host status and is
 // kept for the caller to report.
 #pragma once

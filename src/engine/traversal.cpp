@@ -21,11 +21,15 @@ std::uint16_t ExportFormat::processRecord(std::uint16_t groupsEnded, std::uint16
   // Only a started job has a complete section table to walk.
   if (job == nullptr || report == nullptr) return StatusNullPointer;
   if (groupCount != 0 && groupSections == nullptr) return StatusNullPointer;
+  // Whatever the record wrote reaches the host before the entry point returns.
+  return output.handOver(writeRecord(groupsEnded, closingFlag));
+}
 
+std::uint16_t ExportFormat::writeRecord(std::uint16_t groupsEnded, std::uint16_t closingFlag) {
   ++recordCount;
   const std::uint16_t firstRecord = recordCount == 1 ? 1 : 0;
   lineHasText = 0;
-  pendingSeparator = lineStart();
+  pendLineStart();
   const bool recordMode = report->mode != GridMode;
   // More levels than the report has end only the levels it has.
   const std::uint16_t levelsEnded = groupsEnded > groupCount ? groupCount : groupsEnded;
@@ -69,7 +73,7 @@ std::uint16_t ExportFormat::processRecord(std::uint16_t groupsEnded, std::uint16
       if (status != StatusOk) return status;
     }
   }
-  if (lineHasText != 0) return writeString(LineEnd);
+  if (lineHasText != 0) return output.put(LineEnd.data(), LineEnd.size());
   return StatusOk;
 }
 
@@ -115,13 +119,19 @@ std::uint16_t ExportFormat::processSectionObjects(const SectionInfo *section) {
       }
       continue;
     }
-    for (std::uint32_t index = 0; index < section->objectCount; ++index) {
-      const ReportObject *object = section->objects[index];
+    // The report's records do not change during the job: each count and
+    // array is read once per object.
+    const std::uint32_t objectCount = section->objectCount;
+    const ReportObject *const *objects = section->objects;
+    for (std::uint32_t index = 0; index < objectCount; ++index) {
+      const ReportObject *object = objects[index];
       if (object == nullptr) return StatusNullPointer;
       if (object->auxCount != 0 && object->auxItems == nullptr) return StatusNullPointer;
-      if (object->fieldCount != 0 && object->fields == nullptr) return StatusNullPointer;
-      for (std::uint32_t field = 0; field < object->fieldCount; ++field) {
-        const std::uint16_t status = writeField(object->fields[field]);
+      const std::uint32_t fieldCount = object->fieldCount;
+      const FieldItem *const *fields = object->fields;
+      if (fieldCount != 0 && fields == nullptr) return StatusNullPointer;
+      for (std::uint32_t field = 0; field < fieldCount; ++field) {
+        const std::uint16_t status = writeField(fields[field]);
         if (status != StatusOk) return status;
       }
     }
@@ -130,7 +140,7 @@ std::uint16_t ExportFormat::processSectionObjects(const SectionInfo *section) {
 }
 
 std::uint16_t ExportFormat::writeCellRow(const CellRow *row, std::uint16_t columnCount) {
-  pendingSeparator = lineStart();
+  pendLineStart();
   for (std::uint32_t column = 0; column < columnCount; ++column) {
     const CellItem *cell = row->cells[column];
     std::uint16_t status = StatusOk;
@@ -143,13 +153,13 @@ std::uint16_t ExportFormat::writeCellRow(const CellRow *row, std::uint16_t colum
     }
     if (status != StatusOk) return status;
   }
-  return writeString(LineEnd);
+  return output.put(LineEnd.data(), LineEnd.size());
 }
 
 std::uint16_t ExportFormat::writeEmptyField() {
-  const std::uint16_t status = writeString(pendingSeparator);
+  const std::uint16_t status = output.put(pendingSeparator, pendingSeparatorLength);
   if (status != StatusOk) return status;
-  pendingSeparator = separator;
+  pendSeparator();
   return StatusOk;
 }
 

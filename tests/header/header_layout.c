@@ -9,6 +9,10 @@ LAYOUT_CHECK(char_sep_block_fixed, sizeof(CharSepOptionBlock) == RPX_CHARSEP_BLO
 LAYOUT_CHECK(char_sep_block_separator, offsetof(CharSepOptionBlock, separator) == 7);
 LAYOUT_CHECK(char_sep_record, sizeof(CharSepOptionRecord) == 7 + sizeof(char *));
 LAYOUT_CHECK(char_sep_record_pointer, offsetof(CharSepOptionRecord, separator) == 7);
+LAYOUT_CHECK(job_capabilities_last,
+             offsetof(JobServices, capabilities) ==
+                 offsetof(JobServices, writeOutput) + sizeof(RpxWriteOutput));
+LAYOUT_CHECK(joined_writes_bit, RPX_JOB_JOINED_WRITES == 1);
 
 /* The constants are constant expressions in C too: array sizes, case labels. */
 LAYOUT_CHECK(separator_buffer, sizeof(char[RPX_SEPARATOR_MAX + 1]) == 17);
@@ -56,6 +60,8 @@ size_t sepfmt_c_layout(int which) {
       return offsetof(JobServices, writeOutput);
     case 11:
       return offsetof(FormattedText, part5);
+    case 12:
+      return offsetof(JobServices, capabilities);
     default:
       return 0;
   }

@@ -60,6 +60,7 @@ IN_ORDER(JobServices, getReportText, getFieldValue);
 IN_ORDER(JobServices, getFieldValue, formatValue);
 IN_ORDER(JobServices, formatValue, getCellList);
 IN_ORDER(JobServices, getCellList, writeOutput);
+IN_ORDER(JobServices, writeOutput, capabilities);
 IN_ORDER(FormatCatalogue, count, entries);
 IN_ORDER(FormatEntry, displayName, formatId);
 IN_ORDER(FormatEntry, formatId, reserved);
@@ -105,6 +106,13 @@ static_assert(offsetof(NumberFormatSpec, thousandsChar) == 30);
 static_assert(offsetof(NumberFormatSpec, decimalChar) == 31);
 static_assert(offsetof(DateFormatSpec, dateOrder) == 8);
 
+// The capabilities come after every member an older host fills in, so its
+// record, of the older size, ends right before them.
+static_assert(offsetof(JobServices, capabilities) ==
+              offsetof(JobServices, writeOutput) + sizeof(RpxWriteOutput));
+static_assert(sizeof(JobServices::capabilities) == 4);
+static_assert(RPX_JOB_JOINED_WRITES == 1u);
+
 TEST(HeaderLayout, CAndCppAgreeOnEverySize) {
   const size_t cppLayout[] = {sizeof(ReportDescription),
                               sizeof(SectionInfo),
@@ -117,7 +125,8 @@ TEST(HeaderLayout, CAndCppAgreeOnEverySize) {
                               sizeof(CharSepOptionRecord),
                               sizeof(RpxDialogView),
                               offsetof(JobServices, writeOutput),
-                              offsetof(FormattedText, part5)};
+                              offsetof(FormattedText, part5),
+                              offsetof(JobServices, capabilities)};
   for (int which = 0; which < static_cast<int>(std::size(cppLayout)); ++which) {
     EXPECT_EQ(sepfmt_c_layout(which), cppLayout[which]) << "layout item " << which;
   }
