@@ -38,6 +38,9 @@ class JobHost {
   // The failure behind the last host status a callback answered.
   const std::optional<HostError> &failure() const { return failure_; }
   std::uint16_t failureStatus() const { return failureStatus_; }
+  // Whether a number with a decimal comma went to the plug-in's field path,
+  // which removes every comma from a number.
+  bool droppedDecimalComma() const { return droppedDecimalComma_; }
 
  private:
   static JobHost &self(void *context) { return *static_cast<JobHost *>(context); }
@@ -76,6 +79,9 @@ class JobHost {
   // The text of the next answer, to render into, and the answer made of it.
   RenderedText &nextAnswerText() { return answerTexts_[nextAnswer_]; }
   const FormattedText *answer();
+  // The answer of the rendered text into `textOut`; a text longer than the
+  // plug-in can write is refused as a fault of the report.
+  std::uint16_t giveAnswer(const HostField &field, const FormattedText **textOut);
   // An answer of texts that stay valid by themselves.
   const FormattedText *answer(const char *prefix, const char *text, const char *suffix = nullptr);
   const FormattedText *answer(const char *text) { return answer(nullptr, text); }
@@ -106,6 +112,7 @@ class JobHost {
   int nextAnswer_ = 0;
   std::optional<HostError> failure_;
   std::uint16_t failureStatus_ = 0;
+  bool droppedDecimalComma_ = false;
 };
 
 }  // namespace sepfmt::host

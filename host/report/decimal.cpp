@@ -130,6 +130,28 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
   return Decimal(negative ? -mantissa : mantissa, scale);
 }
 
+bool Decimal::hasNumberForm(std::string_view text) {
+  std::size_t pos = 0;
+  auto digits = [&] {
+    const std::size_t start = pos;
+    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') ++pos;
+    return pos - start;
+  };
+  if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) ++pos;
+  std::size_t mantissaDigits = digits();
+  if (pos < text.size() && text[pos] == '.') {
+    ++pos;
+    mantissaDigits += digits();
+  }
+  if (mantissaDigits == 0) return false;
+  if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
+    ++pos;
+    if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) ++pos;
+    if (digits() == 0) return false;
+  }
+  return pos == text.size();
+}
+
 bool Decimal::isInteger() const {
   return scale_ == 0 || mantissa_ % pow10(scale_) == 0;
 }
