@@ -131,8 +131,8 @@ unsigned long long runExportJob(const EntryPoints &entryPoints, const FormatInst
   groupOrder.report(warn);
   if (host.droppedDecimalComma() && warn)
     warn(JobWarning::DecimalComma,
-         "the decimal mark is a comma, and the plug-in removes every comma from a number, "
-         "so 1234,50 is written 123450");
+         "numbers have a decimal comma, and the plug-in removes every comma from a number "
+         "(1234,50 is written 123450)");
   return count;
 }
 

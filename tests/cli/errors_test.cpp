@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                   report(GoodData),
                   {"-f", "chr", "--separator", "12345678901234567"},
                   2,
-                  "longer than 16 characters"},
+                  "17 bytes, more than 16"},
         ErrorCase{"unknown_encoding",
                   report(GoodData),
                   {"--encoding", "NO-SUCH-CODE"},
