@@ -155,6 +155,10 @@ int main(int argc, char **argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError &error) {
     const int code = app.exit(error);
+    if (dynamic_cast<const CLI::ExcludesError *>(&error) != nullptr)
+      std::fprintf(stderr,
+                   "sepfmt-export: the settings come from one place: the command line "
+                   "(--separator, --quote, --same-...), --options FILE or --dialogs\n");
     if (missingFile) return exitCodeFor(HostError(*missingFile, ""));
     return code == 0 ? ExitOk : ExitUsage;
   }
