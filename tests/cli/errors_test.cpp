@@ -214,6 +214,55 @@ TEST(BadOutput, UnwritableDirectoryIsNamed) {
       << result.err;
 }
 
+// A writable file in a folder that is not: the export cannot create its
+// temporary file there, and says so. Root writes anywhere, so the command
+// then runs as nobody.
+TEST(BadOutput, AReadOnlyFolderNamesTheTemporaryFile) {
+  const std::string dir = makeTempDir();
+  writeFile(dir + "/report.json", report(GoodData));
+  writeFile(dir + "/out.csv", "previous export\r\n");
+  chmod((dir + "/out.csv").c_str(), 0666);
+  chmod(dir.c_str(), 0555);
+  std::vector<std::string> arguments = {"--profile", dataPath("plain.ini"), "-o",
+                                        dir + "/out.csv", dir + "/report.json"};
+  const CommandResult result =
+      geteuid() == 0 ? runCommand("/usr/bin/setpriv",
+                                  [&] {
+                                    std::vector<std::string> asNobody = {
+                                        "--reuid=65534", "--regid=65534", "--clear-groups",
+                                        SEPFMT_EXPORT_PATH};
+                                    asNobody.insert(asNobody.end(), arguments.begin(),
+                                                    arguments.end());
+                                    return asNobody;
+                                  }())
+                     : runExport(arguments);
+  chmod(dir.c_str(), 0700);
+  EXPECT_EQ(result.exitCode, 5) << result.err;
+  EXPECT_NE(result.err.find("cannot create the temporary file in " + dir +
+                            " that the export is written to before it replaces " + dir +
+                            "/out.csv: Permission denied"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(readFile(dir + "/out.csv"), "previous export\r\n");
+}
+
+// A profile that is a pipe would stop the plug-in on its read: refused,
+// whether --profile or the environment names it.
+TEST(BadInput, AProfileThatIsAPipeIsRefused) {
+  const std::string dir = makeTempDir();
+  ASSERT_EQ(mkfifo((dir + "/win.ini").c_str(), 0600), 0);
+  writeFile(dir + "/report.json", report(GoodData));
+  for (const CommandResult &result :
+       {runExport({"--profile", dir + "/win.ini", dir + "/report.json"}),
+        runExport({dir + "/report.json"}, {"SEPFMT_PROFILE=" + dir + "/win.ini"})}) {
+    EXPECT_EQ(result.exitCode, 2) << result.err;
+    EXPECT_NE(result.err.find("the profile " + dir + "/win.ini is not a regular file"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.out, "");
+  }
+}
+
 // A full disk, both when the last buffer fails at the end and when the
 // export fills the buffer many times over and fails in the middle.
 TEST(BadOutput, FullDiskFailsTheExport) {
