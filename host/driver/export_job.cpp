@@ -77,7 +77,7 @@ class GroupOrderWarning {
   void report(const WarningListener &warn) const {
     if (count_ == 0 || !warn) return;
     warn(JobWarning::GroupOrder,
-         first_ + (count_ > 1 ? " (and " + std::to_string(count_ - 1) + " more groups)" : "") +
+         first_ + (count_ > 1 ? " (and " + std::to_string(count_ - 1) + " more)" : "") +
              "; the records must come in group order, or a group's summaries come out split");
   }
 
