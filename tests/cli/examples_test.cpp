@@ -113,6 +113,25 @@ TEST(ExampleExport, WritesAFileThroughATemporaryOne) {
   EXPECT_EQ(listDir(dir), std::vector<std::string>{"sales.csv"});
 }
 
+TEST(Command, SaysItsVersion) {
+  const CommandResult result = runExport({"--version"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out.rfind("sepfmt-export 1.", 0), 0u) << result.out;
+}
+
+// SEPFMT_PLUGIN names the plug-in when --plugin does not.
+TEST(Command, TakesThePluginFromTheEnvironment) {
+  const std::vector<std::string> arguments = {"--profile", dataPath("plain.ini"),
+                                              examplePath("sales.json")};
+  const CommandResult found = runExport(arguments, {"SEPFMT_PLUGIN=" SEPFMT_PLUGIN_PATH});
+  EXPECT_EQ(found.exitCode, 0) << found.err;
+  EXPECT_EQ(found.out, readFile(expectedPath("sales.csv")));
+  const CommandResult missing = runExport(arguments, {"SEPFMT_PLUGIN=/nonexistent/sepfmt.so"});
+  EXPECT_EQ(missing.exitCode, 4) << missing.err;
+  EXPECT_NE(missing.err.find("plug-in not found: /nonexistent/sepfmt.so"), std::string::npos)
+      << missing.err;
+}
+
 // Python's csv module reads a CSV export whose fields hold no quote
 // characters back to the values the plug-in wrote.
 TEST(ExampleExport, ReadsBackWithPythonsCsvModule) {
