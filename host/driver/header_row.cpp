@@ -80,9 +80,8 @@ ReportModel headerRowReport(const ReportModel &model) {
   return header;
 }
 
-void writeHeaderRow(const PluginSession &session, const ReportModel &model,
-                    std::uint32_t formatId, const std::vector<std::uint8_t> &block,
-                    OutputSink &sink) {
+void writeHeaderRow(const PluginSession &session, const ReportModel &model, std::uint32_t formatId,
+                    const std::vector<std::uint8_t> &block, OutputSink &sink) {
   const ReportModel header = headerRowReport(model);
   const HostReport report(header);
   const FormatInstance instance(session, report.description(), formatId, block.data());

@@ -26,8 +26,7 @@ std::string fieldTitle(const ReportModel &model, const FieldModel &field);
 ReportModel headerRowReport(const ReportModel &model);
 
 // Runs the header row's job on an instance of `formatId` made from `block`.
-void writeHeaderRow(const PluginSession &session, const ReportModel &model,
-                    std::uint32_t formatId, const std::vector<std::uint8_t> &block,
-                    OutputSink &sink);
+void writeHeaderRow(const PluginSession &session, const ReportModel &model, std::uint32_t formatId,
+                    const std::vector<std::uint8_t> &block, OutputSink &sink);
 
 }  // namespace sepfmt::host

@@ -2,7 +2,6 @@
 
 #include "host/core/host_status.h"
 #include "host/format/value_text.h"
-#include "host/report/limits.h"
 
 namespace sepfmt::host {
 
@@ -100,23 +99,6 @@ const FormattedText *JobHost::answer() {
                 kept.suffix.empty() ? nullptr : kept.suffix.c_str());
 }
 
-std::uint16_t JobHost::giveAnswer(const HostField &field, const FormattedText **textOut) {
-  const RenderedText &kept = answerTexts_[nextAnswer_];
-  const std::size_t size = kept.prefix.size() + kept.text.size() + kept.suffix.size();
-  if (size > MaxValueBytes) {
-    const std::string &where = field.model->where.empty() ? "a grid cell" : field.model->where;
-    failure_.emplace(ErrorKind::Report, report_.model().path + ": " + where +
-                                            ": a value rendered by its format takes " +
-                                            std::to_string(size) + " bytes, more than the " +
-                                            std::to_string(MaxValueBytes) +
-                                            " the plug-in writes of one value");
-    failureStatus_ = HostStatusFailed;
-    return HostStatusFailed;
-  }
-  *textOut = answer();
-  return StatusOk;
-}
-
 const FormattedText *JobHost::answer(const char *prefix, const char *text, const char *suffix) {
   FormattedText &record = answerRecords_[nextAnswer_];
   nextAnswer_ = 1 - nextAnswer_;
@@ -191,7 +173,8 @@ std::uint16_t JobHost::onGetReportText(void *context, const FieldItem *field,
       return StatusOk;
     }
     renderByReportFormat(value, known->model->format, host.nextAnswerText());
-    return host.giveAnswer(*known, textOut);
+    *textOut = host.answer();
+    return StatusOk;
   });
 }
 
@@ -228,7 +211,8 @@ std::uint16_t JobHost::onFormatValue(void *context, const FieldItem *field, cons
     // two records, told apart by the size each one begins with.
     if (spec == field->formatSpec) {
       renderByReportFormat(*found, format, host.nextAnswerText());
-      return host.giveAnswer(*known, textOut);
+      *textOut = host.answer();
+      return StatusOk;
     }
     const std::uint16_t size = *static_cast<const std::uint16_t *>(spec);
     if (size == sizeof(NumberFormatSpec) &&
@@ -240,12 +224,14 @@ std::uint16_t JobHost::onFormatValue(void *context, const FieldItem *field, cons
         host.droppedDecimalComma_ = true;
       renderByNumberStyle(*found, host.numberStyles_.styleFor(numberSpec), format,
                           host.nextAnswerText());
-      return host.giveAnswer(*known, textOut);
+      *textOut = host.answer();
+      return StatusOk;
     }
     if (size == sizeof(DateFormatSpec) && categoryOf(known->model->kind) == ValueCategory::Date) {
       renderByDateSpec(*found, *static_cast<const DateFormatSpec *>(spec), format,
                        host.nextAnswerText());
-      return host.giveAnswer(*known, textOut);
+      *textOut = host.answer();
+      return StatusOk;
     }
     return host.refuse(HostStatusBadSpec, "the plug-in handed a format record of " +
                                               std::to_string(size) + " bytes for a " +

@@ -22,8 +22,8 @@ std::vector<std::string> regionalPresetNames() {
 std::string regionalPresetList() {
   std::string list;
   for (const RegionalPreset &preset : RegionalPresets)
-    list += "  " + std::string(preset.name) + std::string(5 - std::string(preset.name).size(), ' ') +
-            preset.description + "\n";
+    list += "  " + std::string(preset.name) +
+            std::string(5 - std::string(preset.name).size(), ' ') + preset.description + "\n";
   return list;
 }
 

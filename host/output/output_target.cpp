@@ -48,7 +48,8 @@ OutputTarget::OutputTarget(const std::string &path) : path_(path) {
   const std::filesystem::path target = followLinks(path);
   struct stat info {};
   const bool exists = stat(target.c_str(), &info) == 0;
-  if (exists && S_ISDIR(info.st_mode)) fail(ErrorKind::Output, "the output " + path + " is a directory");
+  if (exists && S_ISDIR(info.st_mode))
+    fail(ErrorKind::Output, "the output " + path + " is a directory");
   if (exists && !S_ISREG(info.st_mode)) {
     // A device or a pipe: there is nothing to rename, the bytes go straight in.
     fd_ = open(path.c_str(), O_WRONLY | O_CLOEXEC);

@@ -244,7 +244,13 @@ Decimal Decimal::operator+(const Decimal &other) const {
   const int scale = std::max(scale_, other.scale_);
   const Decimal a = withScale(scale);
   const Decimal b = other.withScale(scale);
-  return Decimal(a.mantissa_ + b.mantissa_, scale);
+  // Each side is below the limit, so the sum fits 128 bits; a sum past the
+  // limit would overflow the next one.
+  const Decimal sum(a.mantissa_ + b.mantissa_, scale);
+  if (magnitude(sum.mantissa_) >= MantissaLimit)
+    fail(ErrorKind::Report,
+         "a sum is too large to compute with: " + a.toString() + " + " + b.toString());
+  return sum;
 }
 
 std::strong_ordering Decimal::operator<=>(const Decimal &other) const {

@@ -35,7 +35,8 @@ std::size_t InputFile::read(char *to, std::size_t size) {
     const ssize_t got = ::read(fd_, to, size);
     if (got >= 0) return static_cast<std::size_t>(got);
     if (errno != EINTR)
-      fail(ErrorKind::Report, "cannot read the " + what_ + " " + path_ + ": " + std::strerror(errno));
+      fail(ErrorKind::Report,
+           "cannot read the " + what_ + " " + path_ + ": " + std::strerror(errno));
   }
 }
 

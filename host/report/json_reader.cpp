@@ -175,8 +175,9 @@ json parseWith(Input &&input, const std::string &where) {
     json::sax_parse(std::forward<Input>(input), &builder);
   } catch (const std::bad_alloc &) {
     releaseJson(builder.document());
-    fail(ErrorKind::Report, where + ": not enough memory to read it (give large data in a CSV or "
-                                    "JSON Lines file)");
+    fail(ErrorKind::Report, where +
+                                ": not enough memory to read it (give large data in a CSV or "
+                                "JSON Lines file)");
   }
   return std::move(builder.document());
 }

@@ -21,8 +21,7 @@ inline constexpr std::uint8_t JsonNumberText = 'N';
 // with its place, as is nesting deeper than MaxJsonDepth. `where` begins
 // every message ("sales.json", "data.jsonl: line 4"). Throws
 // HostError(ErrorKind::Report).
-nlohmann::json readJsonFile(const std::string &path, const std::string &what,
-                            std::size_t maxBytes);
+nlohmann::json readJsonFile(const std::string &path, const std::string &what, std::size_t maxBytes);
 nlohmann::json parseJsonText(std::string_view text, const std::string &where);
 
 bool isJsonNumber(const nlohmann::json &value);

@@ -11,6 +11,12 @@ namespace sepfmt::host {
 inline constexpr std::size_t MaxPluginCount = 65535;
 inline constexpr std::size_t MaxValueBytes = 65535;
 
+// The texts a report format repeats or expands (the thousands separator
+// between every group, a date pattern's letters), bounded so that no value
+// it renders comes near MaxValueBytes.
+inline constexpr std::size_t MaxFormatTextBytes = 256;
+inline constexpr std::size_t MaxPatternBytes = 1024;
+
 // One record of a data file (a line, with the line breaks inside its
 // quoted fields): more than this is not data but a runaway file.
 inline constexpr std::size_t MaxRecordBytes = 64u << 20;

@@ -252,6 +252,7 @@ class CsvSource : public FileSource {
     }
   }
 
+  // Inlined into the scan: 2% of a whole export's instructions.
   [[gnu::always_inline]] void addField(const FieldSpan &span) {
     if (span.data == nullptr) {
       // Its place in unquoted_, which may still move: made a view at the end.

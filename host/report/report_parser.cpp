@@ -244,9 +244,9 @@ class Parser {
 
   FieldModel parseField(const json &entry, const SectionModel &section,
                         const std::string &where) const {
-    requireObject(entry, where,
-                  {"column", "constant", "summary", "over", "level", "kind", "format", "skip",
-                   "title"});
+    requireObject(
+        entry, where,
+        {"column", "constant", "summary", "over", "level", "kind", "format", "skip", "title"});
     FieldModel field;
     field.where = where;
     field.skip = flag(entry, "skip", false, where);
@@ -276,7 +276,7 @@ class Parser {
     } else {
       field.source = FieldSource::Constant;
       const json &constant = entry["constant"];
-      field.kind = entry.contains("kind")  ? parseKind(entry["kind"], where)
+      field.kind = entry.contains("kind")   ? parseKind(entry["kind"], where)
                    : isJsonNumber(constant) ? KindNumber
                                             : KindString;
       field.format = defaultFormat(field.kind);

@@ -23,7 +23,7 @@ const std::string GoodData = R"([{"name": "a", "amount": 1}, {"name": "b", "amou
 
 struct ErrorCase {
   const char *name;
-  std::string reportText;  // written to report.json unless empty; Directory makes it one
+  std::string reportText;            // written to report.json unless empty; Directory makes it one
   std::vector<std::string> options;  // "DIR" at the start of one stands for the test's folder
   int exitCode;
   const char *message;
@@ -45,9 +45,9 @@ std::string manyOf(std::size_t count, const std::string &entry, bool sections) {
   std::string list;
   for (std::size_t i = 0; i < count; ++i) list += (i ? "," : "") + entry;
   const std::string needed = R"({"kind": "header"}, {"kind": "footer"})";
-  return report(GoodData, sections ? "[" + needed + "," + list + "]"
-                                   : "[" + needed + R"(, {"kind": "detail", "fields": [)" + list +
-                                         "]}]");
+  return report(GoodData,
+                sections ? "[" + needed + "," + list + "]"
+                         : "[" + needed + R"(, {"kind": "detail", "fields": [)" + list + "]}]");
 }
 
 void PrintTo(const ErrorCase &c, std::ostream *os) {
@@ -153,54 +153,125 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   3,
                   "at data[0].amount: the number 1e400 cannot be held exactly"},
-        ErrorCase{"jsonl_number_beyond_18_places", reportOfFile("jsonl", "data.jsonl"), {}, 3,
+        ErrorCase{"jsonl_number_beyond_18_places",
+                  reportOfFile("jsonl", "data.jsonl"),
+                  {},
+                  3,
                   "data.jsonl: line 2, column \"amount\": the number 1e-30 cannot be held",
-                  "data.jsonl", "{\"name\": \"a\"}\n{\"amount\": 1e-30}\n"},
+                  "data.jsonl",
+                  "{\"name\": \"a\"}\n{\"amount\": 1e-30}\n"},
         // Texts the plug-in would cut or could not count.
-        ErrorCase{"nul_in_json_text", report(R"([{"name": "a\u0000b", "amount": 1}])"), {}, 3,
+        ErrorCase{"nul_in_json_text",
+                  report(R"([{"name": "a\u0000b", "amount": 1}])"),
+                  {},
+                  3,
                   "at data[0].name: a text holds a NUL character"},
-        ErrorCase{"nul_in_csv_text", reportOfFile("csv", "data.csv"), {}, 3,
-                  "data.csv: line 3, column \"name\": the text holds a NUL byte", "data.csv",
+        ErrorCase{"nul_in_csv_text",
+                  reportOfFile("csv", "data.csv"),
+                  {},
+                  3,
+                  "data.csv: line 3, column \"name\": the text holds a NUL byte",
+                  "data.csv",
                   std::string("name,amount\na,1\nb\0c,2\n", 21)},
-        ErrorCase{"csv_not_utf8", reportOfFile("csv", "data.csv"), {}, 3,
+        ErrorCase{"csv_not_utf8",
+                  reportOfFile("csv", "data.csv"),
+                  {},
+                  3,
                   "data.csv: line 2, column \"name\": the text is not UTF-8 (the byte 0xE9",
-                  "data.csv", "name,amount\nZ\xE9rich,1\n"},
-        ErrorCase{"csv_value_of_65536_bytes", reportOfFile("csv", "data.csv"), {}, 3,
+                  "data.csv",
+                  "name,amount\nZ\xE9rich,1\n"},
+        ErrorCase{"csv_value_of_65536_bytes",
+                  reportOfFile("csv", "data.csv"),
+                  {},
+                  3,
                   "data.csv: line 2, column \"name\": a text of 65536 bytes, more than the 65535",
-                  "data.csv", "name,amount\n" + std::string(65536, 'x') + ",1\n"},
+                  "data.csv",
+                  "name,amount\n" + std::string(65536, 'x') + ",1\n"},
         ErrorCase{"json_value_of_65536_bytes",
-                  report(R"([{"name": ")" + std::string(65536, 'x') + R"("}])"), {}, 3,
+                  report(R"([{"name": ")" + std::string(65536, 'x') + R"("}])"),
+                  {},
+                  3,
                   "at data[0].name: a text of 65536 bytes"},
         // Counts the plug-in takes in 16 bits: refused, never wrapped.
-        ErrorCase{"fields_65536_in_a_section", manyOf(65536, R"({"constant": "a"})", false), {},
-                  3, "sections[2]: the fields: 65536, more than the 65535 the plug-in counts"},
-        ErrorCase{"sections_65536", manyOf(65534, R"({"kind": 9})", true), {}, 3,
+        ErrorCase{"fields_65536_in_a_section",
+                  manyOf(65536, R"({"constant": "a"})", false),
+                  {},
+                  3,
+                  "sections[2]: the fields: 65536, more than the 65535 the plug-in counts"},
+        ErrorCase{"sections_65536",
+                  manyOf(65534, R"({"kind": 9})", true),
+                  {},
+                  3,
                   "the sections: 65536, more than the 65535"},
+        ErrorCase{"format_text_of_257_bytes",
+                  R"({"columns": [{"name": "name"}, {"name": "amount", "kind": "currency",
+                      "format": {"thousands": ")" +
+                      std::string(257, '.') + R"("}}],
+                      "sections": [{"kind": "header"}, {"kind": "detail"}, {"kind": "footer"}],
+                      "data": []})",
+                  {},
+                  3,
+                  "\"thousands\" is 257 bytes, more than the 256 it may take"},
+        ErrorCase{"sum_beyond_37_digits",
+                  report(R"([{"name": "a", "amount": 9000000000000000000000000000000000000},
+                             {"name": "b", "amount": 9000000000000000000000000000000000000}])",
+                         R"([{"kind": "header"}, {"kind": "detail"},
+                             {"kind": "footer", "fields": [{"summary": "sum", "column": "amount"}]}])"),
+                  {},
+                  3,
+                  "a sum is too large to compute with"},
         // Files that are not what they should be, and runaway input.
         ErrorCase{"report_is_a_directory", Directory, {}, 3, "report.json: it is a directory"},
-        ErrorCase{"data_file_is_a_directory", reportOfFile("csv", "sub"), {}, 3,
-                  "/sub is a directory", "sub/"},
+        ErrorCase{"data_file_is_a_directory",
+                  reportOfFile("csv", "sub"),
+                  {},
+                  3,
+                  "/sub is a directory",
+                  "sub/"},
         ErrorCase{"nesting_200_deep",
-                  report("[" + std::string(200, '[') + std::string(200, ']') + "]"), {}, 3,
+                  report("[" + std::string(200, '[') + std::string(200, ']') + "]"),
+                  {},
+                  3,
                   "nested deeper than 64 levels"},
-        ErrorCase{"record_without_end", reportOfFile("csv", "/dev/zero"), {}, 3,
+        ErrorCase{"record_without_end",
+                  reportOfFile("csv", "/dev/zero"),
+                  {},
+                  3,
                   "/dev/zero: line 1: a record longer than 64 MiB"},
-        ErrorCase{"options_file_of_the_wrong_type", report(GoodData), {"--options", "DIR/x.options"},
-                  7, "x.options: \"sepfmtOptions\" is \"1\", not the number 1", "x.options",
+        ErrorCase{"options_file_of_the_wrong_type",
+                  report(GoodData),
+                  {"--options", "DIR/x.options"},
+                  7,
+                  "x.options: \"sepfmtOptions\" is \"1\", not the number 1",
+                  "x.options",
                   R"({"sepfmtOptions": "1", "formatId": 0, "block": "060000000000"})"},
-        ErrorCase{"options_file_is_a_directory", report(GoodData), {"--options", "DIR/sub"}, 7,
-                  "cannot open the options file", "sub/"},
+        ErrorCase{"options_file_is_a_directory",
+                  report(GoodData),
+                  {"--options", "DIR/sub"},
+                  7,
+                  "cannot open the options file",
+                  "sub/"},
         // Settings that cannot be what they say.
-        ErrorCase{"quote_of_two_bytes", report(GoodData), {"-f", "chr", "--quote", "\xC2\xAB"}, 2,
+        ErrorCase{"quote_of_two_bytes",
+                  report(GoodData),
+                  {"-f", "chr", "--quote", "\xC2\xAB"},
+                  2,
                   "the quote \"\xC2\xAB\" is 2 bytes"},
-        ErrorCase{"settings_from_two_places", report(GoodData),
+        ErrorCase{"settings_from_two_places",
+                  report(GoodData),
                   {"--same-number-formats", "--options", SEPFMT_EXAMPLES_DIR "/contacts.options"},
-                  2, "the settings come from one place"},
-        ErrorCase{"byte_order_mark_the_encoding_lacks", report(GoodData),
-                  {"--bom", "--encoding", "WINDOWS-1252"}, 2,
+                  2,
+                  "the settings come from one place"},
+        ErrorCase{"byte_order_mark_the_encoding_lacks",
+                  report(GoodData),
+                  {"--bom", "--encoding", "WINDOWS-1252"},
+                  2,
                   "the encoding WINDOWS-1252 has no byte-order mark"},
-        ErrorCase{"header_row_of_a_grid", readFile(examplePath("quarterly.json")),
-                  {"--header-row"}, 2, "a grid report's grid begins with a heading row of its own"}),
+        ErrorCase{"header_row_of_a_grid",
+                  readFile(examplePath("quarterly.json")),
+                  {"--header-row"},
+                  2,
+                  "a grid report's grid begins with a heading row of its own"}),
     [](const testing::TestParamInfo<ErrorCase> &info) { return std::string(info.param.name); });
 
 TEST(BadOutput, UnwritableDirectoryIsNamed) {
@@ -223,19 +294,18 @@ TEST(BadOutput, AReadOnlyFolderNamesTheTemporaryFile) {
   writeFile(dir + "/out.csv", "previous export\r\n");
   chmod((dir + "/out.csv").c_str(), 0666);
   chmod(dir.c_str(), 0555);
-  std::vector<std::string> arguments = {"--profile", dataPath("plain.ini"), "-o",
-                                        dir + "/out.csv", dir + "/report.json"};
+  std::vector<std::string> arguments = {"--profile", dataPath("plain.ini"), "-o", dir + "/out.csv",
+                                        dir + "/report.json"};
   const CommandResult result =
-      geteuid() == 0 ? runCommand("/usr/bin/setpriv",
-                                  [&] {
-                                    std::vector<std::string> asNobody = {
-                                        "--reuid=65534", "--regid=65534", "--clear-groups",
-                                        SEPFMT_EXPORT_PATH};
-                                    asNobody.insert(asNobody.end(), arguments.begin(),
-                                                    arguments.end());
-                                    return asNobody;
-                                  }())
-                     : runExport(arguments);
+      geteuid() == 0
+          ? runCommand("/usr/bin/setpriv",
+                       [&] {
+                         std::vector<std::string> asNobody = {"--reuid=65534", "--regid=65534",
+                                                              "--clear-groups", SEPFMT_EXPORT_PATH};
+                         asNobody.insert(asNobody.end(), arguments.begin(), arguments.end());
+                         return asNobody;
+                       }())
+          : runExport(arguments);
   chmod(dir.c_str(), 0700);
   EXPECT_EQ(result.exitCode, 5) << result.err;
   EXPECT_NE(result.err.find("cannot create the temporary file in " + dir +

@@ -65,7 +65,8 @@ class PipedExport {
     mkfifo((dir + "/data.csv").c_str(), 0600);
     std::vector<std::string> arguments = exportTo(dir, dir + "/out.csv");
     const char *wrapper = std::getenv("SEPFMT_TEST_EXPORT_WRAPPER");
-    if (wrapper != nullptr && *wrapper != '\0') arguments.insert(arguments.begin(), SEPFMT_EXPORT_PATH);
+    if (wrapper != nullptr && *wrapper != '\0')
+      arguments.insert(arguments.begin(), SEPFMT_EXPORT_PATH);
     const std::string program =
         wrapper != nullptr && *wrapper != '\0' ? std::string(wrapper) : SEPFMT_EXPORT_PATH;
     std::vector<char *> argv{const_cast<char *>(program.c_str())};

@@ -32,16 +32,17 @@ TEST(Readme, EveryExportExampleRuns) {
   const std::string dir = makeTempDir();
   const std::string source = SEPFMT_EXAMPLES_DIR "/..";
   const char *wrapper = std::getenv("SEPFMT_TEST_EXPORT_WRAPPER");
-  const std::string command = (wrapper != nullptr && *wrapper != '\0' ? std::string(wrapper) + " " : "") +
-                              SEPFMT_EXPORT_PATH;
+  const std::string command =
+      (wrapper != nullptr && *wrapper != '\0' ? std::string(wrapper) + " " : "") +
+      SEPFMT_EXPORT_PATH;
   // The options the dialogs would have kept, for the line that replays them.
   const std::string setUp = "cd " + dir + " && ln -sfn " + source + "/examples examples && " +
                             "ln -sfn " + source + "/tests tests && X='" + command +
                             "' && $X --save-options my.options examples/sales.json > /dev/null";
   for (const std::string &line : lines) {
     if (line.find("--dialogs") != std::string::npos) continue;
-    const CommandResult result = runCommand(
-        "/bin/bash", {"-c", setUp + " && " + line + " > /dev/null"}, {"HOME=" + dir});
+    const CommandResult result =
+        runCommand("/bin/bash", {"-c", setUp + " && " + line + " > /dev/null"}, {"HOME=" + dir});
     EXPECT_EQ(result.exitCode, 0) << line << "\n" << result.err;
   }
 }
