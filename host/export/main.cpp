@@ -58,7 +58,7 @@ CLI::Validator existingFile(ErrorKind kind, const std::string &missing,
         const bool directory = CLI::ExistingDirectory(path).empty();
         return missing + " " + path + (directory ? ": it is a directory" : ": no such file");
       },
-      "FILE");
+      "");
 }
 
 }  // namespace
