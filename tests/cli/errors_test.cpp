@@ -316,6 +316,25 @@ TEST(BadOutput, AReadOnlyFolderNamesTheTemporaryFile) {
   EXPECT_EQ(readFile(dir + "/out.csv"), "previous export\r\n");
 }
 
+// Memory running out while the report is read ends in a message, not in
+// an abort. AddressSanitizer reserves more address space than the limit.
+TEST(BadInput, MemoryRunningOutWhileReadingIsAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address space limit leaves AddressSanitizer no room";
+#endif
+  const std::string dir = makeTempDir();
+  std::string records = "[";
+  for (int i = 0; i < 1000000; ++i) records += std::string(i ? "," : "") + R"({"name": "a"})";
+  writeFile(dir + "/report.json", report(records + "]"));
+  const CommandResult result = runCommand(
+      "/usr/bin/prlimit", {"--as=150000000", SEPFMT_EXPORT_PATH, "--profile", dataPath("plain.ini"),
+                           "-o", dir + "/out.csv", dir + "/report.json"});
+  EXPECT_EQ(result.exitCode, 3) << result.err;
+  EXPECT_NE(result.err.find("report.json: not enough memory to read it"), std::string::npos)
+      << result.err;
+  EXPECT_EQ(listDir(dir), std::vector<std::string>{"report.json"});
+}
+
 // A profile that is a pipe would stop the plug-in on its read: refused,
 // whether --profile or the environment names it.
 TEST(BadInput, AProfileThatIsAPipeIsRefused) {
