@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev clang-format pkg-config googletest
           libgtest-dev libgmock-dev nlohmann-json3-dev libcli11-dev valgrind python3
-          libsqlite3-dev sqlite3 libpq-dev postgresql)
+          libsqlite3-dev sqlite3 libpq-dev postgresql
+          python3-pandas)
 [ "${1:-}" = "--bench" ] && packages+=(libbenchmark-dev libcsv-dev)
 
 missing=()

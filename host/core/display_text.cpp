@@ -1,53 +1,94 @@
 #include "host/core/display_text.h"
 
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
 namespace sepfmt::host {
 
 namespace {
 
-// The characters of bytes 0x80 to 0x9F; 0xFFFD where the code page has none.
-constexpr char32_t highControls[32] = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-
-void appendUtf8(std::string &out, char32_t code) {
-  if (code < 0x80) {
-    out.push_back(static_cast<char>(code));
-  } else if (code < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  }
-}
+constexpr char ReplacementCharacter[] = "\xEF\xBF\xBD";  // U+FFFD
 
 }  // namespace
 
-bool isValidUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80         ? 1
-                               : (lead >> 5) == 6  ? 2
-                               : (lead >> 4) == 14 ? 3
-                               : (lead >> 3) == 30 ? 4
-                                                   : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+std::size_t invalidUtf8At(std::string_view text) {
+  const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
+  const std::size_t size = text.size();
+  std::size_t i = 0;
+  while (i < size) {
+    // Most data is ASCII: eight bytes at a time while it is.
+    std::uint64_t word = 0;
+    if (i + sizeof word <= size) {
+      std::memcpy(&word, bytes + i, sizeof word);
+      if ((word & 0x8080808080808080u) == 0) {
+        i += sizeof word;
+        continue;
+      }
+    }
+    const unsigned char lead = bytes[i];
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    // The length by the lead byte, and the range of the second byte that
+    // keeps out overlong forms, surrogates and code points past U+10FFFF.
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    } else {
+      return i;
+    }
+    if (i + length > size || bytes[i + 1] < low || bytes[i + 1] > high) return i;
+    for (std::size_t k = 2; k < length; ++k) {
+      if ((bytes[i + k] & 0xC0) != 0x80) return i;
     }
     i += length;
   }
-  return true;
+  return ValidUtf8;
 }
 
 std::string fromWindows1252(std::string_view text) {
   std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    appendUtf8(out, byte >= 0x80 && byte < 0xA0 ? highControls[byte - 0x80] : byte);
+  const iconv_t converter = iconv_open("UTF-8", "WINDOWS-1252");
+  if (converter == reinterpret_cast<iconv_t>(-1)) {
+    // No converter installed: ASCII stays, every other byte is unknown.
+    for (const char c : text) {
+      if (static_cast<unsigned char>(c) < 0x80)
+        out.push_back(c);
+      else
+        out += ReplacementCharacter;
+    }
+    return out;
   }
+  char *in = const_cast<char *>(text.data());
+  std::size_t inLeft = text.size();
+  while (inLeft > 0) {
+    char block[256];
+    char *to = block;
+    std::size_t outLeft = sizeof block;
+    const std::size_t result = iconv(converter, &in, &inLeft, &to, &outLeft);
+    out.append(block, static_cast<std::size_t>(to - block));
+    if (result == static_cast<std::size_t>(-1) && errno != E2BIG) {
+      // A byte the code page leaves undefined.
+      out += ReplacementCharacter;
+      ++in;
+      --inLeft;
+    }
+  }
+  iconv_close(converter);
   return out;
 }
 

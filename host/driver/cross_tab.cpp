@@ -15,7 +15,7 @@ namespace {
 class KeyOrder {
  public:
   std::size_t indexOf(const Value &value) {
-    const std::string key = canonical(value);
+    const std::string key = canonicalText(value);
     const auto found = index_.find(key);
     if (found != index_.end()) return found->second;
     index_.emplace(key, values_.size());
@@ -25,29 +25,6 @@ class KeyOrder {
   const std::vector<Value> &values() const { return values_; }
 
  private:
-  static std::string canonical(const Value &value) {
-    std::string key(1, static_cast<char>('0' + value.index()));
-    std::visit(
-        [&key](const auto &v) {
-          using T = std::decay_t<decltype(v)>;
-          if constexpr (std::is_same_v<T, Decimal>)
-            key += v.toString();
-          else if constexpr (std::is_same_v<T, bool>)
-            key += v ? "1" : "0";
-          else if constexpr (std::is_same_v<T, Date>)
-            key += std::to_string(v.year * 10000 + v.month * 100 + v.day);
-          else if constexpr (std::is_same_v<T, TimeOfDay>)
-            key += std::to_string(v.hour * 10000 + v.minute * 100 + v.second);
-          else if constexpr (std::is_same_v<T, DateTime>)
-            key += std::to_string(v.date.year * 10000 + v.date.month * 100 + v.date.day) + "T" +
-                   std::to_string(v.time.hour * 10000 + v.time.minute * 100 + v.time.second);
-          else if constexpr (std::is_same_v<T, std::string>)
-            key += v;
-        },
-        value);
-    return key;
-  }
-
   std::map<std::string, std::size_t> index_;
   std::vector<Value> values_;
 };

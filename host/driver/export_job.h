@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "host/driver/job_host.h"
 #include "host/plugin/format_instance.h"
@@ -17,11 +18,20 @@ namespace sepfmt::host {
 // data has been read (0 to 1, negative when unknown).
 using ProgressListener = std::function<void(unsigned long long records, double fraction)>;
 
+// What an export may need a word about though it succeeds, each said once
+// at the end of the job.
+enum class JobWarning {
+  GroupOrder,    // a group's key came back after its group ended
+  DecimalComma,  // a number's decimal comma was removed with the other commas
+};
+using WarningListener = std::function<void(JobWarning warning, const std::string &message)>;
+
 // Throws HostError: ErrorKind::Status for a plug-in status (or the host's
 // own failure behind a host status), ErrorKind::Report for a bad record.
 // Returns the number of report records processed.
 unsigned long long runExportJob(const EntryPoints &entryPoints, const FormatInstance &instance,
                                 const HostReport &report, RecordSource &source, OutputSink &sink,
-                                const ProgressListener &progress = {});
+                                const ProgressListener &progress = {},
+                                const WarningListener &warn = {});
 
 }  // namespace sepfmt::host

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_set>
+#include <vector>
 
 #include "host/report/record_source.h"
 
@@ -13,5 +15,22 @@ namespace sepfmt::host {
 // `next` is null (the last record).
 std::uint16_t groupsEndedBetween(const std::vector<GroupModel> &groups, const Record &current,
                                  const Record *next);
+
+// Finds a group whose key comes back after its group ended within the same
+// group of the level above: the records were not in group order, and that
+// group's summaries come out split. It keeps a 64-bit fingerprint of every
+// key that began a group, per level, until the group above ends.
+class GroupOrderCheck {
+ public:
+  explicit GroupOrderCheck(const std::vector<GroupModel> &groups);
+
+  // `record` begins the groups of the innermost `groupsStarting` levels.
+  // Returns the level (1 = outermost) whose key came back, or 0.
+  std::uint16_t check(const Record &record, std::uint16_t groupsStarting);
+
+ private:
+  const std::vector<GroupModel> &groups_;
+  std::vector<std::unordered_set<std::uint64_t>> begun_;  // per level
+};
 
 }  // namespace sepfmt::host

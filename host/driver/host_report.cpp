@@ -33,13 +33,17 @@ HostReport::HostReport(const ReportModel &model)
 
 void HostReport::addField(MemoryObject &object, const FieldModel &field, std::size_t section,
                           CellRole cell) {
-  if (fields_.size() > std::numeric_limits<std::uint16_t>::max())
+  if (fields_.size() > std::numeric_limits<std::uint32_t>::max())
     fail(ErrorKind::Report, model_.path + ": the report has more fields than a host can number");
   MemoryField &built = object.field(field.kind)
                            .skip(field.skip ? 1 : 0)
-                           .formatNumber(static_cast<std::uint16_t>(fields_.size()));
+                           .formatNumber(static_cast<std::uint32_t>(fields_.size()));
   const bool boundaryOnly = section != NoSection && model_.sections[section].boundaryOnly;
-  fields_.push_back(HostField{&field, section, cell, boundaryOnly, built.item()});
+  const NumberStyle &number = field.format.number;
+  const bool decimalComma = categoryOf(field.kind) == ValueCategory::Number &&
+                            number.decimals > 0 &&
+                            number.decimalMark.find(',') != std::string::npos;
+  fields_.push_back(HostField{&field, section, cell, boundaryOnly, built.item(), decimalComma});
 }
 
 void HostReport::addGridFields(MemorySection &detail) {

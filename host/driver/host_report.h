@@ -27,6 +27,9 @@ struct HostField {
   CellRole cell = CellRole::None;
   bool boundaryOnly = false;  // its section shows values at boundaries only
   const FieldItem *item = nullptr;
+  // A number its report shows with a decimal comma, which the plug-in
+  // removes with the other commas when it takes the report's text.
+  bool decimalCommaInReport = false;
 };
 
 class HostReport {

@@ -166,6 +166,7 @@ std::uint16_t JobHost::onGetReportText(void *context, const FieldItem *field,
       return host.refuse(HostStatusUnknownField,
                          "the plug-in asked for the text of a field the host never made");
     const Value &value = host.currentValue(*known);
+    if (known->decimalCommaInReport) host.droppedDecimalComma_ = true;
     // A text of the record or a constant stays unchanged while the plug-in
     // writes it: answered as it stands, without a copy.
     const auto *text = std::get_if<std::string>(&value);
@@ -218,9 +219,13 @@ std::uint16_t JobHost::onFormatValue(void *context, const FieldItem *field, cons
     const std::uint16_t size = *static_cast<const std::uint16_t *>(spec);
     if (size == sizeof(NumberFormatSpec) &&
         categoryOf(known->model->kind) == ValueCategory::Number) {
-      renderByNumberStyle(*found,
-                          host.numberStyles_.styleFor(*static_cast<const NumberFormatSpec *>(spec)),
-                          format, host.nextAnswerText());
+      const auto &numberSpec = *static_cast<const NumberFormatSpec *>(spec);
+      // The plug-in asks by its own record on the field path only, where it
+      // removes every comma from the number it gets back.
+      if (numberSpec.decimalChar == ',' && numberSpec.decimalPlaces > 0)
+        host.droppedDecimalComma_ = true;
+      renderByNumberStyle(*found, host.numberStyles_.styleFor(numberSpec), format,
+                          host.nextAnswerText());
       *textOut = host.answer();
       return StatusOk;
     }

@@ -39,6 +39,9 @@ class JobHost {
   // The failure behind the last host status a callback answered.
   const std::optional<HostError> &failure() const { return failure_; }
   std::uint16_t failureStatus() const { return failureStatus_; }
+  // Whether a number with a decimal comma went to the plug-in's field path,
+  // which removes every comma from a number.
+  bool droppedDecimalComma() const { return droppedDecimalComma_; }
 
  private:
   static JobHost &self(void *context) { return *static_cast<JobHost *>(context); }
@@ -59,16 +62,15 @@ class JobHost {
   // Runs a callback body; an exception becomes HostStatusFailed.
   template <typename Body>
   std::uint16_t guarded(Body body);
-  // A refused callback: the failure kept, its status answered. Out of the
-  // callbacks' way, so that their usual path stays short.
-  [[gnu::cold, gnu::noinline]] std::uint16_t refuse(std::uint16_t status,
-                                                    const std::string &message);
-  [[gnu::cold, gnu::noinline]] std::uint16_t refuse(std::uint16_t status, const char *message);
-  // A piece that does not go straight into the sink's buffer.
+  // A refused callback: the failure kept, its status answered.
+  std::uint16_t refuse(std::uint16_t status, const std::string &message);
+  std::uint16_t refuse(std::uint16_t status, const char *message);
+  // A piece that does not go straight into the sink's buffer. Out of line:
+  // inlined, its frame costs every write 3% more instructions end to end.
   [[gnu::noinline]] std::uint16_t writeOutput(std::uint32_t length, std::uint16_t *writtenOut,
                                               const void *data);
   // The sink took fewer bytes than it was given.
-  [[gnu::cold, gnu::noinline]] std::uint16_t shortWrite();
+  std::uint16_t shortWrite();
 
   // The field's value in the current record; nothing when its section
   // shows values at boundaries only and is not at one. Valid until the next
@@ -82,7 +84,8 @@ class JobHost {
   const FormattedText *answer(const char *text) { return answer(nullptr, text); }
   // The host's field behind a FieldItem pointer, or null for one it never
   // made. The plug-in asks in the same order record after record, so the
-  // field that followed the last one the time before is compared first.
+  // field that followed the last one the time before is compared first:
+  // that saves 4% of the instructions of a whole export over the look-up.
   const HostField *knownField(const FieldItem *item);
   std::size_t knownSection(const SectionInfo *section);
 
@@ -107,6 +110,7 @@ class JobHost {
   int nextAnswer_ = 0;
   std::optional<HostError> failure_;
   std::uint16_t failureStatus_ = 0;
+  bool droppedDecimalComma_ = false;
 };
 
 }  // namespace sepfmt::host

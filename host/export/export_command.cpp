@@ -1,6 +1,6 @@
 #include "host/export/export_command.h"
 
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +9,7 @@
 #include "host/core/display_text.h"
 #include "host/core/host_error.h"
 #include "host/driver/export_job.h"
+#include "host/driver/header_row.h"
 #include "host/export/format_choice.h"
 #include "host/export/options_file.h"
 #include "host/export/progress_line.h"
@@ -21,8 +22,6 @@
 namespace sepfmt::host {
 
 namespace {
-
-constexpr const char ByteOrderMark[] = "\xEF\xBB\xBF";  // U+FEFF in UTF-8
 
 // Registers a presenter with the plug-in for as long as it lives.
 class PresenterRegistration {
@@ -99,15 +98,45 @@ void useDataConnection(ReportModel &model, const std::string &connection) {
   }
 }
 
+// The profile the plug-in reads: $SEPFMT_PROFILE, else the user's one.
+std::string profilePath() {
+  if (const char *named = std::getenv("SEPFMT_PROFILE"); named != nullptr && *named != '\0')
+    return named;
+  if (const char *config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && *config != '\0')
+    return std::string(config) + "/sepfmt/win.ini";
+  const char *home = std::getenv("HOME");
+  return std::string(home != nullptr ? home : "") + "/.config/sepfmt/win.ini";
+}
+
+void printWarning(const ExportRequest &request, JobWarning warning, const std::string &message) {
+  std::fprintf(stderr, "sepfmt-export: warning: %s%s\n", message.c_str(),
+               warning == JobWarning::DecimalComma ? request.decimalCommaHint.c_str() : "");
+}
+
 }  // namespace
 
 void useProfile(const std::string &path) {
-  if (access(path.c_str(), R_OK) != 0) fail(ErrorKind::Usage, "cannot read the profile " + path);
   setenv("SEPFMT_PROFILE", path.c_str(), 1);
+  checkProfile();
+}
+
+void checkProfile() {
+  const std::string path = profilePath();
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+    fail(ErrorKind::Usage, "the profile " + path + " is not a regular file");
 }
 
 void runExport(const ExportRequest &request) {
   const StartingOptions start = startingOptions(request);
+  // A mark the encoding cannot have is refused before anything is done.
+  std::optional<std::string> mark;
+  if (request.encoding) mark = byteOrderMarkIn(*request.encoding);
+  if (request.bom && request.encoding && !mark)
+    fail(ErrorKind::Usage, "--bom: the encoding " + *request.encoding +
+                               " has no byte-order mark (U+FEFF has no form in it); leave out "
+                               "--bom, or choose UTF-8, UTF-16LE or UTF-16BE");
+  if (!request.encoding) mark = Utf8ByteOrderMark;
   std::unique_ptr<TerminalPresenter> presenter;
   if (request.dialogs) {
     presenter = TerminalPresenter::onControllingTerminal();
@@ -117,6 +146,7 @@ void runExport(const ExportRequest &request) {
 
   ReportModel model = readReportFile(request.reportPath);
   if (request.dataConnection) useDataConnection(model, *request.dataConnection);
+  if (request.headerRow) headerRowReport(model);  // a report it cannot have is refused now
   const HostReport report(model);
   std::unique_ptr<RecordSource> source = openRecordSource(model);
 
@@ -134,13 +164,24 @@ void runExport(const ExportRequest &request) {
   if (request.encoding)
     converter = std::make_unique<EncodingSink>(*request.encoding, target.sink());
   OutputSink &sink = converter ? static_cast<OutputSink &>(*converter) : target.sink();
-  if (request.bom && sink.write(ByteOrderMark, 3) != 3) throw *sink.failure();
+  // The mark goes out as it is, before the first converted byte; an
+  // encoding whose converter writes a mark of its own gets no second one.
+  if (request.bom && target.sink().write(mark->data(), mark->size()) != mark->size())
+    throw *target.sink().failure();
 
+  if (request.headerRow)
+    writeHeaderRow(session, model, start.formatId,
+                   start.useBlock ? start.block : instance.encodeOptions(), sink);
   ProgressLine progress;
-  runExportJob(session.entryPoints(), instance, report, *source, sink,
-               [&progress](unsigned long long records, double fraction) {
-                 progress.update(records, fraction);
-               });
+  runExportJob(
+      session.entryPoints(), instance, report, *source, sink,
+      [&progress](unsigned long long records, double fraction) {
+        progress.update(records, fraction);
+      },
+      [&request, &progress](JobWarning warning, const std::string &message) {
+        progress.finish();
+        printWarning(request, warning, message);
+      });
   progress.finish();
   if (converter) converter->flush();
   target.commit();

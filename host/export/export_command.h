@@ -19,11 +19,14 @@ struct ExportRequest {
   std::optional<std::string> optionsFile;
   std::optional<std::string> saveOptionsFile;
   bool dialogs = false;
+  bool headerRow = false;
   bool bom = false;
   std::optional<std::string> encoding;
   std::optional<std::string> plugin;
   // Replaces the report's database: an SQLite file or a PostgreSQL connection text.
   std::optional<std::string> dataConnection;
+  // Said after the warning that a decimal comma was removed: what keeps it.
+  std::string decimalCommaHint;
 };
 
 // Throws HostError; the caller names it and exits with its code.
@@ -33,5 +36,9 @@ void listFormats(const std::optional<std::string> &plugin);
 
 // Points the plug-in at a profile file (SEPFMT_PROFILE) before it loads.
 void useProfile(const std::string &path);
+// Throws HostError(ErrorKind::Usage) when the profile the plug-in would
+// read ($SEPFMT_PROFILE, else ~/.config/sepfmt/win.ini) exists but is no
+// regular file: a pipe or a device would stop the plug-in on its read.
+void checkProfile();
 
 }  // namespace sepfmt::host

@@ -4,6 +4,10 @@
 #include <locale.h>
 
 #include <climits>
+#include <cstdlib>
+#include <utility>
+
+#include "host/core/host_error.h"
 
 namespace sepfmt::host {
 
@@ -48,6 +52,15 @@ std::string singleByte(const std::string &separator) {
   if (separator.empty() || static_cast<unsigned char>(separator[0]) < 0x80)
     return separator.substr(0, 1);
   return " ";
+}
+
+// The variable a category's locale comes from, with its value.
+std::string localeVariable(const char *category) {
+  for (const char *name : {"LC_ALL", category, "LANG"}) {
+    const char *value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return std::string(name) + "=" + value;
+  }
+  return "the default locale";
 }
 
 }  // namespace
@@ -136,6 +149,16 @@ int negativeCurrencyPattern(int signPosition, bool symbolPrecedes, bool separate
 }
 
 IntlSettings settingsFromLocale() {
+  // A locale the system lacks would leave the C locale's values in place.
+  const std::pair<int, const char *> categories[] = {{LC_NUMERIC, "LC_NUMERIC"},
+                                                     {LC_MONETARY, "LC_MONETARY"},
+                                                     {LC_TIME, "LC_TIME"},
+                                                     {LC_MESSAGES, "LC_MESSAGES"}};
+  for (const auto &[category, name] : categories) {
+    if (setlocale(category, "") == nullptr)
+      fail(ErrorKind::Usage, "the locale of " + localeVariable(name) +
+                                 " is not installed here (locale -a lists those that are)");
+  }
   setlocale(LC_ALL, "");
   IntlSettings settings;
   const char *numeric = setlocale(LC_NUMERIC, nullptr);

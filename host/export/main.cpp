@@ -2,11 +2,14 @@
 // plug-in, as comma-, tab- or character-separated text.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <new>
+#include <optional>
 
 #include "host/core/host_error.h"
 #include "host/export/exit_codes.h"
 #include "host/export/export_command.h"
 #include "host/export/intl_section.h"
+#include "host/export/regional_presets.h"
 #include "sepfmt/rpx.h"
 
 namespace {
@@ -25,14 +28,14 @@ constexpr const char *Examples =
     "  sepfmt-export examples/sales.json                    CSV on standard output\n"
     "  sepfmt-export -f tsv -o sales.tsv examples/sales.json\n"
     "  sepfmt-export -f chr --separator ';' --quote \"'\" examples/contacts.json\n"
+    "  sepfmt-export --regional iso --header-row -o sales.csv examples/sales.json\n"
     "  sepfmt-export --dialogs --save-options my.options examples/sales.json\n"
     "  sepfmt-export --options my.options -o sales.csv examples/sales.json\n"
-    "  sepfmt-export intl > ~/.config/sepfmt/win.ini\n\n"
+    "  mkdir -p ~/.config/sepfmt && sepfmt-export intl > ~/.config/sepfmt/win.ini\n\n"
     "A file named with -o is written beside its target under a temporary name and\n"
-    "renamed when the export succeeded, so a failed export leaves the old file as it\n"
-    "was. With --encoding a character the encoding cannot represent stops the export\n"
-    "with its line and column. The settings come from one place: the command line,\n"
-    "--options or --dialogs.\n\n";
+    "renamed when the export succeeded, so a failed or interrupted export leaves the\n"
+    "old file as it was. With --encoding a character the encoding cannot represent\n"
+    "stops the export with its line and column.\n\n";
 
 int fail(const HostError &error) {
   std::fprintf(stderr, "sepfmt-export: %s\n", error.what());
@@ -44,54 +47,94 @@ int fail(const HostError &error) {
   return exitCodeFor(error);
 }
 
+// An existing file, as CLI11 checks it; `failed` keeps the kind of the
+// input that was missing, whose exit code the command ends with.
+CLI::Validator existingFile(ErrorKind kind, const std::string &missing,
+                            std::optional<ErrorKind> &failed) {
+  return CLI::Validator(
+      [kind, missing, &failed](std::string &path) -> std::string {
+        if (CLI::ExistingFile(path).empty()) return {};
+        failed = kind;
+        const bool directory = CLI::ExistingDirectory(path).empty();
+        return missing + " " + path + (directory ? ": it is a directory" : ": no such file");
+      },
+      "");
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
   CLI::App app(Description, "sepfmt-export");
-  app.footer(std::string(Examples) + exitCodeTable());
+  app.footer(std::string(Examples) + "Regional presets (--regional):\n" + regionalPresetList() +
+             "\n" + exitCodeTable());
   app.get_formatter()->column_width(34);
+  app.set_version_flag("--version", std::string("sepfmt-export ") + SEPFMT_VERSION +
+                                        " (host interface version " +
+                                        std::to_string(RPX_INTERFACE_VERSION) + ")");
 
   ExportRequest request;
   std::string profile;
+  std::string regional;
   bool listFormatsOnly = false;
+  std::optional<ErrorKind> missingFile;
 
   app.add_option("report", request.reportPath, "The report file (JSON) to export")
-      ->type_name("REPORT");
+      ->type_name("REPORT")
+      ->check(existingFile(ErrorKind::Report, "cannot open the report file", missingFile));
   app.add_option("-f,--format", request.format,
                  "csv, tsv, chr or a numeric format id (default csv)")
       ->type_name("FORMAT");
   app.add_option("-o,--output", request.outputPath,
                  "Write to FILE, whole or not at all (default -, standard output)")
       ->type_name("FILE");
+  app.add_flag("--header-row", request.headerRow,
+               "Begin with a line of the fields' titles, written as the export writes text");
+
+  // The format's settings come from one place: these options, a kept
+  // options file, or the plug-in's dialogs.
+  CLI::Option_group *settings = app.add_option_group(
+      "Settings", "The format's settings: from these options, from --options or from --dialogs");
   auto *separator =
-      app.add_option("--separator", request.options.separator,
-                     "chr: the text between fields, at most 16 characters (default \",\"; "
-                     "a tab is $'\\t' in most shells)")
+      settings
+          ->add_option("--separator", request.options.separator,
+                       "chr: the text between fields, at most 16 bytes (default \",\"; "
+                       "a tab is $'\\t' in most shells)")
           ->type_name("TEXT");
-  auto *quote =
-      app.add_option("--quote", request.options.quote,
-                     "chr: the character around text values, or '' for none (default '\"')")
-          ->type_name("CHAR");
-  auto *sameNumbers =
-      app.add_flag("--same-number-formats", request.options.sameNumberFormats,
-                   "Write numbers as the report formats them, not by the regional settings");
-  auto *sameDates =
-      app.add_flag("--same-date-formats", request.options.sameDateFormats,
-                   "Write dates as the report formats them, not by the regional settings");
+  auto *quote = settings
+                    ->add_option("--quote", request.options.quote,
+                                 "chr: the one byte around text values, or '' for none "
+                                 "(default '\"')")
+                    ->type_name("CHAR");
+  settings->add_flag("--same-number-formats", request.options.sameNumberFormats,
+                     "Write numbers as the report formats them, not by the regional settings");
+  settings->add_flag("--same-date-formats", request.options.sameDateFormats,
+                     "Write dates as the report formats them, not by the regional settings");
   auto *optionsFile =
       app.add_option("--options", request.optionsFile,
                      "Take the format and its settings from an options file of --save-options")
-          ->type_name("FILE");
+          ->type_name("FILE")
+          ->check(existingFile(ErrorKind::Options, "cannot open the options file", missingFile));
+  auto *dialogs = app.add_flag("--dialogs", request.dialogs,
+                               "Ask for the settings in the plug-in's dialogs, on the terminal");
+  settings->excludes(optionsFile);
+  settings->excludes(dialogs);
+  optionsFile->excludes(dialogs);
   app.add_option("--save-options", request.saveOptionsFile,
                  "Keep this export's format and settings in FILE, to replay them with --options")
       ->type_name("FILE");
-  auto *dialogs = app.add_flag("--dialogs", request.dialogs,
-                               "Ask for the settings in the plug-in's dialogs, on the terminal");
-  app.add_option("--profile", profile,
-                 "Read the regional settings and language from this profile (INI) file")
-      ->type_name("FILE");
+
+  auto *profileOption =
+      app.add_option("--profile", profile,
+                     "Read the regional settings and language from this profile (INI) file")
+          ->type_name("FILE")
+          ->check(existingFile(ErrorKind::Usage, "cannot read the profile", missingFile));
+  app.add_option("--regional", regional,
+                 "Take the regional settings of a preset shipped with the command: iso, us, de")
+      ->type_name("NAME")
+      ->check(CLI::IsMember(regionalPresetNames()))
+      ->excludes(profileOption);
   app.add_flag("--bom", request.bom,
-               "Begin the output with a byte-order mark, as spreadsheets want");
+               "Begin the output with a byte-order mark in its encoding, as spreadsheets want");
   app.add_option("--encoding", request.encoding,
                  "Convert the output from UTF-8 to an encoding iconv knows (e.g. ISO-8859-15)")
       ->type_name("NAME");
@@ -101,10 +144,12 @@ int main(int argc, char **argv) {
       ->type_name("TEXT");
   app.add_flag("--list-formats", listFormatsOnly,
                "List the plug-in's formats and their file types");
-  app.add_option(
-         "--plugin", request.plugin,
-         "Load this sepfmt.so (default: next to the command, then its install's lib/sepfmt)")
-      ->type_name("FILE");
+  app.add_option("--plugin", request.plugin,
+                 "Load this sepfmt.so (default: $SEPFMT_PLUGIN, else next to the command, then "
+                 "its install's lib/sepfmt)")
+      ->type_name("FILE")
+      ->envname("SEPFMT_PLUGIN")
+      ->check(existingFile(ErrorKind::Plugin, "plug-in not found:", missingFile));
 
   CLI::App *intl = app.add_subcommand(
       "intl",
@@ -114,26 +159,32 @@ int main(int argc, char **argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError &error) {
     const int code = app.exit(error);
+    if (dynamic_cast<const CLI::ExcludesError *>(&error) != nullptr)
+      std::fprintf(stderr,
+                   "sepfmt-export: the settings come from one place: the command line "
+                   "(--separator, --quote, --same-...), --options FILE or --dialogs\n");
+    if (missingFile) return exitCodeFor(HostError(*missingFile, ""));
     return code == 0 ? ExitOk : ExitUsage;
   }
   request.separatorGiven = separator->count() > 0;
   request.quoteGiven = quote->count() > 0;
-  // Settings come from one place: the command line, a kept options file, or the dialogs.
-  const bool settingsGiven = request.separatorGiven || request.quoteGiven ||
-                             sameNumbers->count() > 0 || sameDates->count() > 0;
-  if ((dialogs->count() > 0) + (optionsFile->count() > 0) + settingsGiven > 1) {
-    std::fprintf(stderr,
-                 "sepfmt-export: take the settings from the command line (--separator, --quote, "
-                 "--same-...),\nfrom --options FILE or from --dialogs, not from two of them\n");
-    return ExitUsage;
-  }
+  request.decimalCommaHint =
+      app.get_option_no_throw("--standard") != nullptr
+          ? "; standard quoting (--standard) keeps it"
+          : "; regional settings with a decimal point (--regional iso) keep numbers as they are";
 
   try {
     if (intl->parsed()) {
       std::fputs(formatIntlSection(settingsFromLocale()).c_str(), stdout);
       return ExitOk;
     }
-    if (!profile.empty()) useProfile(profile);
+    if (!regional.empty()) {
+      useProfile(regionalPresetPath(regional));
+    } else if (!profile.empty()) {
+      useProfile(profile);
+    } else {
+      checkProfile();
+    }
     if (listFormatsOnly) {
       listFormats(request.plugin);
       return ExitOk;
@@ -144,6 +195,9 @@ int main(int argc, char **argv) {
     return ExitOk;
   } catch (const HostError &error) {
     return fail(error);
+  } catch (const std::bad_alloc &) {
+    std::fprintf(stderr, "sepfmt-export: out of memory\n");
+    return ExitInternal;
   } catch (const std::exception &error) {
     std::fprintf(stderr, "sepfmt-export: %s\n", error.what());
     return ExitInternal;

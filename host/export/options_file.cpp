@@ -1,13 +1,12 @@
 #include "host/export/options_file.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "host/core/host_error.h"
 #include "host/output/output_target.h"
 #include "host/plugin/options_block.h"
+#include "host/report/json_reader.h"
+#include "host/report/limits.h"
 
 namespace sepfmt::host {
 
@@ -64,18 +63,20 @@ void saveOptionsFile(const std::string &path, const SavedOptions &options) {
 }
 
 SavedOptions readOptionsFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    fail(ErrorKind::Options, "cannot open the options file " + path + ": " + std::strerror(errno));
   nlohmann::json document;
   try {
-    document = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::parse_error &error) {
-    fail(ErrorKind::Options, path + ": not valid JSON: " + error.what());
+    document = readJsonFile(path, "options file", MaxOptionsFileBytes);
+  } catch (const HostError &error) {
+    fail(ErrorKind::Options, error.what());
   }
-  if (!document.is_object() || document.value("sepfmtOptions", 0) != OptionsFileVersion)
+  if (!document.is_object() || !document.contains("sepfmtOptions"))
     fail(ErrorKind::Options,
          path + ": not a sepfmt options file (\"sepfmtOptions\": 1 is missing)");
+  const nlohmann::json &version = document["sepfmtOptions"];
+  if (!version.is_number_integer() || version.get<std::int64_t>() != OptionsFileVersion)
+    fail(ErrorKind::Options, path + ": \"sepfmtOptions\" is " + jsonForMessage(version) +
+                                 ", not the number " + std::to_string(OptionsFileVersion) +
+                                 " of the options files this command reads");
   if (!document.contains("formatId") || !document["formatId"].is_number_unsigned() ||
       !document.contains("block") || !document["block"].is_string())
     fail(ErrorKind::Options,

@@ -4,6 +4,18 @@
 
 namespace sepfmt::host {
 
+namespace {
+
+// The plug-in reads every count of the host records in 16 bits: an array
+// with more entries cannot be described, so the builder refuses it.
+std::uint16_t recordCount(std::size_t count) {
+  if (count > 0xFFFF)
+    throw std::length_error("ReportBuilder: more than 65,535 entries in one array");
+  return static_cast<std::uint16_t>(count);
+}
+
+}  // namespace
+
 // ---- MemoryField ----------------------------------------------------------
 
 MemoryField::MemoryField(ReportBuilder &owner, std::uint16_t kind, const TextParts &reportText)
@@ -44,7 +56,7 @@ MemoryField &MemoryField::skip(std::uint16_t flag) {
   return *this;
 }
 
-MemoryField &MemoryField::formatNumber(std::uint16_t number) {
+MemoryField &MemoryField::formatNumber(std::uint32_t number) {
   formatSpec_.formatNumber = number;
   return *this;
 }
@@ -58,14 +70,14 @@ const FormattedText *MemoryField::reportTextRecord() const {
 MemoryField &MemoryObject::field(std::uint16_t kind, const TextParts &reportText) {
   MemoryField &added = owner_.newField(kind, reportText);
   fields_.push_back(added.item());
-  record_.fieldCount = static_cast<std::uint16_t>(fields_.size());
+  record_.fieldCount = recordCount(fields_.size());
   record_.fields = fields_.data();
   return added;
 }
 
 MemoryObject &MemoryObject::nullField() {
   fields_.push_back(nullptr);
-  record_.fieldCount = static_cast<std::uint16_t>(fields_.size());
+  record_.fieldCount = recordCount(fields_.size());
   record_.fields = fields_.data();
   return *this;
 }
@@ -94,14 +106,14 @@ MemorySection::MemorySection(ReportBuilder &owner, std::uint16_t kind, std::uint
 MemoryObject &MemorySection::object() {
   MemoryObject &added = owner_.newObject();
   objects_.push_back(added.object());
-  record_.objectCount = static_cast<std::uint16_t>(objects_.size());
+  record_.objectCount = recordCount(objects_.size());
   record_.objects = objects_.data();
   return added;
 }
 
 MemorySection &MemorySection::nullObject() {
   objects_.push_back(nullptr);
-  record_.objectCount = static_cast<std::uint16_t>(objects_.size());
+  record_.objectCount = recordCount(objects_.size());
   record_.objects = objects_.data();
   return *this;
 }
@@ -174,14 +186,14 @@ MemoryCellRow &MemoryCellList::row() {
   rowStore_.push_back(
       std::unique_ptr<MemoryCellRow>(new MemoryCellRow(owner_, record_.columnCount)));
   rows_.push_back(rowStore_.back()->row());
-  record_.rowCount = static_cast<std::uint16_t>(rows_.size());
+  record_.rowCount = recordCount(rows_.size());
   record_.rows = rows_.data();
   return *rowStore_.back();
 }
 
 MemoryCellList &MemoryCellList::nullRow() {
   rows_.push_back(nullptr);
-  record_.rowCount = static_cast<std::uint16_t>(rows_.size());
+  record_.rowCount = recordCount(rows_.size());
   record_.rows = rows_.data();
   return *this;
 }
@@ -210,7 +222,7 @@ MemorySection &ReportBuilder::section(std::uint16_t kind, std::uint16_t areaNumb
   sectionStore_.push_back(
       std::unique_ptr<MemorySection>(new MemorySection(*this, kind, areaNumber)));
   sections_.push_back(sectionStore_.back()->info());
-  record_.sectionCount = static_cast<std::uint16_t>(sections_.size());
+  record_.sectionCount = recordCount(sections_.size());
   record_.sections = sections_.data();
   return *sectionStore_.back();
 }
@@ -229,7 +241,7 @@ MemorySection &ReportBuilder::groupFooter(std::uint16_t level) {
 
 ReportBuilder &ReportBuilder::nullSection() {
   sections_.push_back(nullptr);
-  record_.sectionCount = static_cast<std::uint16_t>(sections_.size());
+  record_.sectionCount = recordCount(sections_.size());
   record_.sections = sections_.data();
   return *this;
 }

@@ -37,7 +37,7 @@ class ReportBuilder;
 // apart from the plug-in's NumberFormatSpec and DateFormatSpec.
 struct MemoryFormatSpec {
   std::uint16_t size = sizeof(MemoryFormatSpec);
-  std::uint16_t formatNumber = 0;  // free for the host's own use
+  std::uint32_t formatNumber = 0;  // free for the host's own use
 };
 
 // One field: its FieldItem, ValueInfo, aux data and format record, the text
@@ -56,7 +56,7 @@ class MemoryField {
   MemoryField &nullReportText();
   MemoryField &nullFormattedText();
   MemoryField &skip(std::uint16_t flag = 1);
-  MemoryField &formatNumber(std::uint16_t number);
+  MemoryField &formatNumber(std::uint32_t number);
 
   const FieldItem *item() const { return &item_; }
   FieldItem &record() { return item_; }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace sepfmt::host {
 
@@ -30,12 +31,47 @@ std::size_t utf8Length(unsigned char lead) {
   return lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 1;
 }
 
+[[noreturn]] void unknownEncoding(const std::string &encoding) {
+  fail(ErrorKind::Usage, "unknown encoding \"" + encoding + "\" (iconv -l lists the known ones)");
+}
+
+// A whole text converted from its start, with the converter's closing
+// bytes; nullopt when a character has no form in the encoding.
+std::optional<std::string> convertWhole(iconv_t converter, std::string_view utf8) {
+  iconv(converter, nullptr, nullptr, nullptr, nullptr);
+  char out[64];
+  char *in = const_cast<char *>(utf8.data());
+  std::size_t inLeft = utf8.size();
+  char *to = out;
+  std::size_t outLeft = sizeof out;
+  if (iconv(converter, &in, &inLeft, &to, &outLeft) == static_cast<std::size_t>(-1) ||
+      iconv(converter, nullptr, nullptr, &to, &outLeft) == static_cast<std::size_t>(-1))
+    return std::nullopt;
+  return std::string(out, to);
+}
+
 }  // namespace
+
+std::optional<std::string> byteOrderMarkIn(const std::string &encoding) {
+  const iconv_t converter = iconv_open(encoding.c_str(), "UTF-8");
+  if (converter == reinterpret_cast<iconv_t>(-1)) unknownEncoding(encoding);
+  // A converter that begins every output with a mark of its own writes
+  // more for one character than the second one adds.
+  const std::optional<std::string> one = convertWhole(converter, "a");
+  const std::optional<std::string> two = convertWhole(converter, "aa");
+  std::optional<std::string> mark;
+  if (one && two && one->size() > two->size() - one->size()) {
+    mark = "";
+  } else {
+    mark = convertWhole(converter, Utf8ByteOrderMark);
+  }
+  iconv_close(converter);
+  return mark;
+}
 
 EncodingSink::EncodingSink(const std::string &encoding, OutputSink &next)
     : encoding_(encoding), next_(next), converter_(iconv_open(encoding.c_str(), "UTF-8")) {
-  if (converter_ == reinterpret_cast<iconv_t>(-1))
-    fail(ErrorKind::Usage, "unknown encoding \"" + encoding + "\" (iconv -l lists the known ones)");
+  if (converter_ == reinterpret_cast<iconv_t>(-1)) unknownEncoding(encoding);
 }
 
 EncodingSink::~EncodingSink() {

@@ -5,11 +5,20 @@
 
 #include <iconv.h>
 
+#include <optional>
 #include <string>
 
 #include "host/output/output_sink.h"
 
 namespace sepfmt::host {
+
+inline constexpr const char Utf8ByteOrderMark[] = "\xEF\xBB\xBF";  // U+FEFF
+
+// The byte-order mark (U+FEFF) in `encoding`: its bytes; empty when
+// iconv writes a mark of its own for the encoding (UTF-16, UTF-32); nullopt
+// when the encoding has none. Throws HostError(ErrorKind::Usage) for an
+// encoding iconv does not know.
+std::optional<std::string> byteOrderMarkIn(const std::string &encoding);
 
 class EncodingSink : public OutputSink {
  public:

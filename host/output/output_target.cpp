@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "host/output/signal_cleanup.h"
+
 namespace sepfmt::host {
 
 namespace {
@@ -16,40 +18,85 @@ namespace {
   fail(ErrorKind::Output, what + " " + path + ": " + std::strerror(errno));
 }
 
+// The file a path names once its symbolic links are followed; a link to a
+// file that does not exist yet names that file.
+std::filesystem::path followLinks(const std::filesystem::path &path) {
+  constexpr int MaxLinks = 40;  // as the kernel follows at most
+  std::filesystem::path current = path;
+  for (int i = 0; i < MaxLinks; ++i) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, error))) break;
+    const std::filesystem::path target = std::filesystem::read_symlink(current, error);
+    if (error) break;
+    current = target.is_absolute() ? target : current.parent_path() / target;
+  }
+  return current;
+}
+
 }  // namespace
 
 OutputTarget::OutputTarget(const std::string &path) : path_(path) {
   if (path == "-") {
     fd_ = STDOUT_FILENO;
     name_ = "standard output";
-  } else {
-    name_ = path;
-    struct stat info {};
-    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-      if (S_ISDIR(info.st_mode)) fail(ErrorKind::Output, "the output " + path + " is a directory");
-      // A device or a pipe: there is nothing to rename, the bytes go straight in.
-      fd_ = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-      if (fd_ < 0) outputError("cannot open the output", path);
-    } else {
-      const std::filesystem::path target(path);
-      const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : ".";
-      std::string pattern = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-      fd_ = mkostemp(pattern.data(), O_CLOEXEC);
-      if (fd_ < 0) outputError("cannot create the output file", path);
-      temporaryPath_ = pattern;
-      // mkstemp makes the file private; an export gets the usual mode.
-      const mode_t mask = umask(0);
-      umask(mask);
-      fchmod(fd_, 0666 & ~mask);
-    }
-    ownsFd_ = true;
+    sink_ = std::make_unique<FdSink>(fd_, name_);
+    return;
   }
-  sink_ = std::make_unique<FdSink>(fd_, name_, !temporaryPath_.empty());
+  name_ = path;
+  ownsFd_ = true;
+  // Through a symbolic link, the file it names is replaced, the link kept.
+  const std::filesystem::path target = followLinks(path);
+  struct stat info {};
+  const bool exists = stat(target.c_str(), &info) == 0;
+  if (exists && S_ISDIR(info.st_mode))
+    fail(ErrorKind::Output, "the output " + path + " is a directory");
+  if (exists && !S_ISREG(info.st_mode)) {
+    // A device or a pipe: there is nothing to rename, the bytes go straight in.
+    fd_ = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd_ < 0) outputError("cannot open the output", path);
+    sink_ = std::make_unique<FdSink>(fd_, name_);
+    return;
+  }
+  const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : ".";
+  std::string pattern = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+  {
+    const CleanupSignalsBlocked blocked;
+    fd_ = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd_ >= 0) {
+      temporaryPath_ = pattern;
+      registerTemporaryFile(temporaryPath_.c_str());
+    }
+  }
+  if (fd_ < 0) {
+    if (errno == ENOENT) outputError("cannot create the output file", path);
+    outputError("cannot create the temporary file in " + dir.string() +
+                    " that the export is written to before it replaces",
+                path);
+  }
+  renamedTo_ = target.string();
+  // The file that is replaced keeps its mode (and, where allowed, its
+  // owner); a new one gets the usual mode, as mkstemp makes it private.
+  if (exists) {
+    // Owner and group where this process may set them, else the group
+    // alone; failing both, the file is the user's own, with the mode kept.
+    const bool owned = fchown(fd_, info.st_uid, info.st_gid) == 0 ||
+                       fchown(fd_, static_cast<uid_t>(-1), info.st_gid) == 0;
+    static_cast<void>(owned);
+    fchmod(fd_, info.st_mode & 07777);
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd_, 0666 & ~mask);
+  }
+  sink_ = std::make_unique<FdSink>(fd_, name_, true);
 }
 
 OutputTarget::~OutputTarget() {
   if (ownsFd_ && fd_ >= 0) close(fd_);
-  if (!committed_ && !temporaryPath_.empty()) unlink(temporaryPath_.c_str());
+  if (!committed_ && !temporaryPath_.empty()) {
+    unlink(temporaryPath_.c_str());
+    releaseTemporaryFile(temporaryPath_.c_str());
+  }
 }
 
 void OutputTarget::commit() {
@@ -61,8 +108,9 @@ void OutputTarget::commit() {
       outputError("cannot write the output file", path_);
     }
     fd_ = -1;
-    if (rename(temporaryPath_.c_str(), path_.c_str()) != 0)
+    if (rename(temporaryPath_.c_str(), renamedTo_.c_str()) != 0)
       outputError("cannot move the output into place at", path_);
+    releaseTemporaryFile(temporaryPath_.c_str());
   }
   committed_ = true;
 }

@@ -1,7 +1,9 @@
 // The destination of an export: standard output, a device or pipe written
 // directly, or a regular file written to a temporary file beside it and
 // renamed into place only when the export succeeded. A failed export never
-// leaves a partial file under the target's name.
+// leaves a partial file under the target's name, nor the temporary file
+// (also not when a signal ends the process). A file that is replaced keeps
+// its mode; a symbolic link stays, and the file it names is replaced.
 #pragma once
 
 #include <memory>
@@ -29,6 +31,7 @@ class OutputTarget {
   std::string path_;
   std::string name_;
   std::string temporaryPath_;  // empty unless writing through a temporary file
+  std::string renamedTo_;      // the file the temporary one replaces
   int fd_ = -1;
   bool ownsFd_ = false;
   bool committed_ = false;

@@ -31,14 +31,18 @@ std::vector<std::uint8_t> buildOptionsBlock(std::uint32_t formatId, const Export
     putWord(block, 4, options.sameDateFormats ? 1 : 0);
     return block;
   }
+  // The plug-in counts bytes: a character of UTF-8 beyond ASCII takes two
+  // to four of them.
   if (options.separator.size() > RPX_SEPARATOR_MAX)
-    fail(ErrorKind::Usage, "the separator \"" + options.separator + "\" is longer than " +
-                               std::to_string(RPX_SEPARATOR_MAX) + " characters");
+    fail(ErrorKind::Usage, "the separator \"" + options.separator + "\" is " +
+                               std::to_string(options.separator.size()) + " bytes, more than " +
+                               std::to_string(RPX_SEPARATOR_MAX));
   if (options.separator.find('\0') != std::string::npos)
     fail(ErrorKind::Usage, "the separator holds a NUL");
   if (options.quote.size() > 1)
-    fail(ErrorKind::Usage, "the quote \"" + options.quote +
-                               "\" is more than one character (a kept block carries one)");
+    fail(ErrorKind::Usage, "the quote \"" + options.quote + "\" is " +
+                               std::to_string(options.quote.size()) +
+                               " bytes; an options block carries one byte (an ASCII character)");
   const std::size_t size = RPX_CHARSEP_BLOCK_FIXED + options.separator.size();
   std::vector<std::uint8_t> block(size, 0);
   putWord(block, 0, static_cast<std::uint16_t>(size | PackedFlag));

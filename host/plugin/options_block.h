@@ -22,14 +22,14 @@ inline bool isCommaTabFormat(std::uint32_t formatId) {
 }
 
 // A CommaTabOptionBlock for ids 0 and 1, else a CharSepOptionBlock. Throws
-// HostError(ErrorKind::Usage) for a separator over 16 characters or a quote
-// of more than one.
+// HostError(ErrorKind::Usage) for a separator over 16 bytes or a quote of
+// more than one.
 std::vector<std::uint8_t> buildOptionsBlock(std::uint32_t formatId, const ExportOptions &options);
 
 // Throws HostError(ErrorKind::Options) unless `block` is a well-formed block
 // of the format's class: 6 bytes for ids 0 and 1; for the others a size word
 // with the packed flag that matches the length, and a NUL-terminated
-// separator of at most 16 characters filling the rest.
+// separator of at most 16 bytes filling the rest.
 void checkOptionsBlock(std::uint32_t formatId, const std::vector<std::uint8_t> &block);
 
 // The settings a block holds, for showing them to a user.

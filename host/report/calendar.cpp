@@ -1,5 +1,7 @@
 #include "host/report/calendar.h"
 
+#include <chrono>
+
 namespace sepfmt::host {
 
 namespace {
@@ -15,12 +17,6 @@ bool readNumber(std::string_view text, std::size_t pos, std::size_t count, int &
   return true;
 }
 
-int daysInMonth(int year, int month) {
-  static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : days[month - 1];
-}
-
 }  // namespace
 
 std::optional<Date> parseDate(std::string_view text) {
@@ -29,9 +25,10 @@ std::optional<Date> parseDate(std::string_view text) {
   if (!readNumber(text, 0, 4, date.year) || !readNumber(text, 5, 2, date.month) ||
       !readNumber(text, 8, 2, date.day))
     return std::nullopt;
-  if (date.year < 1 || date.month < 1 || date.month > 12 || date.day < 1 ||
-      date.day > daysInMonth(date.year, date.month))
-    return std::nullopt;
+  const std::chrono::year_month_day calendarDate{
+      std::chrono::year(date.year), std::chrono::month(static_cast<unsigned>(date.month)),
+      std::chrono::day(static_cast<unsigned>(date.day))};
+  if (date.year < 1 || !calendarDate.ok()) return std::nullopt;
   return date;
 }
 

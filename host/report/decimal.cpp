@@ -130,6 +130,28 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
   return Decimal(negative ? -mantissa : mantissa, scale);
 }
 
+bool Decimal::hasNumberForm(std::string_view text) {
+  std::size_t pos = 0;
+  auto digits = [&] {
+    const std::size_t start = pos;
+    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') ++pos;
+    return pos - start;
+  };
+  if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) ++pos;
+  std::size_t mantissaDigits = digits();
+  if (pos < text.size() && text[pos] == '.') {
+    ++pos;
+    mantissaDigits += digits();
+  }
+  if (mantissaDigits == 0) return false;
+  if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
+    ++pos;
+    if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) ++pos;
+    if (digits() == 0) return false;
+  }
+  return pos == text.size();
+}
+
 bool Decimal::isInteger() const {
   return scale_ == 0 || mantissa_ % pow10(scale_) == 0;
 }
@@ -222,7 +244,13 @@ Decimal Decimal::operator+(const Decimal &other) const {
   const int scale = std::max(scale_, other.scale_);
   const Decimal a = withScale(scale);
   const Decimal b = other.withScale(scale);
-  return Decimal(a.mantissa_ + b.mantissa_, scale);
+  // Each side is below the limit, so the sum fits 128 bits; a sum past the
+  // limit would overflow the next one.
+  const Decimal sum(a.mantissa_ + b.mantissa_, scale);
+  if (magnitude(sum.mantissa_) >= MantissaLimit)
+    fail(ErrorKind::Report,
+         "a sum is too large to compute with: " + a.toString() + " + " + b.toString());
+  return sum;
 }
 
 std::strong_ordering Decimal::operator<=>(const Decimal &other) const {

@@ -14,6 +14,9 @@ namespace sepfmt::host {
 // 128 bits hold 38 decimal digits: room for 18 decimals and 20 integer digits.
 __extension__ typedef __int128 WideInt;
 
+// What a Decimal holds, for messages about a number it cannot hold.
+inline constexpr const char *DecimalRange = "at most 37 digits, 18 of them after the point";
+
 class Decimal {
  public:
   static constexpr int MaxScale = 18;
@@ -22,6 +25,9 @@ class Decimal {
   static Decimal fromInteger(std::int64_t value);
   // "-1234.50", "1e3", "0.125"; nullopt for anything else or out of range.
   static std::optional<Decimal> parse(std::string_view text);
+  // Whether the text has the form of a number, [-+]digits[.digits][e[-+]digits]
+  // (at least one digit before the exponent), whatever its size.
+  static bool hasNumberForm(std::string_view text);
 
   bool isNegative() const { return mantissa_ < 0; }
   bool isZero() const { return mantissa_ == 0; }

@@ -1,14 +1,13 @@
 #include "host/report/record_source.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
-#include <fstream>
 
 #include "host/core/host_error.h"
+#include "host/report/input_file.h"
+#include "host/report/json_reader.h"
+#include "host/report/limits.h"
 #include "host/report/postgres_source.h"
 #include "host/report/sqlite_source.h"
 
@@ -42,17 +41,12 @@ class InlineSource : public RecordSource {
   std::size_t index_ = 0;
 };
 
-// A data file read through a stream in large blocks, with its size for the
-// progress. The readers scan the block in place.
+// A data file read in large blocks, with its size for the progress. The
+// readers scan the block in place.
 class FileSource : public RecordSource {
  public:
   explicit FileSource(const std::string &path)
-      : path_(path), in_(path, std::ios::binary), buffer_(DataBlockSize) {
-    if (!in_)
-      fail(ErrorKind::Report, "cannot open the data file " + path + ": " + std::strerror(errno));
-    struct stat info {};
-    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) size_ = info.st_size;
-  }
+      : path_(path), file_(path, "data file"), size_(file_.size()), buffer_(DataBlockSize) {}
 
   double progress() const override {
     if (size_ <= 0) return -1.0;
@@ -71,14 +65,18 @@ class FileSource : public RecordSource {
     bufferOffset_ += static_cast<long long>(keepFrom);
     pos_ -= keepFrom;
     end_ = kept;
+    // The kept bytes are one record that has not ended within them.
+    if (kept > MaxRecordBytes)
+      fail(ErrorKind::Report, path_ + ": line " + std::to_string(line_ + 1) +
+                                  ": a record longer than " + std::to_string(MaxRecordBytes >> 20) +
+                                  " MiB, the most one record of a data file may take");
     // One byte beyond the data always holds a line feed, which ends every
     // scan of an unquoted field without a test for the end of the data.
     if (end_ + 1 >= buffer_.size()) buffer_.resize(buffer_.size() * 2);
-    const std::streamsize read = in_.rdbuf()->sgetn(
-        buffer_.data() + end_, static_cast<std::streamsize>(buffer_.size() - 1 - end_));
-    if (read > 0) end_ += static_cast<std::size_t>(read);
+    const std::size_t read = file_.read(buffer_.data() + end_, buffer_.size() - 1 - end_);
+    end_ += read;
     buffer_[end_] = '\n';
-    if (read <= 0) {
+    if (read == 0) {
       eof_ = true;
       return false;
     }
@@ -86,7 +84,7 @@ class FileSource : public RecordSource {
   }
 
   std::string path_;
-  std::ifstream in_;
+  InputFile file_;
   long long size_ = -1;
   std::vector<char> buffer_;
   std::size_t pos_ = 0;         // the next byte to read
@@ -106,13 +104,13 @@ class CsvSource : public FileSource {
       : FileSource(report.data.path), report_(report), delimiter_(report.data.delimiter) {
     for (const char stop : {'\n', '\r', delimiter_})
       stops_[static_cast<unsigned char>(stop)] = true;
+    skipByteOrderMark();
     if (!readRow()) fail(ErrorKind::Report, path_ + ": the file is empty; it needs a header line");
     const std::vector<std::string_view> &header = fields_;
     positions_.assign(report.columns.size(), NoColumn);
     for (std::size_t i = 0; i < header.size(); ++i) {
-      for (std::size_t c = 0; c < report.columns.size(); ++c) {
-        if (report.columns[c].name == header[i]) positions_[c] = i;
-      }
+      const std::size_t column = report.findColumn(header[i]);
+      if (column != NoColumn) positions_[column] = i;
     }
     for (std::size_t c = 0; c < report.columns.size(); ++c) {
       if (positions_[c] == NoColumn)
@@ -140,6 +138,15 @@ class CsvSource : public FileSource {
 
  private:
   enum class Scan { Row, End, NeedMore };
+
+  // A spreadsheet's "CSV UTF-8" begins with U+FEFF, which is no part of
+  // the first column's name.
+  void skipByteOrderMark() {
+    static constexpr char mark[] = "\xEF\xBB\xBF";
+    while (end_ - pos_ < 3 && refill(pos_)) {
+    }
+    if (end_ - pos_ >= 3 && std::memcmp(buffer_.data() + pos_, mark, 3) == 0) pos_ += 3;
+  }
 
   // Where a field's text lies: in the buffer, or (with its doubled quotes
   // made single) in the row's unquoted texts.
@@ -197,7 +204,12 @@ class CsvSource : public FileSource {
           pos_ = p + (buffer[p] == '\n' ? 1 : 2);
           return Scan::Row;
         }
-        if (buffer[p] == '\r' && p + 1 == end_ && !eof_) return Scan::NeedMore;
+        if (buffer[p] == '\r' && p + 1 == end_) {
+          if (!eof_) return Scan::NeedMore;
+          addField(span);  // a CR at the end of the file ends the line as well
+          pos_ = end_;
+          return Scan::Row;
+        }
         if (buffer[p] != delimiter_)
           fail(ErrorKind::Report,
                path_ + ": line " + std::to_string(line_) + ": text after a closing quote");
@@ -242,6 +254,7 @@ class CsvSource : public FileSource {
     }
   }
 
+  // Inlined into the scan: 2% of a whole export's instructions.
   [[gnu::always_inline]] void addField(const FieldSpan &span) {
     if (span.data == nullptr) {
       // Its place in unquoted_, which may still move: made a view at the end.
@@ -322,12 +335,7 @@ class JsonLinesSource : public FileSource {
       ++line_;
     } while (line.find_first_not_of(" \t\r") == std::string_view::npos);
     const ValuePlace where{path_, {}, line_};
-    nlohmann::json object;
-    try {
-      object = nlohmann::json::parse(line.begin(), line.end());
-    } catch (const nlohmann::json::parse_error &error) {
-      fail(ErrorKind::Report, where.text() + ": not valid JSON: " + error.what());
-    }
+    nlohmann::json object = parseJsonText(line, where.text());
     recordFromJson(report_, object, record, where);
     return true;
   }
@@ -369,10 +377,7 @@ void recordFromJson(const ReportModel &report, const nlohmann::json &object, Rec
     fail(ErrorKind::Report, where.text() + ": a record must be a JSON object");
   record.assign(report.columns.size(), std::monostate{});
   for (const auto &[key, value] : object.items()) {
-    std::size_t column = NoColumn;
-    for (std::size_t c = 0; c < report.columns.size(); ++c) {
-      if (report.columns[c].name == key) column = c;
-    }
+    const std::size_t column = report.findColumn(key);
     if (column == NoColumn)
       fail(ErrorKind::Report, where.text() + ": unknown column \"" + key + "\"");
     record[column] =

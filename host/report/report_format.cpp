@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/core/host_error.h"
+#include "host/report/limits.h"
 
 namespace sepfmt::host {
 
@@ -14,6 +15,17 @@ constexpr int MaxReportDecimals = 18;
 std::string stringKey(const nlohmann::json &value, const std::string &where, const char *key) {
   if (!value.is_string()) fail(ErrorKind::Report, where + ": \"" + key + "\" must be a text");
   return value.get<std::string>();
+}
+
+// A text the rendering repeats or expands, within its bound.
+std::string boundedKey(const nlohmann::json &value, const std::string &where, const char *key,
+                       std::size_t maxBytes) {
+  std::string text = stringKey(value, where, key);
+  if (text.size() > maxBytes)
+    fail(ErrorKind::Report, where + ": \"" + key + "\" is " + std::to_string(text.size()) +
+                                " bytes, more than the " + std::to_string(maxBytes) +
+                                " it may take");
+  return text;
 }
 
 bool boolKey(const nlohmann::json &value, const std::string &where, const char *key) {
@@ -70,21 +82,21 @@ ReportFormat applyFormatKeys(ReportFormat format, const nlohmann::json &keys,
       format.number.decimals = value.get<int>();
       format.number.roundingPower = -format.number.decimals;
     } else if (key == "thousands") {
-      format.number.thousands = stringKey(value, where, "thousands");
+      format.number.thousands = boundedKey(value, where, "thousands", MaxFormatTextBytes);
     } else if (key == "decimal") {
-      format.number.decimalMark = stringKey(value, where, "decimal");
+      format.number.decimalMark = boundedKey(value, where, "decimal", MaxFormatTextBytes);
     } else if (key == "negative") {
       format.number.negative = negativeStyle(stringKey(value, where, "negative"), where);
     } else if (key == "leadingZero") {
       format.number.leadingZero = boolKey(value, where, "leadingZero");
     } else if (key == "symbol") {
-      format.number.symbol = stringKey(value, where, "symbol");
+      format.number.symbol = boundedKey(value, where, "symbol", MaxFormatTextBytes);
     } else if (key == "symbolFirst") {
       format.number.symbolFirst = boolKey(value, where, "symbolFirst");
     } else if (key == "symbolSpace") {
       format.number.symbolSpace = boolKey(value, where, "symbolSpace");
     } else if (key == "pattern") {
-      format.pattern = stringKey(value, where, "pattern");
+      format.pattern = boundedKey(value, where, "pattern", MaxPatternBytes);
     } else if (key == "true") {
       format.trueText = stringKey(value, where, "true");
     } else if (key == "false") {

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "host/report/report_format.h"
@@ -16,6 +18,7 @@ namespace sepfmt::host {
 
 struct Column {
   std::string name;
+  std::string title;  // for the header row; empty: the name
   ValueKind kind = KindString;
   ReportFormat format;
 };
@@ -41,7 +44,8 @@ struct FieldModel {
   ValueKind kind = KindString;
   ReportFormat format;
   bool skip = false;
-  std::string where;  // its place in the report file, for messages
+  std::optional<std::string> title;  // for the header row, when the file gives one
+  std::string where;                 // its place in the report file, for messages
 };
 
 struct SectionModel {
@@ -76,6 +80,23 @@ struct DataModel {
   char delimiter = ',';                              // DataSource::Csv
   std::string connection;  // DataSource::Postgres: libpq's connection text (may hold a password)
   std::string query;       // the databases: the SQL whose rows are the records
+
+  DataModel() = default;
+  DataModel(const DataModel &) = default;
+  DataModel(DataModel &&) = default;
+  DataModel &operator=(const DataModel &) = default;
+  DataModel &operator=(DataModel &&) = default;
+  // The records are released without asking for memory, which the
+  // library's release of a large array does.
+  ~DataModel();
+};
+
+// Column names looked up as views, without a copy of the name.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const {
+    return std::hash<std::string_view>{}(name);
+  }
 };
 
 struct ReportModel {
@@ -86,6 +107,13 @@ struct ReportModel {
   std::vector<SectionModel> sections;
   std::optional<GridModel> grid;
   DataModel data;
+  std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> columnsByName;
+
+  // The index of the column of that name, or NoColumn.
+  std::size_t findColumn(std::string_view name) const {
+    const auto found = columnsByName.find(name);
+    return found == columnsByName.end() ? NoColumn : found->second;
+  }
 };
 
 }  // namespace sepfmt::host

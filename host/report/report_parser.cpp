@@ -1,12 +1,10 @@
 #include "host/report/report_parser.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <set>
 
 #include "host/core/host_error.h"
+#include "host/report/json_reader.h"
+#include "host/report/limits.h"
 #include "sepfmt/rpx.h"
 
 namespace sepfmt::host {
@@ -29,7 +27,7 @@ class Parser {
  public:
   explicit Parser(const std::string &path) { model_.path = path; }
 
-  ReportModel parse(const json &document) {
+  ReportModel parse(json &document) {
     requireObject(document, "the report",
                   {"mode", "columns", "groups", "sections", "grid", "data"});
     model_.gridMode = parseMode(document.value("mode", json("record")));
@@ -45,7 +43,8 @@ class Parser {
     } else if (document.contains("grid")) {
       fail("\"grid\" belongs to a report with \"mode\": \"grid\"");
     }
-    parseData(member(document, "data", "the report"));
+    member(document, "data", "the report");
+    parseData(document["data"]);
     return std::move(model_);
   }
 
@@ -102,23 +101,31 @@ class Parser {
   }
 
   std::size_t columnIndex(const json &name, const std::string &where) const {
-    const std::string wanted = text(name, where);
-    for (std::size_t i = 0; i < model_.columns.size(); ++i) {
-      if (model_.columns[i].name == wanted) return i;
-    }
-    fail(where + ": unknown column \"" + wanted + "\"");
+    if (!name.is_string()) fail(where + " must be a text");
+    const std::size_t column = model_.findColumn(name.get_ref<const std::string &>());
+    if (column == NoColumn)
+      fail(where + ": unknown column \"" + name.get_ref<const std::string &>() + "\"");
+    return column;
+  }
+
+  // A count the plug-in reads in 16 bits.
+  void checkCount(std::size_t count, const std::string &what) const {
+    if (count > MaxPluginCount)
+      fail(what + ": " + std::to_string(count) + ", more than the " +
+           std::to_string(MaxPluginCount) + " the plug-in counts");
   }
 
   void parseColumns(const json &columns) {
     if (!columns.is_array() || columns.empty()) fail("\"columns\" must be a non-empty array");
-    std::set<std::string> names;
     for (std::size_t i = 0; i < columns.size(); ++i) {
       const std::string where = "columns[" + std::to_string(i) + "]";
-      requireObject(columns[i], where, {"name", "kind", "format"});
+      requireObject(columns[i], where, {"name", "title", "kind", "format"});
       Column column;
       column.name = text(member(columns[i], "name", where), where + ": \"name\"");
-      if (!names.insert(column.name).second)
+      if (!model_.columnsByName.emplace(column.name, model_.columns.size()).second)
         fail(where + ": the column \"" + column.name + "\" is named twice");
+      if (columns[i].contains("title"))
+        column.title = text(columns[i]["title"], where + ": \"title\"");
       column.kind = parseKind(columns[i].value("kind", json("string")), where);
       column.format = defaultFormat(column.kind);
       if (columns[i].contains("format"))
@@ -130,6 +137,7 @@ class Parser {
 
   void parseGroups(const json &groups) {
     if (!groups.is_array()) fail("\"groups\" must be an array");
+    checkCount(groups.size(), "the group levels");
     for (std::size_t i = 0; i < groups.size(); ++i) {
       const std::string where = "groups[" + std::to_string(i) + "]";
       requireObject(groups[i], where, {"key"});
@@ -157,6 +165,7 @@ class Parser {
 
   void parseSections(const json &sections) {
     if (!sections.is_array()) fail("\"sections\" must be an array");
+    checkCount(sections.size(), "the sections");
     for (std::size_t i = 0; i < sections.size(); ++i) {
       const std::string where = "sections[" + std::to_string(i) + "]";
       const json &entry = sections[i];
@@ -180,6 +189,7 @@ class Parser {
       if (entry.contains("fields")) {
         const json &fields = entry["fields"];
         if (!fields.is_array()) fail(where + ": \"fields\" must be an array");
+        checkCount(fields.size(), where + ": the fields");
         for (std::size_t f = 0; f < fields.size(); ++f) {
           section.fields.push_back(
               parseField(fields[f], section, where + ".fields[" + std::to_string(f) + "]"));
@@ -234,11 +244,13 @@ class Parser {
 
   FieldModel parseField(const json &entry, const SectionModel &section,
                         const std::string &where) const {
-    requireObject(entry, where,
-                  {"column", "constant", "summary", "over", "level", "kind", "format", "skip"});
+    requireObject(
+        entry, where,
+        {"column", "constant", "summary", "over", "level", "kind", "format", "skip", "title"});
     FieldModel field;
     field.where = where;
     field.skip = flag(entry, "skip", false, where);
+    if (entry.contains("title")) field.title = text(entry["title"], where + ": \"title\"");
     const int sources = entry.contains("constant") + entry.contains("summary") +
                         (entry.contains("column") && !entry.contains("summary"));
     if (sources != 1)
@@ -264,9 +276,9 @@ class Parser {
     } else {
       field.source = FieldSource::Constant;
       const json &constant = entry["constant"];
-      field.kind = entry.contains("kind") ? parseKind(entry["kind"], where)
-                   : constant.is_number() ? KindNumber
-                                          : KindString;
+      field.kind = entry.contains("kind")   ? parseKind(entry["kind"], where)
+                   : isJsonNumber(constant) ? KindNumber
+                                            : KindString;
       field.format = defaultFormat(field.kind);
       const std::string place = model_.path + ": " + where;
       field.constant = valueFromJson(field.kind, constant, {place, {}});
@@ -293,10 +305,10 @@ class Parser {
     model_.grid = std::move(model);
   }
 
-  void parseData(const json &data) {
+  void parseData(json &data) {
     if (data.is_array()) {
       model_.data.source = DataSource::Inline;
-      model_.data.records = data;
+      model_.data.records = std::move(data);
       return;
     }
     if (data.is_object() && (data.contains("sqlite") || data.contains("postgres"))) {
@@ -349,21 +361,16 @@ class Parser {
 
 }  // namespace
 
-ReportModel parseReport(const nlohmann::json &document, const std::string &path) {
+DataModel::~DataModel() {
+  releaseJson(records);
+}
+
+ReportModel parseReport(nlohmann::json document, const std::string &path) {
   return Parser(path).parse(document);
 }
 
 ReportModel readReportFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    fail(ErrorKind::Report, "cannot open the report file " + path + ": " + std::strerror(errno));
-  nlohmann::json document;
-  try {
-    document = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::parse_error &error) {
-    fail(ErrorKind::Report, path + ": not valid JSON: " + error.what());
-  }
-  return parseReport(document, path);
+  return parseReport(readJsonFile(path, "report file", MaxReportFileBytes), path);
 }
 
 }  // namespace sepfmt::host

@@ -12,6 +12,6 @@ namespace sepfmt::host {
 ReportModel readReportFile(const std::string &path);
 // The same for a report already in memory; `path` names it in messages and
 // anchors relative data file names.
-ReportModel parseReport(const nlohmann::json &document, const std::string &path);
+ReportModel parseReport(nlohmann::json document, const std::string &path);
 
 }  // namespace sepfmt::host

@@ -1,9 +1,14 @@
 #include "host/report/value.h"
 
-#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "host/core/display_text.h"
 #include "host/core/host_error.h"
+#include "host/report/json_reader.h"
+#include "host/report/limits.h"
 
 namespace sepfmt::host {
 
@@ -16,6 +21,9 @@ namespace {
 
 Decimal numberFromText(ValueKind kind, std::string_view text, const ValuePlace &place) {
   const std::optional<Decimal> number = Decimal::parse(text);
+  if (!number && Decimal::hasNumberForm(text))
+    fail(ErrorKind::Report, place.text() + ": the number " + std::string(text) +
+                                " cannot be held exactly (" + DecimalRange + ")");
   if (!number) badValue(kind, text, place);
   if (isWholeNumberKind(kind)) {
     std::int64_t lowest = 0;
@@ -33,12 +41,45 @@ Value booleanFromText(std::string_view text, const ValuePlace &place) {
   badValue(KindBoolean, text, place);
 }
 
-// The shortest text that reads back as the same double, so 0.1 stays 0.1.
-std::string numberText(const nlohmann::json &json) {
-  if (json.is_number_integer()) return json.dump();
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, json.get<double>());
-  return std::string(buffer, result.ptr);
+// A text the plug-in writes as it is: no NUL (the plug-in would end the
+// text there), no more bytes than one write takes, and UTF-8 like every
+// other text the host reads.
+// ASCII without a NUL, the usual text: eight bytes at a time, a byte is
+// refused when it is 0 or above 0x7F (a NUL's borrow may refuse its
+// neighbour too, which only sends the text to the whole check).
+bool isPlainAscii(std::string_view text) {
+  constexpr std::uint64_t ones = 0x0101010101010101u;
+  constexpr std::uint64_t highs = 0x8080808080808080u;
+  const char *at = text.data();
+  std::size_t left = text.size();
+  for (; left >= sizeof(std::uint64_t);
+       at += sizeof(std::uint64_t), left -= sizeof(std::uint64_t)) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    if (((word - ones) | word) & highs) return false;
+  }
+  for (; left > 0; ++at, --left) {
+    if (static_cast<unsigned char>(*at - 1) >= 0x7F) return false;
+  }
+  return true;
+}
+
+void checkValueText(std::string_view text, const ValuePlace &place) {
+  if (text.size() <= MaxValueBytes && isPlainAscii(text)) return;
+  if (std::memchr(text.data(), '\0', text.size()) != nullptr)
+    fail(ErrorKind::Report,
+         place.text() + ": the text holds a NUL byte, where the plug-in would end it");
+  if (text.size() > MaxValueBytes)
+    fail(ErrorKind::Report, place.text() + ": a text of " + std::to_string(text.size()) +
+                                " bytes, more than the " + std::to_string(MaxValueBytes) +
+                                " the plug-in writes of one value");
+  const std::size_t invalid = invalidUtf8At(text);
+  if (invalid != ValidUtf8) {
+    char byte[8];
+    std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(text[invalid]));
+    fail(ErrorKind::Report, place.text() + ": the text is not UTF-8 (the byte " + byte +
+                                " at byte " + std::to_string(invalid + 1) + " of the value)");
+  }
 }
 
 }  // namespace
@@ -64,9 +105,35 @@ std::partial_ordering compareValues(const Value &a, const Value &b) {
       a);
 }
 
+std::string canonicalText(const Value &value) {
+  std::string key(1, static_cast<char>('0' + value.index()));
+  std::visit(
+      [&key](const auto &v) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, Decimal>)
+          key += v.toString();
+        else if constexpr (std::is_same_v<T, bool>)
+          key += v ? "1" : "0";
+        else if constexpr (std::is_same_v<T, Date>)
+          key += std::to_string(v.year * 10000 + v.month * 100 + v.day);
+        else if constexpr (std::is_same_v<T, TimeOfDay>)
+          key += std::to_string(v.hour * 10000 + v.minute * 100 + v.second);
+        else if constexpr (std::is_same_v<T, DateTime>)
+          key += std::to_string(v.date.year * 10000 + v.date.month * 100 + v.date.day) + "T" +
+                 std::to_string(v.time.hour * 10000 + v.time.minute * 100 + v.time.second);
+        else if constexpr (std::is_same_v<T, std::string>)
+          key += v;
+      },
+      value);
+  return key;
+}
+
 Value valueFromText(ValueKind kind, std::string_view text, const ValuePlace &place) {
   const ValueCategory category = categoryOf(kind);
-  if (category == ValueCategory::Text) return std::string(text);
+  if (category == ValueCategory::Text) {
+    checkValueText(text, place);
+    return std::string(text);
+  }
   if (text.empty()) return std::monostate{};
   switch (category) {
     case ValueCategory::Number:
@@ -91,6 +158,7 @@ Value valueFromText(ValueKind kind, std::string_view text, const ValuePlace &pla
 void readValue(Value &target, ValueKind kind, std::string_view text, const ValuePlace &place) {
   const ValueCategory category = categoryOf(kind);
   if (category == ValueCategory::Text) {
+    checkValueText(text, place);
     if (auto *kept = std::get_if<std::string>(&target))
       kept->assign(text);
     else
@@ -114,12 +182,13 @@ Value valueFromJson(ValueKind kind, const nlohmann::json &json, const ValuePlace
   if (json.is_null()) return std::monostate{};
   const ValueCategory category = categoryOf(kind);
   if (json.is_string()) return valueFromText(kind, json.get<std::string>(), place);
-  if (category == ValueCategory::Number && json.is_number())
-    return numberFromText(kind, numberText(json), place);
+  // A number as it was written, never through a double.
+  const std::optional<std::string> number = jsonNumberText(json);
+  if (category == ValueCategory::Number && number) return numberFromText(kind, *number, place);
   if (category == ValueCategory::Boolean && json.is_boolean()) return json.get<bool>();
-  if (category == ValueCategory::Text && (json.is_number() || json.is_boolean()))
-    return json.is_number() ? numberText(json) : json.dump();
-  badValue(kind, json.dump(), place);
+  if (category == ValueCategory::Text && number) return *number;
+  if (category == ValueCategory::Text && json.is_boolean()) return json.dump();
+  badValue(kind, jsonForMessage(json), place);
 }
 
 }  // namespace sepfmt::host

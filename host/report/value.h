@@ -22,6 +22,9 @@ inline bool isNull(const Value &value) {
 
 // Orders two values of the same kind (for minimum and maximum).
 std::partial_ordering compareValues(const Value &a, const Value &b);
+// A text that two values share exactly when they are of one kind and
+// compare equal (1.50 and 1.5 alike), for keys of values.
+std::string canonicalText(const Value &value);
 
 // Where a value stands, for the message about a bad one; the text is put
 // together only then.

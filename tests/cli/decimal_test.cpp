@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "host/format/value_text.h"
+#include "host/report/calendar.h"
 
 namespace sepfmt::host {
 namespace {
@@ -61,6 +62,18 @@ TEST(Decimal, RendersRoundedAndGroupedDigitsOfAnySize) {
               c.text)
         << c.value;
   }
+}
+
+TEST(Calendar, ReadsRealDatesOnly) {
+  const struct {
+    const char *text;
+    bool real;
+  } cases[] = {
+      {"2024-02-29", true},  {"2023-02-29", false}, {"1900-02-29", false},
+      {"2000-02-29", true},  {"2024-04-31", false}, {"2024-13-01", false},
+      {"0000-01-01", false}, {"9999-12-31", true},  {"2024-1-05", false},
+  };
+  for (const auto &c : cases) EXPECT_EQ(parseDate(c.text).has_value(), c.real) << c.text;
 }
 
 }  // namespace

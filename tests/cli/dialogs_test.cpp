@@ -130,6 +130,29 @@ TEST(TerminalDialogs, EditedValuesReachTheExport) {
   EXPECT_EQ(readFile(dir + "/out.chr").substr(0, start.size()), start);
 }
 
+// The header row's own instance takes the settings the dialogs chose.
+TEST(TerminalDialogs, TheHeaderRowTakesTheChosenSettings) {
+  const std::string dir = makeTempDir();
+  std::vector<std::string> arguments = dialogArguments(dir + "/out.chr");
+  arguments.insert(arguments.begin(), "--header-row");
+  TerminalSession session(arguments);
+  ASSERT_TRUE(session.waitFor("Choice: ")) << session.screen();
+  session.type("1");
+  session.type(";");
+  ASSERT_TRUE(session.waitFor("[1] Separator: [;]")) << session.screen();
+  session.type("2");
+  session.type("'");
+  ASSERT_TRUE(session.waitFor("[2] Quote: [']")) << session.screen();
+  session.type("o");
+  ASSERT_TRUE(session.waitFor("Number and Date Format Dialog")) << session.screen();
+  session.type("");
+  ASSERT_EQ(session.exitCode(), 0) << session.screen();
+  const std::string start =
+      "'region';'city';'date';'product';'units';'amount';'sum of amount';"
+      "'sum of amount';'sum of amount'\r\n'East';'Boston';";
+  EXPECT_EQ(readFile(dir + "/out.chr").substr(0, start.size()), start);
+}
+
 TEST(TerminalDialogs, CancelEndsWithoutOutput) {
   const std::string dir = makeTempDir();
   TerminalSession session(dialogArguments(dir + "/out.chr"));

@@ -56,6 +56,25 @@ TEST(Encoding, ByteOrderMarkComesFirstInTheChosenEncoding) {
                    result);
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(readFile(out), std::string("\xFF\xFE\"\0\xE9\0\"\0\r\0\n\0", 12));
+
+  // UTF-16 has its converter write a mark of its own: one, not two.
+  out = exportWith({"--bom", "--encoding", "UTF-16"}, R"({"columns": [{"name": "n"}],
+      "sections": [{"kind": "header"}, {"kind": "detail", "fields": [{"column": "n"}]}, {"kind": "footer"}],
+      "data": [{"n": "e"}]})",
+                   result);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::string bytes = readFile(out);
+  ASSERT_EQ(bytes.size(), 12u);
+  EXPECT_EQ(bytes.find(bytes.substr(0, 2), 2), std::string::npos) << "a second mark";
+}
+
+TEST(Intl, AMissingLocaleIsNamed) {
+  const CommandResult result = runExport({"intl"}, {"LC_ALL=xx_XX.UTF-8"});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_NE(result.err.find("the locale of LC_ALL=xx_XX.UTF-8 is not installed here"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(result.out, "");
 }
 
 TEST(Intl, PrintsTheSettingsOfThePosixLocale) {

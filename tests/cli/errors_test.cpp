@@ -2,6 +2,7 @@
 // code, and no failed export leaves a file under the target's name.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "command_runner.h"
 
@@ -22,11 +23,32 @@ const std::string GoodData = R"([{"name": "a", "amount": 1}, {"name": "b", "amou
 
 struct ErrorCase {
   const char *name;
-  std::string reportText;  // written to report.json unless empty
-  std::vector<std::string> options;
+  std::string reportText;            // written to report.json unless empty; Directory makes it one
+  std::vector<std::string> options;  // "DIR" at the start of one stands for the test's folder
   int exitCode;
   const char *message;
+  std::string fileName = {};  // a file written beside the report (a folder when it ends in /)
+  std::string fileText = {};
 };
+
+const std::string Directory = "<directory>";
+
+// A report of one text column "name" and one currency column "amount"
+// whose data is the file `file` ({"csv": "data.csv"}).
+std::string reportOfFile(const std::string &kind, const std::string &file) {
+  return report("{\"" + kind + "\": \"" + file + "\"}");
+}
+
+// A report whose one section of `kind` holds `count` copies of `entry`
+// (with the sections a report needs).
+std::string manyOf(std::size_t count, const std::string &entry, bool sections) {
+  std::string list;
+  for (std::size_t i = 0; i < count; ++i) list += (i ? "," : "") + entry;
+  const std::string needed = R"({"kind": "header"}, {"kind": "footer"})";
+  return report(GoodData,
+                sections ? "[" + needed + "," + list + "]"
+                         : "[" + needed + R"(, {"kind": "detail", "fields": [)" + list + "]}]");
+}
 
 void PrintTo(const ErrorCase &c, std::ostream *os) {
   *os << c.name;
@@ -38,9 +60,17 @@ TEST_P(BadInput, NamesTheFaultAndExitsWithItsCode) {
   const ErrorCase &c = GetParam();
   const std::string dir = makeTempDir();
   const std::string reportPath = dir + "/report.json";
-  if (!c.reportText.empty()) writeFile(reportPath, c.reportText);
+  if (c.reportText == Directory)
+    mkdir(reportPath.c_str(), 0755);
+  else if (!c.reportText.empty())
+    writeFile(reportPath, c.reportText);
+  if (!c.fileName.empty() && c.fileName.back() == '/')
+    mkdir((dir + "/" + c.fileName).c_str(), 0755);
+  else if (!c.fileName.empty())
+    writeFile(dir + "/" + c.fileName, c.fileText);
   std::vector<std::string> arguments = {"--profile", dataPath("plain.ini"), "-o", dir + "/out.csv"};
-  for (const std::string &option : c.options) arguments.push_back(option == "DIR" ? dir : option);
+  for (const std::string &option : c.options)
+    arguments.push_back(option.rfind("DIR", 0) == 0 ? dir + option.substr(3) : option);
   arguments.push_back(reportPath);
   const CommandResult result = runExport(arguments);
   EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
@@ -77,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                   report(GoodData),
                   {"-f", "chr", "--separator", "12345678901234567"},
                   2,
-                  "longer than 16 characters"},
+                  "17 bytes, more than 16"},
         ErrorCase{"unknown_encoding",
                   report(GoodData),
                   {"--encoding", "NO-SUCH-CODE"},
@@ -109,7 +139,139 @@ INSTANTIATE_TEST_SUITE_P(
                   15,
                   "StatusNullPointer"},
         ErrorCase{
-            "dialogs_without_terminal", report(GoodData), {"--dialogs"}, 8, "needs a terminal"}),
+            "dialogs_without_terminal", report(GoodData), {"--dialogs"}, 8, "needs a terminal"},
+        // Numbers are taken from their text; one a decimal cannot hold is
+        // refused, never rounded through a double.
+        ErrorCase{"json_number_beyond_18_places",
+                  report(R"([{"name": "a", "amount": 0.1234567890123456789}])"),
+                  {},
+                  3,
+                  "data[0], column \"amount\": the number 0.1234567890123456789 cannot be held "
+                  "exactly"},
+        ErrorCase{"json_number_beyond_a_double",
+                  report(R"([{"name": "a", "amount": 1e400}])"),
+                  {},
+                  3,
+                  "at data[0].amount: the number 1e400 cannot be held exactly"},
+        ErrorCase{"jsonl_number_beyond_18_places",
+                  reportOfFile("jsonl", "data.jsonl"),
+                  {},
+                  3,
+                  "data.jsonl: line 2, column \"amount\": the number 1e-30 cannot be held",
+                  "data.jsonl",
+                  "{\"name\": \"a\"}\n{\"amount\": 1e-30}\n"},
+        // Texts the plug-in would cut or could not count.
+        ErrorCase{"nul_in_json_text",
+                  report(R"([{"name": "a\u0000b", "amount": 1}])"),
+                  {},
+                  3,
+                  "at data[0].name: a text holds a NUL character"},
+        ErrorCase{"nul_in_csv_text",
+                  reportOfFile("csv", "data.csv"),
+                  {},
+                  3,
+                  "data.csv: line 3, column \"name\": the text holds a NUL byte",
+                  "data.csv",
+                  std::string("name,amount\na,1\nb\0c,2\n", 21)},
+        ErrorCase{"csv_not_utf8",
+                  reportOfFile("csv", "data.csv"),
+                  {},
+                  3,
+                  "data.csv: line 2, column \"name\": the text is not UTF-8 (the byte 0xE9",
+                  "data.csv",
+                  "name,amount\nZ\xE9rich,1\n"},
+        ErrorCase{"csv_value_of_65536_bytes",
+                  reportOfFile("csv", "data.csv"),
+                  {},
+                  3,
+                  "data.csv: line 2, column \"name\": a text of 65536 bytes, more than the 65535",
+                  "data.csv",
+                  "name,amount\n" + std::string(65536, 'x') + ",1\n"},
+        ErrorCase{"json_value_of_65536_bytes",
+                  report(R"([{"name": ")" + std::string(65536, 'x') + R"("}])"),
+                  {},
+                  3,
+                  "at data[0].name: a text of 65536 bytes"},
+        // Counts the plug-in takes in 16 bits: refused, never wrapped.
+        ErrorCase{"fields_65536_in_a_section",
+                  manyOf(65536, R"({"constant": "a"})", false),
+                  {},
+                  3,
+                  "sections[2]: the fields: 65536, more than the 65535 the plug-in counts"},
+        ErrorCase{"sections_65536",
+                  manyOf(65534, R"({"kind": 9})", true),
+                  {},
+                  3,
+                  "the sections: 65536, more than the 65535"},
+        ErrorCase{"format_text_of_257_bytes",
+                  R"({"columns": [{"name": "name"}, {"name": "amount", "kind": "currency",
+                      "format": {"thousands": ")" +
+                      std::string(257, '.') + R"("}}],
+                      "sections": [{"kind": "header"}, {"kind": "detail"}, {"kind": "footer"}],
+                      "data": []})",
+                  {},
+                  3,
+                  "\"thousands\" is 257 bytes, more than the 256 it may take"},
+        ErrorCase{"sum_beyond_37_digits",
+                  report(R"([{"name": "a", "amount": 9000000000000000000000000000000000000},
+                             {"name": "b", "amount": 9000000000000000000000000000000000000}])",
+                         R"([{"kind": "header"}, {"kind": "detail"},
+                             {"kind": "footer", "fields": [{"summary": "sum", "column": "amount"}]}])"),
+                  {},
+                  3,
+                  "a sum is too large to compute with"},
+        // Files that are not what they should be, and runaway input.
+        ErrorCase{"report_is_a_directory", Directory, {}, 3, "report.json: it is a directory"},
+        ErrorCase{"data_file_is_a_directory",
+                  reportOfFile("csv", "sub"),
+                  {},
+                  3,
+                  "/sub is a directory",
+                  "sub/"},
+        ErrorCase{"nesting_200_deep",
+                  report("[" + std::string(200, '[') + std::string(200, ']') + "]"),
+                  {},
+                  3,
+                  "nested deeper than 64 levels"},
+        ErrorCase{"record_without_end",
+                  reportOfFile("csv", "/dev/zero"),
+                  {},
+                  3,
+                  "/dev/zero: line 1: a record longer than 64 MiB"},
+        ErrorCase{"options_file_of_the_wrong_type",
+                  report(GoodData),
+                  {"--options", "DIR/x.options"},
+                  7,
+                  "x.options: \"sepfmtOptions\" is \"1\", not the number 1",
+                  "x.options",
+                  R"({"sepfmtOptions": "1", "formatId": 0, "block": "060000000000"})"},
+        ErrorCase{"options_file_is_a_directory",
+                  report(GoodData),
+                  {"--options", "DIR/sub"},
+                  7,
+                  "cannot open the options file",
+                  "sub/"},
+        // Settings that cannot be what they say.
+        ErrorCase{"quote_of_two_bytes",
+                  report(GoodData),
+                  {"-f", "chr", "--quote", "\xC2\xAB"},
+                  2,
+                  "the quote \"\xC2\xAB\" is 2 bytes"},
+        ErrorCase{"settings_from_two_places",
+                  report(GoodData),
+                  {"--same-number-formats", "--options", SEPFMT_EXAMPLES_DIR "/contacts.options"},
+                  2,
+                  "the settings come from one place"},
+        ErrorCase{"byte_order_mark_the_encoding_lacks",
+                  report(GoodData),
+                  {"--bom", "--encoding", "WINDOWS-1252"},
+                  2,
+                  "the encoding WINDOWS-1252 has no byte-order mark"},
+        ErrorCase{"header_row_of_a_grid",
+                  readFile(examplePath("quarterly.json")),
+                  {"--header-row"},
+                  2,
+                  "a grid report's grid begins with a heading row of its own"}),
     [](const testing::TestParamInfo<ErrorCase> &info) { return std::string(info.param.name); });
 
 TEST(BadOutput, UnwritableDirectoryIsNamed) {
@@ -121,6 +283,73 @@ TEST(BadOutput, UnwritableDirectoryIsNamed) {
   EXPECT_NE(result.err.find("cannot create the output file " + dir + "/missing/out.csv"),
             std::string::npos)
       << result.err;
+}
+
+// A writable file in a folder that is not: the export cannot create its
+// temporary file there, and says so. Root writes anywhere, so the command
+// then runs as nobody.
+TEST(BadOutput, AReadOnlyFolderNamesTheTemporaryFile) {
+  const std::string dir = makeTempDir();
+  writeFile(dir + "/report.json", report(GoodData));
+  writeFile(dir + "/out.csv", "previous export\r\n");
+  chmod((dir + "/out.csv").c_str(), 0666);
+  chmod(dir.c_str(), 0555);
+  std::vector<std::string> arguments = {"--profile", dataPath("plain.ini"), "-o", dir + "/out.csv",
+                                        dir + "/report.json"};
+  const CommandResult result =
+      geteuid() == 0
+          ? runCommand("/usr/bin/setpriv",
+                       [&] {
+                         std::vector<std::string> asNobody = {"--reuid=65534", "--regid=65534",
+                                                              "--clear-groups", SEPFMT_EXPORT_PATH};
+                         asNobody.insert(asNobody.end(), arguments.begin(), arguments.end());
+                         return asNobody;
+                       }())
+          : runExport(arguments);
+  chmod(dir.c_str(), 0700);
+  EXPECT_EQ(result.exitCode, 5) << result.err;
+  EXPECT_NE(result.err.find("cannot create the temporary file in " + dir +
+                            " that the export is written to before it replaces " + dir +
+                            "/out.csv: Permission denied"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(readFile(dir + "/out.csv"), "previous export\r\n");
+}
+
+// Memory running out while the report is read ends in a message, not in
+// an abort. AddressSanitizer reserves more address space than the limit.
+TEST(BadInput, MemoryRunningOutWhileReadingIsAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address space limit leaves AddressSanitizer no room";
+#endif
+  const std::string dir = makeTempDir();
+  std::string records = "[";
+  for (int i = 0; i < 1000000; ++i) records += std::string(i ? "," : "") + R"({"name": "a"})";
+  writeFile(dir + "/report.json", report(records + "]"));
+  const CommandResult result = runCommand(
+      "/usr/bin/prlimit", {"--as=150000000", SEPFMT_EXPORT_PATH, "--profile", dataPath("plain.ini"),
+                           "-o", dir + "/out.csv", dir + "/report.json"});
+  EXPECT_EQ(result.exitCode, 3) << result.err;
+  EXPECT_NE(result.err.find("report.json: not enough memory to read it"), std::string::npos)
+      << result.err;
+  EXPECT_EQ(listDir(dir), std::vector<std::string>{"report.json"});
+}
+
+// A profile that is a pipe would stop the plug-in on its read: refused,
+// whether --profile or the environment names it.
+TEST(BadInput, AProfileThatIsAPipeIsRefused) {
+  const std::string dir = makeTempDir();
+  ASSERT_EQ(mkfifo((dir + "/win.ini").c_str(), 0600), 0);
+  writeFile(dir + "/report.json", report(GoodData));
+  for (const CommandResult &result :
+       {runExport({"--profile", dir + "/win.ini", dir + "/report.json"}),
+        runExport({dir + "/report.json"}, {"SEPFMT_PROFILE=" + dir + "/win.ini"})}) {
+    EXPECT_EQ(result.exitCode, 2) << result.err;
+    EXPECT_NE(result.err.find("the profile " + dir + "/win.ini is not a regular file"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.out, "");
+  }
 }
 
 // A full disk, both when the last buffer fails at the end and when the

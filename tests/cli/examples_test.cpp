@@ -14,6 +14,7 @@ struct ExampleCase {
   const char *profile;
   std::vector<std::string> options;
   const char *expected;
+  const char *warning = nullptr;  // what standard error says, if anything
 };
 
 void PrintTo(const ExampleCase &c, std::ostream *os) {
@@ -29,13 +30,20 @@ TEST_P(ExampleExport, WritesTheExpectedBytes) {
   arguments.push_back(examplePath(c.report));
   const CommandResult result = runExport(arguments);
   EXPECT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(result.err, "");
+  if (c.warning == nullptr)
+    EXPECT_EQ(result.err, "");
+  else
+    EXPECT_NE(result.err.find(std::string("warning: ") + c.warning), std::string::npos)
+        << result.err;
   EXPECT_EQ(result.out, readFile(expectedPath(c.expected)));
 }
 
 const std::vector<std::string> SalesChr = {"--format", "chr", "--separator", ";", "--quote", "'"};
 const std::vector<std::string> GridChr = {"--format", "chr", "--separator", "|", "--quote", ""};
 const std::vector<std::string> ContactsChr = {"--options", SEPFMT_EXAMPLES_DIR "/contacts.options"};
+// German settings have a decimal comma, which the plug-in removes with the
+// thousands commas: the command says so.
+constexpr const char *DecimalComma = "numbers have a decimal comma";
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, ExampleExport,
@@ -43,10 +51,16 @@ INSTANTIATE_TEST_SUITE_P(
         ExampleCase{"sales_csv", "sales.json", "plain.ini", {}, "sales.csv"},
         ExampleCase{"sales_tsv", "sales.json", "plain.ini", {"--format", "tsv"}, "sales.tsv"},
         ExampleCase{"sales_chr", "sales.json", "plain.ini", SalesChr, "sales.chr"},
-        ExampleCase{"sales_csv_german", "sales.json", "german.ini", {}, "sales.deu.csv"},
         ExampleCase{
-            "sales_tsv_german", "sales.json", "german.ini", {"--format", "1"}, "sales.deu.tsv"},
-        ExampleCase{"sales_chr_german", "sales.json", "german.ini", SalesChr, "sales.deu.chr"},
+            "sales_csv_german", "sales.json", "german.ini", {}, "sales.deu.csv", DecimalComma},
+        ExampleCase{"sales_tsv_german",
+                    "sales.json",
+                    "german.ini",
+                    {"--format", "1"},
+                    "sales.deu.tsv",
+                    DecimalComma},
+        ExampleCase{"sales_chr_german", "sales.json", "german.ini", SalesChr, "sales.deu.chr",
+                    DecimalComma},
         ExampleCase{"sales_report_formats",
                     "sales.json",
                     "german.ini",
@@ -70,14 +84,20 @@ INSTANTIATE_TEST_SUITE_P(
         ExampleCase{
             "contacts_tsv", "contacts.json", "plain.ini", {"--format", "tsv"}, "contacts.tsv"},
         ExampleCase{"contacts_chr", "contacts.json", "plain.ini", ContactsChr, "contacts.chr"},
-        ExampleCase{"contacts_csv_german", "contacts.json", "german.ini", {}, "contacts.deu.csv"},
+        ExampleCase{"contacts_csv_german",
+                    "contacts.json",
+                    "german.ini",
+                    {},
+                    "contacts.deu.csv",
+                    DecimalComma},
         ExampleCase{"contacts_tsv_german",
                     "contacts.json",
                     "german.ini",
                     {"--format", "tsv"},
-                    "contacts.deu.tsv"},
+                    "contacts.deu.tsv",
+                    DecimalComma},
         ExampleCase{"contacts_chr_german", "contacts.json", "german.ini", ContactsChr,
-                    "contacts.deu.chr"},
+                    "contacts.deu.chr", DecimalComma},
         // Summaries of every kind with details hidden, kinds without a name,
         // skipped fields; a repeated detail and a hidden section.
         ExampleCase{
@@ -99,6 +119,25 @@ TEST(ExampleExport, WritesAFileThroughATemporaryOne) {
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(readFile(dir + "/sales.csv"), readFile(expectedPath("sales.csv")));
   EXPECT_EQ(listDir(dir), std::vector<std::string>{"sales.csv"});
+}
+
+TEST(Command, SaysItsVersion) {
+  const CommandResult result = runExport({"--version"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out.rfind("sepfmt-export 1.", 0), 0u) << result.out;
+}
+
+// SEPFMT_PLUGIN names the plug-in when --plugin does not.
+TEST(Command, TakesThePluginFromTheEnvironment) {
+  const std::vector<std::string> arguments = {"--profile", dataPath("plain.ini"),
+                                              examplePath("sales.json")};
+  const CommandResult found = runExport(arguments, {"SEPFMT_PLUGIN=" SEPFMT_PLUGIN_PATH});
+  EXPECT_EQ(found.exitCode, 0) << found.err;
+  EXPECT_EQ(found.out, readFile(expectedPath("sales.csv")));
+  const CommandResult missing = runExport(arguments, {"SEPFMT_PLUGIN=/nonexistent/sepfmt.so"});
+  EXPECT_EQ(missing.exitCode, 4) << missing.err;
+  EXPECT_NE(missing.err.find("plug-in not found: /nonexistent/sepfmt.so"), std::string::npos)
+      << missing.err;
 }
 
 // Python's csv module reads a CSV export whose fields hold no quote

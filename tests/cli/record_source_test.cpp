@@ -48,9 +48,10 @@ TEST(CsvData, QuotedFieldsLineBreaksAndColumnOrder) {
   EXPECT_EQ(source->progress(), 1.0);
 }
 
-// The names of the records of a CSV file: "amount,name" and `rows`.
-std::vector<std::string> namesOf(const std::string &rows) {
-  const ReportModel model = modelWithData("names.csv", "amount,name\n" + rows, "csv");
+// The names of the records of a CSV file: the header and `rows`.
+std::vector<std::string> namesOf(const std::string &rows,
+                                 const std::string &header = "amount,name\n") {
+  const ReportModel model = modelWithData("names.csv", header + rows, "csv");
   const auto source = openRecordSource(model);
   std::vector<std::string> names;
   for (const Record &record : readAll(*source)) names.push_back(std::get<std::string>(record[0]));
@@ -76,22 +77,24 @@ TEST(CsvData, CarriageReturnsQuotesAndTheEndOfTheFile) {
 
 TEST(CsvData, RecordsAcrossTheReadBlocks) {
   // A record whose doubled quote and CR LF lie across the end of the first
-  // block, at every place in turn.
-  const std::string header = "amount,name\n";
-  const std::string rows = "2,\"a\"\"b\"\r\n3,c\r\n";
+  // block, at every place in turn. A value is at most 65,535 bytes, so the
+  // long filler lies in a column the report does not know.
+  const std::string header = "amount,name,extra\n";
+  const std::string rows = "2,\"a\"\"b\",\r\n3,c,\r\n";
   for (std::size_t shift = 1; shift <= rows.size(); ++shift) {
     const std::string filler =
-        "1," + std::string(DataBlockSize - header.size() - shift - 3, 'x') + "\n";
-    const std::vector<std::string> names = namesOf(filler + rows);
+        "1,," + std::string(DataBlockSize - header.size() - shift - 4, 'x') + "\n";
+    const std::vector<std::string> names = namesOf(filler + rows, header);
     ASSERT_EQ(names.size(), 3u) << shift;
     EXPECT_EQ(names[1], "a\"b") << shift;
     EXPECT_EQ(names[2], "c") << shift;
   }
-  // A field longer than a block, with a line break, then a bad record
-  // named by its line.
-  const std::string longName = std::string(DataBlockSize * 2, 'y') + "\n" + std::string(9, 'z');
-  const ReportModel model =
-      modelWithData("long.csv", header + "1,\"" + longName + "\"\n2,b\nzz,c\n", "csv");
+  // A record longer than two blocks, its longest value (with a line
+  // break) kept whole, then a bad record named by its line.
+  const std::string longName = std::string(60000, 'y') + "\n" + std::string(9, 'z');
+  const std::string padding = "\"" + std::string(DataBlockSize * 2, 'p') + "\n\"";
+  const ReportModel model = modelWithData(
+      "long.csv", header + "1,\"" + longName + "\"," + padding + "\n2,b,\nzz,c,\n", "csv");
   const auto source = openRecordSource(model);
   Record record;
   ASSERT_TRUE(source->next(record));
@@ -101,7 +104,7 @@ TEST(CsvData, RecordsAcrossTheReadBlocks) {
     source->next(record);
     ADD_FAILURE() << "a bad number was accepted";
   } catch (const HostError &error) {
-    EXPECT_NE(std::string(error.what()).find("long.csv: line 5, column \"amount\""),
+    EXPECT_NE(std::string(error.what()).find("long.csv: line 6, column \"amount\""),
               std::string::npos)
         << error.what();
   }
@@ -153,19 +156,21 @@ TEST(JsonLinesData, SkipsBlankLinesAndNamesABadOne) {
 
 TEST(JsonLinesData, LinesAcrossTheReadBlocks) {
   // A line that ends just before, at and after the end of the first block,
-  // one longer than two blocks, CR LF line ends, and a last line without a
-  // line feed; a bad value is named by its line.
-  const std::string longName(DataBlockSize * 2 + 5, 'y');
+  // one longer than two blocks (blanks after its longest value, which is
+  // at most 65,535 bytes), CR LF line ends, and a last line without a line
+  // feed; a bad value is named by its line.
+  const std::string longName(60000, 'y');
   for (const std::size_t shift : {std::size_t{0}, std::size_t{1}, std::size_t{2}}) {
     const std::string filler =
-        "{\"name\": \"" + std::string(DataBlockSize - 12 - shift, 'x') + "\"}\r\n";
-    const std::string content = filler + "{\"name\": \"" + longName + "\"}\n\r\n" +
+        "{\"name\": \"x\"" + std::string(DataBlockSize - 13 - shift, ' ') + "}\r\n";
+    const std::string content = filler + "{\"name\": \"" + longName + "\"" +
+                                std::string(DataBlockSize * 2, ' ') + "}\n\r\n" +
                                 "{\"name\": \"c\", \"amount\": 3}\n{\"amount\": \"zz\"}";
     const ReportModel model = modelWithData("blocks.jsonl", content, "jsonl");
     const auto source = openRecordSource(model);
     Record record;
     ASSERT_TRUE(source->next(record)) << shift;
-    EXPECT_EQ(std::get<std::string>(record[0]).size(), DataBlockSize - 12 - shift) << shift;
+    EXPECT_EQ(std::get<std::string>(record[0]), "x") << shift;
     ASSERT_TRUE(source->next(record)) << shift;
     EXPECT_EQ(std::get<std::string>(record[0]), longName) << shift;
     ASSERT_TRUE(source->next(record)) << shift;

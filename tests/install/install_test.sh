@@ -31,6 +31,10 @@ cmp sales.csv "$source/tests/cli/expected/sales.csv" || fail "the installed comm
 "$command" --profile "$source/tests/cli/data/german.ini" "$source/examples/sales.json" > sales.deu.csv
 cmp sales.deu.csv "$source/tests/cli/expected/sales.deu.csv" || fail "the installed German module is not used"
 
+"$command" --regional iso "$source/examples/sales.json" | head -n 1 | grep -q '2024-01-05' ||
+  fail "the installed regional presets are not found"
+"$command" --version | grep -q '^sepfmt-export ' || fail "--version"
+
 # pkg-config: relocated with the prefix.
 pcdir=$(dirname "$(find "$prefix" -name sepfmt.pc)")
 export PKG_CONFIG_PATH=$pcdir

@@ -1,0 +1,30 @@
+// Temporary files that an interrupted process leaves behind are removed:
+// on SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE and SIGXFSZ the files
+// registered here are unlinked, and the process then ends by the same
+// signal, as it would have without the handler (the shell sees 128 + n).
+// A signal the process was started with ignored stays ignored.
+#pragma once
+
+#include <signal.h>
+
+namespace sepfmt::host {
+
+// `path` must stay valid until it is released. Create the file and
+// register it while CleanupSignalsBlocked lives, so that no signal comes
+// between the two.
+void registerTemporaryFile(const char *path);
+void releaseTemporaryFile(const char *path);
+
+// The signals held back for as long as it lives.
+class CleanupSignalsBlocked {
+ public:
+  CleanupSignalsBlocked();
+  ~CleanupSignalsBlocked();
+  CleanupSignalsBlocked(const CleanupSignalsBlocked &) = delete;
+  CleanupSignalsBlocked &operator=(const CleanupSignalsBlocked &) = delete;
+
+ private:
+  sigset_t saved_;  // the mask before
+};
+
+}  // namespace sepfmt::host

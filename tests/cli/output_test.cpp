@@ -1,0 +1,159 @@
+// The output file: replaced with its mode and through its links, and no
+// temporary file left when a signal ends the export.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "command_runner.h"
+
+extern char **environ;
+
+namespace sepfmt::test {
+namespace {
+
+const std::string Report = R"({"columns": [{"name": "name"}],
+    "sections": [{"kind": "header"}, {"kind": "detail", "fields": [{"column": "name"}]}, {"kind": "footer"}],
+    "data": {"csv": "data.csv"}})";
+
+std::vector<std::string> exportTo(const std::string &dir, const std::string &output) {
+  return {"--profile", dataPath("plain.ini"), "-o", output, dir + "/report.json"};
+}
+
+TEST(OutputFile, KeepsItsModeAndItsLinks) {
+  const std::string dir = makeTempDir();
+  writeFile(dir + "/report.json", Report);
+  writeFile(dir + "/data.csv", "name\na\n");
+  // A private file stays private.
+  writeFile(dir + "/private.csv", "old\r\n");
+  chmod((dir + "/private.csv").c_str(), 0600);
+  ASSERT_EQ(runExport(exportTo(dir, dir + "/private.csv")).exitCode, 0);
+  struct stat info {};
+  ASSERT_EQ(stat((dir + "/private.csv").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  EXPECT_EQ(readFile(dir + "/private.csv"), "\"a\"\r\n");
+  // A link stays a link; the file it names gets the export, in its folder.
+  mkdir((dir + "/real").c_str(), 0755);
+  writeFile(dir + "/real/out.csv", "old\r\n");
+  ASSERT_EQ(symlink("real/out.csv", (dir + "/link.csv").c_str()), 0);
+  const CommandResult result = runExport(exportTo(dir, dir + "/link.csv"));
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  ASSERT_EQ(lstat((dir + "/link.csv").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(readFile(dir + "/real/out.csv"), "\"a\"\r\n");
+  EXPECT_EQ(listDir(dir + "/real"), std::vector<std::string>{"out.csv"});
+  // A link to a file that is not there yet makes that file.
+  ASSERT_EQ(symlink("real/new.csv", (dir + "/dangling.csv").c_str()), 0);
+  ASSERT_EQ(runExport(exportTo(dir, dir + "/dangling.csv")).exitCode, 0);
+  EXPECT_EQ(readFile(dir + "/real/new.csv"), "\"a\"\r\n");
+}
+
+// The command reading its data from a pipe that the test feeds, so that
+// it waits in the middle of its export.
+class PipedExport {
+ public:
+  explicit PipedExport(const std::string &dir) : dir_(dir) {
+    writeFile(dir + "/report.json", Report);
+    mkfifo((dir + "/data.csv").c_str(), 0600);
+    std::vector<std::string> arguments = exportTo(dir, dir + "/out.csv");
+    const char *wrapper = std::getenv("SEPFMT_TEST_EXPORT_WRAPPER");
+    if (wrapper != nullptr && *wrapper != '\0')
+      arguments.insert(arguments.begin(), SEPFMT_EXPORT_PATH);
+    const std::string program =
+        wrapper != nullptr && *wrapper != '\0' ? std::string(wrapper) : SEPFMT_EXPORT_PATH;
+    std::vector<char *> argv{const_cast<char *>(program.c_str())};
+    for (std::string &argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    feed_ = open((dir + "/data.csv").c_str(), O_WRONLY);  // waits for the command to open it
+  }
+  ~PipedExport() {
+    if (feed_ >= 0) close(feed_);
+    if (pid_ > 0 && !ended_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  void feed(const std::string &bytes) {
+    ASSERT_EQ(write(feed_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  // Whether the temporary file appeared beside the output within a while.
+  bool temporaryFileAppears() const {
+    for (int i = 0; i < 600; ++i) {
+      if (!temporaryFiles().empty()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  std::vector<std::string> temporaryFiles() const {
+    std::vector<std::string> names;
+    for (const std::string &name : listDir(dir_))
+      if (name.rfind(".out.csv.", 0) == 0) names.push_back(name);
+    return names;
+  }
+  // The exit status as a shell shows it: 128 + n for the signal n.
+  int endWith(int signal) {
+    kill(pid_, signal);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    ended_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+ private:
+  std::string dir_;
+  pid_t pid_ = -1;
+  int feed_ = -1;
+  bool ended_ = false;
+};
+
+struct SignalCase {
+  const char *name;
+  int signal;
+};
+
+void PrintTo(const SignalCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class InterruptedExport : public testing::TestWithParam<SignalCase> {};
+
+TEST_P(InterruptedExport, RemovesItsTemporaryFileAndEndsBySignal) {
+  // No core file for the signals that would write one.
+  const rlimit noCore{0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
+  const std::string dir = makeTempDir();
+  PipedExport job(dir);
+  job.feed("name\na\nb\n");
+  ASSERT_TRUE(job.temporaryFileAppears());
+  EXPECT_EQ(job.endWith(GetParam().signal), 128 + GetParam().signal);
+  EXPECT_EQ(job.temporaryFiles(), std::vector<std::string>{});
+  EXPECT_EQ(listDir(dir).size(), 2u) << "only the report and the pipe are left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, InterruptedExport,
+    testing::Values(SignalCase{"SIGINT", SIGINT}, SignalCase{"SIGTERM", SIGTERM},
+                    SignalCase{"SIGHUP", SIGHUP}, SignalCase{"SIGQUIT", SIGQUIT},
+                    SignalCase{"SIGPIPE", SIGPIPE}, SignalCase{"SIGXFSZ", SIGXFSZ}),
+    [](const testing::TestParamInfo<SignalCase> &info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace sepfmt::test
