@@ -1,12 +1,13 @@
 // Whole jobs over report trees from the fuzz bytes: any counts, null members
 // and entries, value kinds, modes, group levels and groupsEnded values, with
 // host callbacks that fail, answer null or write short at chosen calls, and
-// one module heap request refused. FuzzJobHost checks every callback and
-// every entry point's result; at the end nothing may be left on the heap.
+// one module heap request refused; piece by piece or in joined writes. FuzzJobHost checks every
+// callback and every entry point's result; at the end nothing may be left on the heap.
 //
 // Bytes: format choice, the two format options, separator, quote character,
 // then the report (FuzzReport), the host's faults (FuzzJobHost), a control
-// byte, the refused heap request, and the records with their groupsEnded and
+// byte (no job services, dropped callbacks, a second job, going on after a
+// failure, joined writes), the refused heap request, and the records with their groupsEnded and
 // closingFlag words.
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +38,7 @@ constexpr std::uint8_t NoJobServices = 0x01;
 constexpr std::uint8_t DropCallbacks = 0x02;
 constexpr std::uint8_t SecondJob = 0x04;
 constexpr std::uint8_t GoOnAfterFailure = 0x08;
+constexpr std::uint8_t JoinedWrites = 0x10;
 
 Bytes optionsBlock(std::uint32_t formatId, std::uint16_t sameNumber, std::uint16_t sameDate,
                    const std::string &separator, std::uint8_t quoteChar) {
@@ -94,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   FuzzJobHost host(report);
   host.readFaults(in);
   const std::uint8_t control = in.u8();
+  if ((control & JoinedWrites) != 0) host.askForJoinedWrites();
   if ((control & DropCallbacks) != 0) host.dropCallbacks(in.u8());
   const std::uint8_t heapByte = in.u8();
 

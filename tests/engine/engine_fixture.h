@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "engine/export_format.h"
-#include "host/memory/recording_job_services.h"
 #include "host/memory/report_builder.h"
 #include "intl_profile.h"
+#include "tests/recording_host/recording_job_services.h"
 
 namespace sepfmt::testing {
 
