@@ -69,6 +69,8 @@ class ExportFormat {
   std::uint16_t lineHasText = 0;
   std::uint16_t sameNumberFormats = 0;
   std::uint16_t sameDateFormats = 0;
+  // Option extension bits (RPX_OPTION_...); none gives the plain output.
+  std::uint16_t extensions = 0;
   std::uint16_t detailsHidden = 0;
   const char *pendingSeparator = nullptr;
   char separator[TextBufferSize];

@@ -16,6 +16,12 @@ void freeCharSepRecord(unsigned char *record) {
   char *text = nullptr;
   std::memcpy(&text, record + offsetof(CharSepOptionRecord, separator), sizeof text);
   platform::heapFree(text);
+  // The extended record also owns a copy of the whole quote.
+  if (size == sizeof(CharSepExtendedOptionRecord)) {
+    char *quote = nullptr;
+    std::memcpy(&quote, record + offsetof(CharSepExtendedOptionRecord, quote), sizeof quote);
+    platform::heapFree(quote);
+  }
   platform::heapFree(record);
 }
 

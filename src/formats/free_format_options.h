@@ -5,7 +5,8 @@
 
 namespace sepfmt::formats {
 
-// Formats 0 and 1: the record. Format 2: its separator copy, then the record.
+// Formats 0 and 1: the record. Format 2: its separator copy, the quote copy
+// of the extended record, then the record.
 // Null, any other format id, or an encoded block (PackedFlag set, which the
 // instance still owns) releases nothing.
 void freeFormatOptions(std::uint32_t formatId, void *record);

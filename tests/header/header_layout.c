@@ -9,6 +9,8 @@ LAYOUT_CHECK(char_sep_block_fixed, sizeof(CharSepOptionBlock) == RPX_CHARSEP_BLO
 LAYOUT_CHECK(char_sep_block_separator, offsetof(CharSepOptionBlock, separator) == 7);
 LAYOUT_CHECK(char_sep_record, sizeof(CharSepOptionRecord) == 7 + sizeof(char *));
 LAYOUT_CHECK(char_sep_record_pointer, offsetof(CharSepOptionRecord, separator) == 7);
+LAYOUT_CHECK(comma_tab_extended_block, sizeof(CommaTabExtendedOptionBlock) == 8);
+LAYOUT_CHECK(char_sep_tail_quote, offsetof(CharSepOptionTail, quote) == RPX_CHARSEP_TAIL_FIXED);
 
 /* Sizes and offsets as C sees them, for the C++ test to compare. */
 size_t sepfmt_c_layout(int which);
@@ -26,6 +28,7 @@ size_t sepfmt_c_layout(int which) {
     case 9: return sizeof(RpxDialogView);
     case 10: return offsetof(JobServices, writeOutput);
     case 11: return offsetof(FormattedText, part5);
+    case 12: return sizeof(CharSepExtendedOptionRecord);
     default: return 0;
   }
 }
