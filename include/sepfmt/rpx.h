@@ -262,7 +262,31 @@ typedef struct JobServices {
   RpxFormatValue formatValue;
   RpxGetCellList getCellList;
   RpxWriteOutput writeOutput;
+  /* What the host can take, RPX_JOB_... bits; unknown bits are ignored.
+   * Read only when size covers it: a host built against a header without
+   * this member passes a smaller size and is never read past its record,
+   * and gets what a host asking for nothing gets. */
+  uint32_t capabilities;
 } JobServices;
+
+/* JobServices.capabilities: joined writes. Without it, every piece of a
+ * line (line start, separator, quote, value, line end) is one writeOutput
+ * call of its own, an empty line start a call of length 0. With it, the
+ * plug-in joins pieces in a buffer of the instance and hands them over in
+ * as few calls as it likes, each below 65,536 bytes:
+ *   - everything is handed over before RPXSTARTJOB, RPXPROCESSRECORD or
+ *     RPXENDJOB returns, on success and on failure;
+ *   - on a failure (a callback's status, a refused heap request, a bad
+ *     record) the destination first receives exactly the bytes it would
+ *     have received piece by piece before that failure; the failure's
+ *     status is the result even when that hand-over fails too;
+ *   - a hand-over that fails answers the host's status, or StatusShortWrite
+ *     when fewer or more bytes were reported written; the bytes it held are
+ *     dropped;
+ *   - a value of more than 65,535 bytes answers StatusShortWrite, and
+ *     nothing of it is handed over.
+ * The host sees the same bytes in either form; only the calls differ. */
+enum { RPX_JOB_JOINED_WRITES = 1u };
 
 /* ------------------------------------------------------------------------
  * Options. Byte formats, identical on every platform: little-endian, no

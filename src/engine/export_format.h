@@ -1,11 +1,15 @@
 // The format instance: what it was created with, its two format options, the
 // section table of the current job, the job counters and the line state of
-// the writers. Every step of a job is a virtual operation, called through the
-// instance, so a derived class that replaces one step changes the traversal.
+// the writers. Every step of a job down to the field and the cell is a
+// virtual operation, called through the instance, so a derived class that
+// replaces one step changes the traversal. The pieces of a field go to the
+// job's output without a virtual call each.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "engine/job_output.h"
 #include "sepfmt/rpx.h"
 
 namespace sepfmt::engine {
@@ -45,10 +49,24 @@ class ExportFormat {
   // `reserved` holds the CellItem's words at offsets 6 (low half) and 8.
   virtual std::uint16_t writeCell(const FieldItem *field, std::uint32_t reserved,
                                   std::uintptr_t value);
-  virtual std::uint16_t writeCellText(const FieldItem *field, const char *text);
-  virtual std::uint16_t joinFormattedText(const FormattedText *formattedText, char **textOut);
-  virtual std::uint16_t writeString(const char *text);
+  virtual std::uint16_t writeCellText(const FieldItem *field, const char *text, std::size_t length);
   virtual std::uint16_t writeEmptyField();
+
+  // The parts of a value joined into a block of the module heap, without
+  // their commas when `dropCommas` is set; the caller releases it. Pieces
+  // written one by one need the value as one text.
+  std::uint16_t joinFormattedText(const FormattedText *formattedText, bool dropCommas,
+                                  char **textOut, std::size_t *lengthOut);
+
+  // The text in front of the next field: the line start, or the separator.
+  void pendLineStart() {
+    pendingSeparator = lineStartPiece;
+    pendingSeparatorLength = lineStartLength;
+  }
+  void pendSeparator() {
+    pendingSeparator = separator;
+    pendingSeparatorLength = separatorLength;
+  }
 
   // Instance fields. The instance owns only groupSections; report and job
   // are the host's.
@@ -75,6 +93,18 @@ class ExportFormat {
   const char *pendingSeparator = nullptr;
   char separator[TextBufferSize];
   char quote[TextBufferSize];
+
+  // The job's output and the framing texts measured at its start.
+  JobOutput output;
+  std::size_t pendingSeparatorLength = 0;
+  const char *lineStartPiece = nullptr;
+  std::size_t lineStartLength = 0;
+  std::size_t separatorLength = 0;
+  std::size_t quoteLength = 0;
+
+ private:
+  // One record's sections, before its bytes are handed over.
+  std::uint16_t writeRecord(std::uint16_t groupsEnded, std::uint16_t closingFlag);
 };
 
 }  // namespace sepfmt::engine

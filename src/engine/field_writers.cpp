@@ -1,6 +1,8 @@
 // One field or grid cell as text: its source by value kind, the pending
-// separator, the value in its written form. Every piece is one writeOutput
-// call of its own; nothing is buffered here.
+// separator, the value in its written form. The pieces go to the job's
+// output: one writeOutput call each, a value that is not a text first joined
+// into a block of its own; or, for a host that asked for joined writes,
+// straight into the instance's buffer, commas dropped while copying.
 #include <cstring>
 
 #include "engine/comma_removal.h"
@@ -14,9 +16,6 @@
 namespace sepfmt::engine {
 namespace {
 
-// The most bytes one writeOutput call can confirm with its 16-bit count.
-constexpr std::size_t MaxWriteLength = 0xFFFF;
-
 bool hasRequiredMembers(const FieldItem *field) {
   return field != nullptr && field->auxData != nullptr && field->valueInfo != nullptr &&
          field->formatSpec != nullptr;
@@ -27,59 +26,129 @@ const char *mainTextOf(const FormattedText *value) {
   return value != nullptr && value->text != nullptr ? value->text : EmptyText;
 }
 
-// The length of a text. Most pieces of a line are a separator, a quote or a
-// line end of a few bytes, measured here without a library call.
-std::size_t textLength(const char *text) {
-  constexpr std::size_t MeasuredInline = 4;
-  for (std::size_t length = 0; length < MeasuredInline; ++length) {
-    if (text[length] == '\0') return length;
+// Most hosts answer a value with its main text alone.
+bool isLoneText(const FormattedText *value) {
+  return value == nullptr || (value->part1 == nullptr && value->part2 == nullptr &&
+                              value->part4 == nullptr && value->part5 == nullptr);
+}
+
+// The non-null parts of a value in their joined order, each measured once.
+struct ValueParts {
+  static constexpr std::size_t Most = 5;
+
+  explicit ValueParts(const FormattedText &value) {
+    for (const char *part : {value.part1, value.part2, value.text, value.part4, value.part5}) {
+      if (part == nullptr) continue;
+      texts[count] = part;
+      lengths[count] = std::strlen(part);
+      total += lengths[count];
+      ++count;
+    }
   }
-  return MeasuredInline + std::strlen(text + MeasuredInline);
-}
 
-// The quote text, the text and the quote text again, three writes.
-inline std::uint16_t writeQuoted(ExportFormat &format, const char *text) {
-  std::uint16_t status = format.writeString(format.quote);
-  if (status != StatusOk) return status;
-  status = format.writeString(text);
-  if (status != StatusOk) return status;
-  return format.writeString(format.quote);
-}
+  // The bytes the value takes as written.
+  std::size_t writtenLength(bool dropCommas) const {
+    std::size_t length = total;
+    if (dropCommas) {
+      for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t at = 0; at < lengths[i]; ++at) length -= texts[i][at] == ',' ? 1 : 0;
+      }
+    }
+    return length;
+  }
 
-// The parts of a value that has more than its main text, joined in their
-// order into one block; kept out of the common path of joinFormattedText.
-[[gnu::noinline]] std::uint16_t joinParts(const FormattedText &formattedText, char **textOut) {
-  constexpr std::size_t PartCount = 5;
-  const char *const parts[PartCount] = {formattedText.part1, formattedText.part2,
-                                        formattedText.text, formattedText.part4,
-                                        formattedText.part5};
-  std::size_t lengths[PartCount];
+  const char *texts[Most] = {};
+  std::size_t lengths[Most] = {};
+  std::size_t count = 0;
   std::size_t total = 0;
-  for (std::size_t i = 0; i < PartCount; ++i) {
-    lengths[i] = parts[i] != nullptr ? textLength(parts[i]) : 0;
-    total += lengths[i];
+};
+
+// The pending separator, the quote text, the text and the quote text again.
+std::uint16_t putQuoted(ExportFormat &format, const char *text, std::size_t length) {
+  JobOutput &output = format.output;
+  const std::size_t separatorLength = format.pendingSeparatorLength;
+  const std::size_t quoteLength = format.quoteLength;
+  const std::size_t fieldLength = separatorLength + 2 * quoteLength + length;
+  if (output.joined() && fieldLength <= output.room()) {
+    char *to = output.end();
+    copyBytes(to, format.pendingSeparator, separatorLength);
+    to += separatorLength;
+    copyBytes(to, format.quote, quoteLength);
+    to += quoteLength;
+    copyBytes(to, text, length);
+    copyBytes(to + length, format.quote, quoteLength);
+    output.advance(fieldLength);
+    return StatusOk;
   }
-  char *joined = static_cast<char *>(platform::heapAlloc(total + 1));
-  *textOut = joined;
-  if (joined == nullptr) return StatusNoMemory;
-  char *end = joined;
-  for (std::size_t i = 0; i < PartCount; ++i) {
-    if (lengths[i] != 0) std::memcpy(end, parts[i], lengths[i]);
-    end += lengths[i];
+  std::uint16_t status = output.put(format.pendingSeparator, separatorLength);
+  if (status != StatusOk) return status;
+  status = output.put(format.quote, quoteLength);
+  if (status != StatusOk) return status;
+  status = output.put(text, length);
+  if (status != StatusOk) return status;
+  return output.put(format.quote, quoteLength);
+}
+
+// The pending separator and a value of one text, without its commas when
+// `dropCommas` is set (joined writes: a piece written alone is already
+// without them).
+std::uint16_t putPlain(ExportFormat &format, const char *text, std::size_t length,
+                       bool dropCommas) {
+  JobOutput &output = format.output;
+  const std::size_t separatorLength = format.pendingSeparatorLength;
+  if (output.joined() && separatorLength + length <= output.room()) {
+    char *to = output.end();
+    copyBytes(to, format.pendingSeparator, separatorLength);
+    to += separatorLength;
+    if (dropCommas) {
+      output.advance(separatorLength + copyWithoutCommas(to, text, length));
+    } else {
+      copyBytes(to, text, length);
+      output.advance(separatorLength + length);
+    }
+    return StatusOk;
   }
-  *end = '\0';
-  return StatusOk;
+  const std::uint16_t status = output.put(format.pendingSeparator, separatorLength);
+  if (status != StatusOk) return status;
+  return dropCommas ? output.putWithoutCommas(text, length) : output.put(text, length);
+}
+
+// Joined writes: the pending separator and the parts of a value, straight
+// into the buffer. A value too long for one write is refused whole.
+std::uint16_t putParts(ExportFormat &format, const FormattedText &value, bool dropCommas) {
+  JobOutput &output = format.output;
+  const ValueParts parts(value);
+  std::uint16_t status = output.put(format.pendingSeparator, format.pendingSeparatorLength);
+  if (status != StatusOk) return status;
+  if (parts.total > MaxWriteLength && parts.writtenLength(dropCommas) > MaxWriteLength) {
+    return StatusShortWrite;
+  }
+  for (std::size_t i = 0; i < parts.count && status == StatusOk; ++i) {
+    status = dropCommas ? output.putWithoutCommas(parts.texts[i], parts.lengths[i])
+                        : output.put(parts.texts[i], parts.lengths[i]);
+  }
+  return status;
+}
+
+// Pieces one by one: the pending separator, then the value joined into a
+// block of its own, written and released.
+std::uint16_t putJoinedBlock(ExportFormat &format, const FormattedText *value, bool dropCommas) {
+  std::uint16_t status = format.output.put(format.pendingSeparator, format.pendingSeparatorLength);
+  if (status != StatusOk) return status;
+  char *joined = nullptr;
+  std::size_t length = 0;
+  status = format.joinFormattedText(value, dropCommas, &joined, &length);
+  if (status != StatusOk) return status;
+  status = format.output.put(joined, length);
+  platform::heapFree(joined);
+  return status;
 }
 
 }  // namespace
 
 void removeCommas(char *text) {
   if (text == nullptr) return;
-  char *kept = text;
-  for (const char *read = text; *read != '\0'; ++read) {
-    if (*read != ',') *kept++ = *read;
-  }
-  *kept = '\0';
+  text[copyWithoutCommas(text, text, std::strlen(text))] = '\0';
 }
 
 std::uint16_t ExportFormat::writeField(const FieldItem *field) {
@@ -107,21 +176,21 @@ std::uint16_t ExportFormat::writeField(const FieldItem *field) {
   }
   if (status != StatusOk) return status;
 
-  status = writeString(pendingSeparator);
-  if (status != StatusOk) return status;
+  // Numbers lose their commas on the field path.
+  const bool dropCommas = isNumericKind(kind);
   if (isTextKind(kind)) {
-    status = writeQuoted(*this, mainTextOf(value));
-    if (status != StatusOk) return status;
+    const char *text = mainTextOf(value);
+    status = putQuoted(*this, text, std::strlen(text));
+  } else if (!output.joined()) {
+    status = putJoinedBlock(*this, value, dropCommas);
+  } else if (isLoneText(value)) {
+    const char *text = mainTextOf(value);
+    status = putPlain(*this, text, std::strlen(text), dropCommas);
   } else {
-    char *joined = nullptr;
-    status = joinFormattedText(value, &joined);
-    if (status != StatusOk) return status;
-    if (isNumericKind(kind)) removeCommas(joined);
-    status = writeString(joined);
-    platform::heapFree(joined);
-    if (status != StatusOk) return status;
+    status = putParts(*this, *value, dropCommas);
   }
-  pendingSeparator = separator;
+  if (status != StatusOk) return status;
+  pendSeparator();
   lineHasText = 1;
   return StatusOk;
 }
@@ -132,60 +201,62 @@ std::uint16_t ExportFormat::writeCell(const FieldItem *field, std::uint32_t /*re
   if (field->skip != 0) return StatusOk;
   lineHasText = 1;
 
-  // A cell is always formatted by the field's own format record.
+  // A cell is always formatted by the field's own format record, and keeps its commas.
   const FormattedText *formatted = nullptr;
   const std::uint16_t status =
       hostcall::formatValue(job, field, field->formatSpec, value, &formatted);
   if (status != StatusOk) return status;
-  if (isTextKind(field->valueInfo->kind)) return writeCellText(field, mainTextOf(formatted));
+  if (isTextKind(field->valueInfo->kind) || (output.joined() && isLoneText(formatted))) {
+    const char *text = mainTextOf(formatted);
+    return writeCellText(field, text, std::strlen(text));
+  }
+  if (output.joined()) {
+    const std::uint16_t partsStatus = putParts(*this, *formatted, false);
+    if (partsStatus != StatusOk) return partsStatus;
+    pendSeparator();
+    return StatusOk;
+  }
 
   char *joined = nullptr;
-  const std::uint16_t joinStatus = joinFormattedText(formatted, &joined);
+  std::size_t length = 0;
+  const std::uint16_t joinStatus = joinFormattedText(formatted, false, &joined, &length);
   if (joinStatus != StatusOk) return joinStatus;
-  const std::uint16_t writeStatus = writeCellText(field, joined);
+  const std::uint16_t writeStatus = writeCellText(field, joined, length);
   platform::heapFree(joined);
   return writeStatus;
 }
 
-std::uint16_t ExportFormat::writeCellText(const FieldItem *field, const char *text) {
-  std::uint16_t status = writeString(pendingSeparator);
+std::uint16_t ExportFormat::writeCellText(const FieldItem *field, const char *text,
+                                          std::size_t length) {
+  const std::uint16_t status = isTextKind(field->valueInfo->kind)
+                                   ? putQuoted(*this, text, length)
+                                   : putPlain(*this, text, length, false);
   if (status != StatusOk) return status;
-  status = isTextKind(field->valueInfo->kind) ? writeQuoted(*this, text) : writeString(text);
-  if (status != StatusOk) return status;
-  pendingSeparator = separator;
+  pendSeparator();
   return StatusOk;
 }
 
-std::uint16_t ExportFormat::joinFormattedText(const FormattedText *formattedText, char **textOut) {
-  // A host that answered 0 without a FormattedText gave an empty value, and
-  // most hosts answer the main text alone: one part, copied with its NUL.
-  const char *text = EmptyText;
-  if (formattedText != nullptr) {
-    if (formattedText->part1 != nullptr || formattedText->part2 != nullptr ||
-        formattedText->part4 != nullptr || formattedText->part5 != nullptr) {
-      return joinParts(*formattedText, textOut);
-    }
-    if (formattedText->text != nullptr) text = formattedText->text;
-  }
-  const std::size_t size = textLength(text) + 1;
-  char *joined = static_cast<char *>(platform::heapAlloc(size));
+std::uint16_t ExportFormat::joinFormattedText(const FormattedText *formattedText, bool dropCommas,
+                                              char **textOut, std::size_t *lengthOut) {
+  // A host that answered 0 without a FormattedText gave an empty value.
+  static const FormattedText noValue{};
+  const ValueParts parts(formattedText != nullptr ? *formattedText : noValue);
+  char *joined = static_cast<char *>(platform::heapAlloc(parts.total + 1));
   *textOut = joined;
+  *lengthOut = 0;
   if (joined == nullptr) return StatusNoMemory;
-  std::memcpy(joined, text, size);
+  char *end = joined;
+  for (std::size_t i = 0; i < parts.count; ++i) {
+    if (dropCommas) {
+      end += copyWithoutCommas(end, parts.texts[i], parts.lengths[i]);
+    } else {
+      copyBytes(end, parts.texts[i], parts.lengths[i]);
+      end += parts.lengths[i];
+    }
+  }
+  *end = '\0';
+  *lengthOut = static_cast<std::size_t>(end - joined);
   return StatusOk;
-}
-
-std::uint16_t ExportFormat::writeString(const char *text) {
-  if (job == nullptr) return StatusNullPointer;
-  if (text == nullptr) text = EmptyText;
-  const std::size_t length = textLength(text);
-  // A longer text could not be confirmed written, so it is not handed over.
-  if (length > MaxWriteLength) return StatusShortWrite;
-  std::uint16_t written = 0;
-  const std::uint16_t status =
-      hostcall::writeOutput(job, static_cast<std::uint32_t>(length), &written, text);
-  if (status != StatusOk) return status;
-  return written == length ? StatusOk : StatusShortWrite;
 }
 
 }  // namespace sepfmt::engine

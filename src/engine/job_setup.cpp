@@ -16,6 +16,15 @@ bool isGroupKind(std::uint16_t kind) {
   return kind == GroupHeader || kind == GroupFooter;
 }
 
+// The framing texts of the job, measured once: they change only with the
+// options and the module's texts, neither of which a job's calls touch.
+void measureFramingTexts(ExportFormat &format) {
+  format.lineStartPiece = lineStart();
+  format.lineStartLength = std::strlen(format.lineStartPiece);
+  format.separatorLength = std::strlen(format.separator);
+  format.quoteLength = std::strlen(format.quote);
+}
+
 }  // namespace
 
 std::uint16_t ExportFormat::startJob(const JobServices *jobServices) {
@@ -26,18 +35,22 @@ std::uint16_t ExportFormat::startJob(const JobServices *jobServices) {
   job = jobServices;
   openGroupCount = 0;
   recordCount = 0;
-  if (report == nullptr || report->mode != GridMode) return buildSectionTable();
+  measureFramingTexts(*this);
+  output.bind(jobServices);
+  std::uint16_t status = buildSectionTable();
+  if (status != StatusOk) return status;
+  status = output.joinIfAsked(jobServices);
+  if (status != StatusOk) return status;
+  if (report->mode != GridMode) return StatusOk;
 
   // Grid mode writes the opening sections once, here. No line end follows:
   // their fields begin the first line, which the first record continues.
-  const std::uint16_t status = buildSectionTable();
-  if (status != StatusOk) return status;
-  pendingSeparator = lineStart();
+  pendLineStart();
   if (leadingSection != nullptr) {
-    const std::uint16_t leadingStatus = processSection(leadingSection, AtBoundary);
-    if (leadingStatus != StatusOk) return leadingStatus;
+    status = processSection(leadingSection, AtBoundary);
+    if (status != StatusOk) return output.handOver(status);
   }
-  return processSection(headerSection, AtBoundary);
+  return output.handOver(processSection(headerSection, AtBoundary));
 }
 
 std::uint16_t ExportFormat::endJob() {
@@ -46,15 +59,18 @@ std::uint16_t ExportFormat::endJob() {
     std::uint16_t status = StatusOk;
     if (closingSection != nullptr) {
       status = processSection(closingSection, AtBoundary);
-      if (status != StatusOk) return status;
+      if (status != StatusOk) return output.handOver(status);
     }
     status = processSection(footerSection, AtBoundary);
-    if (status != StatusOk) return status;
+    if (status != StatusOk) return output.handOver(status);
     if (trailingSection != nullptr) {
       status = processSection(trailingSection, AtBoundary);
-      if (status != StatusOk) return status;
+      if (status != StatusOk) return output.handOver(status);
     }
   }
+  // A job whose last bytes did not reach the host has not ended.
+  const std::uint16_t status = output.handOver(StatusOk);
+  if (status != StatusOk) return status;
   job = nullptr;
   return StatusOk;
 }

@@ -1,11 +1,13 @@
 // The texts that frame the fields of an output line.
 #pragma once
 
+#include <string_view>
+
 #include "engine/module_state.h"
 
 namespace sepfmt::engine {
 
-inline constexpr const char *LineEnd = "\r\n";
+inline constexpr std::string_view LineEnd = "\r\n";
 inline constexpr const char *EmptyText = "";
 
 // Written in front of the first field of a line; empty while no text is loaded.

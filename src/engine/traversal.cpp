@@ -21,11 +21,15 @@ std::uint16_t ExportFormat::processRecord(std::uint16_t groupsEnded, std::uint16
   // Only a started job has a complete section table to walk.
   if (job == nullptr || report == nullptr) return StatusNullPointer;
   if (groupCount != 0 && groupSections == nullptr) return StatusNullPointer;
+  // Whatever the record wrote reaches the host before the entry point returns.
+  return output.handOver(writeRecord(groupsEnded, closingFlag));
+}
 
+std::uint16_t ExportFormat::writeRecord(std::uint16_t groupsEnded, std::uint16_t closingFlag) {
   ++recordCount;
   const std::uint16_t firstRecord = recordCount == 1 ? 1 : 0;
   lineHasText = 0;
-  pendingSeparator = lineStart();
+  pendLineStart();
   const bool recordMode = report->mode != GridMode;
   // More levels than the report has end only the levels it has.
   const std::uint16_t levelsEnded = groupsEnded > groupCount ? groupCount : groupsEnded;
@@ -69,7 +73,7 @@ std::uint16_t ExportFormat::processRecord(std::uint16_t groupsEnded, std::uint16
       if (status != StatusOk) return status;
     }
   }
-  if (lineHasText != 0) return writeString(LineEnd);
+  if (lineHasText != 0) return output.put(LineEnd.data(), LineEnd.size());
   return StatusOk;
 }
 
@@ -130,7 +134,7 @@ std::uint16_t ExportFormat::processSectionObjects(const SectionInfo *section) {
 }
 
 std::uint16_t ExportFormat::writeCellRow(const CellRow *row, std::uint16_t columnCount) {
-  pendingSeparator = lineStart();
+  pendLineStart();
   for (std::uint32_t column = 0; column < columnCount; ++column) {
     const CellItem *cell = row->cells[column];
     std::uint16_t status = StatusOk;
@@ -143,13 +147,13 @@ std::uint16_t ExportFormat::writeCellRow(const CellRow *row, std::uint16_t colum
     }
     if (status != StatusOk) return status;
   }
-  return writeString(LineEnd);
+  return output.put(LineEnd.data(), LineEnd.size());
 }
 
 std::uint16_t ExportFormat::writeEmptyField() {
-  const std::uint16_t status = writeString(pendingSeparator);
+  const std::uint16_t status = output.put(pendingSeparator, pendingSeparatorLength);
   if (status != StatusOk) return status;
-  pendingSeparator = separator;
+  pendSeparator();
   return StatusOk;
 }
 

@@ -1,0 +1,83 @@
+#include "engine/job_output.h"
+
+#include <algorithm>
+
+#include "engine/comma_removal.h"
+#include "platform/heap.h"
+
+namespace sepfmt::engine {
+namespace {
+
+// The capabilities word is the host's only when its record reaches that far.
+bool recordHoldsCapabilities(const JobServices &job) {
+  return job.size >= offsetof(JobServices, capabilities) + sizeof job.capabilities;
+}
+
+std::size_t countCommas(const char *data, std::size_t length) {
+  return static_cast<std::size_t>(std::count(data, data + length, ','));
+}
+
+}  // namespace
+
+JobOutput::~JobOutput() {
+  platform::heapFree(buffer_);
+}
+
+void JobOutput::bind(const JobServices *job) {
+  write_ = job != nullptr ? job->writeOutput : nullptr;
+  context_ = job != nullptr ? job->hostContext : nullptr;
+  used_ = 0;
+  joined_ = false;
+}
+
+std::uint16_t JobOutput::joinIfAsked(const JobServices *job) {
+  // Without a write callback the pieces report its absence one by one.
+  if (job == nullptr || job->writeOutput == nullptr || !recordHoldsCapabilities(*job)) {
+    return StatusOk;
+  }
+  if ((job->capabilities & RPX_JOB_JOINED_WRITES) == 0) return StatusOk;
+  if (buffer_ == nullptr) {
+    buffer_ = static_cast<char *>(platform::heapAlloc(LineBufferSize));
+    if (buffer_ == nullptr) return StatusNoMemory;
+  }
+  joined_ = true;
+  return StatusOk;
+}
+
+std::uint16_t JobOutput::putWithoutCommas(const char *data, std::size_t length) {
+  if (length <= room()) {
+    used_ += copyWithoutCommas(end(), data, length);
+    return StatusOk;
+  }
+  return appendLong(data, length, true);
+}
+
+std::uint16_t JobOutput::flush() {
+  const std::size_t length = used_;
+  used_ = 0;
+  return writeCall(buffer_, length);
+}
+
+std::uint16_t JobOutput::appendLong(const char *data, std::size_t length, bool dropCommas) {
+  const std::size_t kept =
+      dropCommas && length > MaxWriteLength ? length - countCommas(data, length) : length;
+  if (kept > MaxWriteLength) return StatusShortWrite;
+  while (length != 0) {
+    if (room() == 0) {
+      const std::uint16_t status = flush();
+      if (status != StatusOk) return status;
+    }
+    const std::size_t part = std::min(length, room());
+    if (dropCommas) {
+      used_ += copyWithoutCommas(end(), data, part);
+    } else {
+      std::memcpy(end(), data, part);
+      used_ += part;
+    }
+    data += part;
+    length -= part;
+  }
+  return StatusOk;
+}
+
+}  // namespace sepfmt::engine
