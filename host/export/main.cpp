@@ -25,6 +25,7 @@ constexpr const char *Examples =
     "  sepfmt-export examples/sales.json                    CSV on standard output\n"
     "  sepfmt-export -f tsv -o sales.tsv examples/sales.json\n"
     "  sepfmt-export -f chr --separator ';' --quote \"'\" examples/contacts.json\n"
+    "  sepfmt-export --standard --formula-guard -o sales.csv examples/sales.json\n"
     "  sepfmt-export --dialogs --save-options my.options examples/sales.json\n"
     "  sepfmt-export --options my.options -o sales.csv examples/sales.json\n"
     "  sepfmt-export intl > ~/.config/sepfmt/win.ini\n\n"
@@ -70,14 +71,25 @@ int main(int argc, char **argv) {
           ->type_name("TEXT");
   auto *quote =
       app.add_option("--quote", request.options.quote,
-                     "chr: the character around text values, or '' for none (default '\"')")
-          ->type_name("CHAR");
+                     "chr: the text around text values, at most 16 characters, or '' for none "
+                     "(default '\"')")
+          ->type_name("TEXT");
   auto *sameNumbers =
       app.add_flag("--same-number-formats", request.options.sameNumberFormats,
                    "Write numbers as the report formats them, not by the regional settings");
   auto *sameDates =
       app.add_flag("--same-date-formats", request.options.sameDateFormats,
                    "Write dates as the report formats them, not by the regional settings");
+  auto *standard = app.add_flag(
+      "--standard", request.options.standardQuoting,
+      "Quote as RFC 4180 readers want: Python csv, pandas, DuckDB, sqlite, R, spreadsheets");
+  auto *formulaGuard =
+      app.add_flag("--formula-guard", request.options.formulaGuard,
+                   "Quote values that begin with = + - @, a tab or a CR behind a ', so that "
+                   "spreadsheets show them, not run them");
+  auto *lf = app.add_flag("--lf", request.options.lfLineEnds,
+                          "End lines with LF instead of CR LF, as Unix tools want (CSV readers "
+                          "take both)");
   auto *optionsFile =
       app.add_option("--options", request.optionsFile,
                      "Take the format and its settings from an options file of --save-options")
@@ -116,11 +128,13 @@ int main(int argc, char **argv) {
   request.quoteGiven = quote->count() > 0;
   // Settings come from one place: the command line, a kept options file, or the dialogs.
   const bool settingsGiven = request.separatorGiven || request.quoteGiven ||
-                             sameNumbers->count() > 0 || sameDates->count() > 0;
+                             sameNumbers->count() > 0 || sameDates->count() > 0 ||
+                             standard->count() > 0 || formulaGuard->count() > 0 || lf->count() > 0;
   if ((dialogs->count() > 0) + (optionsFile->count() > 0) + settingsGiven > 1) {
     std::fprintf(stderr,
                  "sepfmt-export: take the settings from the command line (--separator, --quote, "
-                 "--same-...),\nfrom --options FILE or from --dialogs, not from two of them\n");
+                 "--same-..., --standard,\n--formula-guard, --lf), from --options FILE or "
+                 "from --dialogs, not from two of them\n");
     return ExitUsage;
   }
 
