@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "engine/job_output.h"
+#include "engine/line_texts.h"
 #include "sepfmt/rpx.h"
 
 namespace sepfmt::engine {
@@ -101,6 +102,13 @@ class ExportFormat {
   std::size_t lineStartLength = 0;
   std::size_t separatorLength = 0;
   std::size_t quoteLength = 0;
+  // Taken from `extensions` at the job's start: the bits that change how
+  // values are written, whether a double-byte character of the code page is
+  // stepped over whole when the quote text is looked for, and the line end.
+  std::uint16_t readerForms = 0;
+  bool textByCharacter = false;
+  const char *lineEnd = LineEnd.data();
+  std::size_t lineEndLength = LineEnd.size();
 
  private:
   // One record's sections, before its bytes are handed over.

@@ -6,6 +6,7 @@
 #include "locale/format_specs.h"
 #include "platform/heap.h"
 #include "platform/profile.h"
+#include "platform/strings.h"
 
 namespace sepfmt::engine {
 namespace {
@@ -23,6 +24,12 @@ void measureFramingTexts(ExportFormat &format) {
   format.lineStartLength = std::strlen(format.lineStartPiece);
   format.separatorLength = std::strlen(format.separator);
   format.quoteLength = std::strlen(format.quote);
+  format.readerForms = format.extensions & (RPX_OPTION_STANDARD_QUOTING | RPX_OPTION_FORMULA_GUARD);
+  format.textByCharacter = platform::currentCodePage() != platform::CodePageWestern;
+  const std::string_view lineEnd =
+      (format.extensions & RPX_OPTION_LF_LINE_ENDS) != 0 ? LfLineEnd : LineEnd;
+  format.lineEnd = lineEnd.data();
+  format.lineEndLength = lineEnd.size();
 }
 
 }  // namespace
