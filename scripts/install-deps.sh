@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config googletest libgtest-dev
-          libgmock-dev nlohmann-json3-dev libcli11-dev valgrind python3)
+          libgmock-dev nlohmann-json3-dev libcli11-dev valgrind python3 sqlite3)
 [ "${1:-}" = "--bench" ] && packages+=(libbenchmark-dev libcsv-dev)
 
 missing=()
