@@ -35,16 +35,18 @@ OutputBuffer &benchBuffer() {
   return buffer;
 }
 
-PluginExport &benchExport(Variant variant) {
+PluginExport &benchExport(Variant variant, WriteForm form) {
   static const LoadedPlugin plugin(benchPluginPath());
-  static std::unique_ptr<PluginExport> exports[3];
-  std::unique_ptr<PluginExport> &slot = exports[static_cast<int>(variant)];
-  if (!slot) slot = std::make_unique<PluginExport>(plugin, benchTable(), variant, benchBuffer());
+  static std::unique_ptr<PluginExport> exports[3][2];
+  std::unique_ptr<PluginExport> &slot = exports[static_cast<int>(variant)][static_cast<int>(form)];
+  if (!slot) {
+    slot = std::make_unique<PluginExport>(plugin, benchTable(), variant, form, benchBuffer());
+  }
   return *slot;
 }
 
 const JobServices &benchPieceServices() {
-  static const LeanJobServices host(benchTable(), benchBuffer(), {}, 0);
+  static const LeanJobServices host(benchTable(), benchBuffer(), {}, 0, 0);
   return *host.services();
 }
 
@@ -70,15 +72,18 @@ std::string differenceFromDirect(Variant variant) {
 
 }  // namespace
 
-std::string compareWithDirect(Variant variant) {
-  const std::uint16_t status = benchExport(variant).run();
+std::string compareWithDirect(Variant variant, WriteForm form) {
+  const std::uint16_t status = benchExport(variant, form).run();
   if (status != StatusOk) return "export answered status " + std::to_string(status);
   return differenceFromDirect(variant);
 }
 
 std::string compareStepsWithDirect() {
-  if (!writePieces(benchTable(), benchPieceServices(), benchBuffer())) return "pieces: failed";
+  if (!writeLines(benchTable(), benchPieceServices(), benchBuffer())) return "lines: failed";
   std::string difference = differenceFromDirect(Variant::ReportPath);
+  if (!difference.empty()) return "lines: " + difference;
+  if (!writePieces(benchTable(), benchPieceServices(), benchBuffer())) return "pieces: failed";
+  difference = differenceFromDirect(Variant::ReportPath);
   if (!difference.empty()) return "pieces: " + difference;
   if (!writePiecesWithHeap(benchTable(), benchPieceServices(), benchBuffer())) {
     return "pieces+heap: failed";

@@ -20,7 +20,7 @@ std::size_t benchRowCount();
 
 const SyntheticTable &benchTable();
 OutputBuffer &benchBuffer();
-PluginExport &benchExport(Variant variant);
+PluginExport &benchExport(Variant variant, WriteForm form);
 // The lean host alone, writing into the buffer, for the design steps.
 const JobServices &benchPieceServices();
 // Where files written by peers go (SEPFMT_BENCH_OUT_DIR, default /tmp).
@@ -28,8 +28,8 @@ std::string benchOutputPath(const std::string &name);
 
 // Runs the export and the direct writer of the variant once each and
 // compares their bytes; an empty text when they are the same.
-std::string compareWithDirect(Variant variant);
-// The same for the two design steps, against the record lines.
+std::string compareWithDirect(Variant variant, WriteForm form);
+// The same for the design steps, against the record lines.
 std::string compareStepsWithDirect();
 
 }  // namespace sepfmt::bench

@@ -6,9 +6,10 @@
 //   sepfmt_bench_tool table ROWS DIR    the table as DIR/table.csv and a
 //                                       sepfmt-export report over it,
 //                                       DIR/table.json
-// WRITER is export/record/report, export/record/value, export/grid/cells,
-// direct/record, direct/grid, steps/pieces, steps/pieces+heap, libcsv/csv_write_memory or
-// libcsv/csv_fwrite_file.
+// WRITER is export/record/report, export/record/value, export/grid/cells (joined
+// writes), the same three as export-pieces/... (piece by piece), direct/record,
+// direct/grid, steps/lines, steps/pieces, steps/pieces+heap,
+// libcsv/csv_write_memory or libcsv/csv_fwrite_file.
 #include <valgrind/callgrind.h>
 
 #include <cstdio>
@@ -31,15 +32,20 @@ using Run = std::function<bool()>;
 
 std::map<std::string, Run> writers() {
   std::map<std::string, Run> runs;
-  for (const Variant variant : {Variant::ReportPath, Variant::ValuePath, Variant::Grid}) {
-    runs[std::string("export/") + variantName(variant)] = [variant] {
-      return benchExport(variant).run() == StatusOk;
-    };
+  for (const WriteForm form : {WriteForm::Joined, WriteForm::Pieces}) {
+    for (const Variant variant : {Variant::ReportPath, Variant::ValuePath, Variant::Grid}) {
+      runs[std::string(exportName(form)) + "/" + variantName(variant)] = [variant, form] {
+        return benchExport(variant, form).run() == StatusOk;
+      };
+    }
   }
   runs["direct/record"] = [] {
     return writeDirect(benchTable(), Variant::ReportPath, benchBuffer());
   };
   runs["direct/grid"] = [] { return writeDirect(benchTable(), Variant::Grid, benchBuffer()); };
+  runs["steps/lines"] = [] {
+    return writeLines(benchTable(), benchPieceServices(), benchBuffer());
+  };
   runs["steps/pieces"] = [] {
     return writePieces(benchTable(), benchPieceServices(), benchBuffer());
   };

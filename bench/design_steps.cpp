@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "bench/direct_writer.h"
+
 namespace sepfmt::bench {
 namespace {
 
@@ -50,8 +52,8 @@ std::size_t copyWithoutCommas(char *to, const char *text, std::size_t length) {
 // value that is not a text is first copied into a block of its own from
 // malloc, commas dropped from numbers there, and the block released after
 // its write.
-bool writeLines(const SyntheticTable &table, const JobServices &services, OutputBuffer &output,
-                bool joinValues) {
+bool writePieceLines(const SyntheticTable &table, const JobServices &services, OutputBuffer &output,
+                     bool joinValues) {
   output.clear();
   char number[64];
   for (std::size_t row = 0; row < table.rowCount(); ++row) {
@@ -96,13 +98,23 @@ bool writeLines(const SyntheticTable &table, const JobServices &services, Output
 
 }  // namespace
 
+bool writeLines(const SyntheticTable &table, const JobServices &services, OutputBuffer &output) {
+  output.clear();
+  char line[4096];
+  for (std::size_t row = 0; row < table.rowCount(); ++row) {
+    const std::size_t length = writeDirectLine(table, row, line, sizeof line);
+    if (length == 0 || !put(services, line, length)) return false;
+  }
+  return true;
+}
+
 bool writePieces(const SyntheticTable &table, const JobServices &services, OutputBuffer &output) {
-  return writeLines(table, services, output, false);
+  return writePieceLines(table, services, output, false);
 }
 
 bool writePiecesWithHeap(const SyntheticTable &table, const JobServices &services,
                          OutputBuffer &output) {
-  return writeLines(table, services, output, true);
+  return writePieceLines(table, services, output, true);
 }
 
 }  // namespace sepfmt::bench

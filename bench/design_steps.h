@@ -1,5 +1,9 @@
 // Writers between the direct writer and the export, each adding one choice
 // of the plug-in's design, to show what each costs on the same table:
+//   lines         the direct writer's line assembled in a buffer of its own
+//                 and handed over in one indirect writeOutput call of the
+//                 lean host, its written count checked: what joined writes
+//                 add to the direct writer at the least
 //   pieces        every piece (separator, quote, text, quote, line end) is
 //                 one indirect writeOutput call of the lean host, its written
 //                 count checked; a value is measured once, as the direct
@@ -17,6 +21,7 @@
 
 namespace sepfmt::bench {
 
+bool writeLines(const SyntheticTable &table, const JobServices &services, OutputBuffer &output);
 bool writePieces(const SyntheticTable &table, const JobServices &services, OutputBuffer &output);
 bool writePiecesWithHeap(const SyntheticTable &table, const JobServices &services,
                          OutputBuffer &output);

@@ -12,8 +12,7 @@ constexpr std::size_t FramingPerRow = 2 * ColumnCount + ColumnCount + 4;
 
 class Cursor {
  public:
-  explicit Cursor(OutputBuffer &output)
-      : begin_(output.data()), at_(output.data()), end_(output.data() + output.capacity()) {}
+  Cursor(char *begin, std::size_t room) : begin_(begin), at_(begin), end_(begin + room) {}
 
   bool room(std::size_t length) const { return static_cast<std::size_t>(end_ - at_) >= length; }
   void put(char c) { *at_++ = c; }
@@ -67,7 +66,7 @@ bool writeRow(const SyntheticTable &table, std::size_t row, bool removeCommas, C
 }  // namespace
 
 bool writeDirect(const SyntheticTable &table, Variant variant, OutputBuffer &output) {
-  Cursor out(output);
+  Cursor out(output.data(), output.capacity());
   const bool grid = isGrid(variant);
   for (std::size_t row = 0; row < table.rowCount(); ++row) {
     if (!writeRow(table, row, !grid, out)) return false;
@@ -80,6 +79,12 @@ bool writeDirect(const SyntheticTable &table, Variant variant, OutputBuffer &out
   }
   output.setUsed(out.used());
   return true;
+}
+
+std::size_t writeDirectLine(const SyntheticTable &table, std::size_t row, char *to,
+                            std::size_t room) {
+  Cursor out(to, room);
+  return writeRow(table, row, true, out) ? out.used() : 0;
 }
 
 }  // namespace sepfmt::bench

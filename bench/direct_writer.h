@@ -14,4 +14,9 @@ namespace sepfmt::bench {
 // buffer is too small.
 bool writeDirect(const SyntheticTable &table, Variant variant, OutputBuffer &output);
 
+// One row as the record path writes it, at `to` with room for `room` bytes;
+// its length, or 0 when it does not fit.
+std::size_t writeDirectLine(const SyntheticTable &table, std::size_t row, char *to,
+                            std::size_t room);
+
 }  // namespace sepfmt::bench

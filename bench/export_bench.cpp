@@ -1,6 +1,7 @@
 // Every in-process figure side by side, in one run: the export through the
-// real sepfmt.so in each variant, the direct writer as the limit, libcsv's
-// two writers as peers, and paired interleaved runs for the ratios.
+// real sepfmt.so in each variant, in joined writes and piece by piece, the
+// direct writer as the limit, the design steps between them, libcsv's two
+// writers as peers, and paired interleaved runs for the ratios.
 //
 // Counters: ns_per_field (wall time of one field), MB_per_s; the paired
 // benchmarks add ratio (median over the pairs of this time / that time).
@@ -22,14 +23,15 @@ namespace sepfmt::bench {
 namespace {
 
 constexpr Variant AllVariants[] = {Variant::ReportPath, Variant::ValuePath, Variant::Grid};
+constexpr WriteForm BothForms[] = {WriteForm::Joined, WriteForm::Pieces};
 constexpr int PairCount = 9;
 
 // One whole writer run; the bytes it produced, 0 on failure.
 using Writer = std::function<std::size_t()>;
 
-Writer exportWriter(Variant variant) {
-  return [variant] {
-    PluginExport &job = benchExport(variant);
+Writer exportWriter(Variant variant, WriteForm form = WriteForm::Joined) {
+  return [variant, form] {
+    PluginExport &job = benchExport(variant, form);
     return job.run() == StatusOk ? benchBuffer().size() : 0;
   };
 }
@@ -37,6 +39,12 @@ Writer exportWriter(Variant variant) {
 Writer directWriter(Variant variant) {
   return [variant] {
     return writeDirect(benchTable(), variant, benchBuffer()) ? benchBuffer().size() : 0;
+  };
+}
+
+Writer linesWriter() {
+  return [] {
+    return writeLines(benchTable(), benchPieceServices(), benchBuffer()) ? benchBuffer().size() : 0;
   };
 }
 
@@ -127,13 +135,16 @@ void runPair(benchmark::State &state, const Writer &measured, const Writer &refe
 }
 
 void registerAll() {
-  for (const Variant variant : AllVariants) {
-    const std::string name = variantName(variant);
-    benchmark::RegisterBenchmark(
-        ("export/" + name).c_str(),
-        [variant](benchmark::State &state) { runWriter(state, exportWriter(variant)); })
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+  for (const WriteForm form : BothForms) {
+    for (const Variant variant : AllVariants) {
+      const std::string name = std::string(exportName(form)) + "/" + variantName(variant);
+      benchmark::RegisterBenchmark(name.c_str(),
+                                   [variant, form](benchmark::State &state) {
+                                     runWriter(state, exportWriter(variant, form));
+                                   })
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond);
+    }
   }
   for (const Variant variant : {Variant::ReportPath, Variant::Grid}) {
     const std::string name = variant == Variant::Grid ? "grid" : "record";
@@ -143,6 +154,17 @@ void registerAll() {
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
   }
+  benchmark::RegisterBenchmark("steps/lines",
+                               [](benchmark::State &state) { runWriter(state, linesWriter()); })
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("paired/lines_vs_direct/record",
+                               [](benchmark::State &state) {
+                                 runPair(state, linesWriter(), directWriter(Variant::ReportPath));
+                               })
+      ->UseManualTime()
+      ->Iterations(PairCount)
+      ->Unit(benchmark::kMillisecond);
   for (const bool withHeap : {false, true}) {
     const std::string name = withHeap ? "pieces+heap" : "pieces";
     benchmark::RegisterBenchmark(
@@ -170,16 +192,28 @@ void registerAll() {
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond);
 
-  for (const Variant variant : AllVariants) {
-    const std::string name = std::string("paired/export_vs_direct/") + variantName(variant);
-    benchmark::RegisterBenchmark(name.c_str(),
-                                 [variant](benchmark::State &state) {
-                                   runPair(state, exportWriter(variant), directWriter(variant));
-                                 })
-        ->UseManualTime()
-        ->Iterations(PairCount)
-        ->Unit(benchmark::kMillisecond);
+  for (const WriteForm form : BothForms) {
+    for (const Variant variant : AllVariants) {
+      const std::string name =
+          std::string("paired/") + exportName(form) + "_vs_direct/" + variantName(variant);
+      benchmark::RegisterBenchmark(name.c_str(),
+                                   [variant, form](benchmark::State &state) {
+                                     runPair(state, exportWriter(variant, form),
+                                             directWriter(variant));
+                                   })
+          ->UseManualTime()
+          ->Iterations(PairCount)
+          ->Unit(benchmark::kMillisecond);
+    }
   }
+  benchmark::RegisterBenchmark(
+      "paired/export-pieces_vs_pieces+heap/record/report",
+      [](benchmark::State &state) {
+        runPair(state, exportWriter(Variant::ReportPath, WriteForm::Pieces), piecesWriter(true));
+      })
+      ->UseManualTime()
+      ->Iterations(PairCount)
+      ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("paired/export_vs_csv_write_memory/record/report",
                                [](benchmark::State &state) {
                                  runPair(state, exportWriter(Variant::ReportPath),
@@ -201,11 +235,14 @@ void registerAll() {
 // The export and the design steps must write what the direct writer writes,
 // or the comparison means nothing.
 bool exportsMatchDirectWriter() {
-  for (const Variant variant : AllVariants) {
-    const std::string difference = compareWithDirect(variant);
-    if (!difference.empty()) {
-      std::fprintf(stderr, "%s: %s\n", variantName(variant), difference.c_str());
-      return false;
+  for (const WriteForm form : BothForms) {
+    for (const Variant variant : AllVariants) {
+      const std::string difference = compareWithDirect(variant, form);
+      if (!difference.empty()) {
+        std::fprintf(stderr, "%s/%s: %s\n", exportName(form), variantName(variant),
+                     difference.c_str());
+        return false;
+      }
     }
   }
   const std::string difference = compareStepsWithDirect();

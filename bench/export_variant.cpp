@@ -18,4 +18,8 @@ bool isGrid(Variant variant) {
   return variant == Variant::Grid;
 }
 
+const char *exportName(WriteForm form) {
+  return form == WriteForm::Joined ? "export" : "export-pieces";
+}
+
 }  // namespace sepfmt::bench

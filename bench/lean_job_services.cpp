@@ -22,7 +22,7 @@ void setFieldColumn(FieldItem &field, std::size_t column) {
 
 LeanJobServices::LeanJobServices(const SyntheticTable &table, OutputBuffer &output,
                                  const std::vector<const FieldItem *> &fields,
-                                 std::uint16_t rowsPerRecord)
+                                 std::uint16_t rowsPerRecord, std::uint32_t capabilities)
     : table_(table), output_(output) {
   services_.size = sizeof services_;
   services_.hostContext = this;
@@ -33,6 +33,7 @@ LeanJobServices::LeanJobServices(const SyntheticTable &table, OutputBuffer &outp
   services_.formatValue = onFormatValue;
   services_.getCellList = onGetCellList;
   services_.writeOutput = onWriteOutput;
+  services_.capabilities = capabilities;
   for (FormattedText &answer : answers_) answer.size = sizeof answer;
 
   cells_.resize(std::size_t{rowsPerRecord} * ColumnCount);

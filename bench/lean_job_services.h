@@ -8,7 +8,8 @@
 // getFieldValue answers the text's address as the value reference, and
 // formatValue answers that text again, so both paths write the same bytes.
 // Grid mode: getCellList answers a grid of the next `rowsPerRecord` rows of
-// the table, each cell's value the (row in grid, column) pair.
+// the table, each cell's value the (row in grid, column) pair. The record
+// asks for joined writes or for nothing, as the benchmark says.
 #pragma once
 
 #include <cstdint>
@@ -30,9 +31,10 @@ class LeanJobServices {
   static constexpr std::uint16_t BufferFullStatus = 0x0B0F;
 
   // `fields` are the eight FieldItems of the report in column order; grid
-  // cells refer to them.
+  // cells refer to them. `capabilities` is what the record asks for.
   LeanJobServices(const SyntheticTable &table, OutputBuffer &output,
-                  const std::vector<const FieldItem *> &fields, std::uint16_t rowsPerRecord);
+                  const std::vector<const FieldItem *> &fields, std::uint16_t rowsPerRecord,
+                  std::uint32_t capabilities);
   LeanJobServices(const LeanJobServices &) = delete;
   LeanJobServices &operator=(const LeanJobServices &) = delete;
 

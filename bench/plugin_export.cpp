@@ -35,7 +35,7 @@ LoadedPlugin::LoadedPlugin(const std::string &path)
     : module_(withBenchProfile(path)), session_(module_) {}
 
 PluginExport::PluginExport(const LoadedPlugin &plugin, const SyntheticTable &table, Variant variant,
-                           OutputBuffer &output)
+                           WriteForm form, OutputBuffer &output)
     : plugin_(plugin),
       table_(table),
       variant_(variant),
@@ -53,8 +53,9 @@ PluginExport::PluginExport(const LoadedPlugin &plugin, const SyntheticTable &tab
   }
   report_.section(FooterSection);
 
-  services_ = std::make_unique<LeanJobServices>(table, output, fields_,
-                                                isGrid(variant) ? GridRowsPerRecord : 0);
+  const std::uint32_t capabilities = form == WriteForm::Joined ? RPX_JOB_JOINED_WRITES : 0;
+  services_ = std::make_unique<LeanJobServices>(
+      table, output, fields_, isGrid(variant) ? GridRowsPerRecord : 0, capabilities);
   host::ExportOptions options;
   options.sameNumberFormats = variant == Variant::ReportPath;
   options.sameDateFormats = variant == Variant::ReportPath;

@@ -1,7 +1,8 @@
 // The real sepfmt.so, loaded with dlopen through the host library, exporting
 // the synthetic table: a report of an empty header, a detail section of the
 // table's eight fields and an empty footer, one CSV instance with the
-// variant's options, and the lean job services. run() is one whole job.
+// variant's options, and the lean job services asking for the write form.
+// run() is one whole job.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +36,7 @@ class LoadedPlugin {
 class PluginExport {
  public:
   PluginExport(const LoadedPlugin &plugin, const SyntheticTable &table, Variant variant,
-               OutputBuffer &output);
+               WriteForm form, OutputBuffer &output);
   PluginExport(const PluginExport &) = delete;
   PluginExport &operator=(const PluginExport &) = delete;
   ~PluginExport();

@@ -15,6 +15,8 @@ JobHost::JobHost(const HostReport &report, OutputSink &sink) : report_(report), 
   services_.formatValue = onFormatValue;
   services_.getCellList = onGetCellList;
   services_.writeOutput = onWriteOutput;
+  // The sink takes any number of bytes at a time: lines come whole.
+  services_.capabilities = RPX_JOB_JOINED_WRITES;
 
   for (const HostField &field : report.fields()) {
     if (field.cell == CellRole::None && field.model->source == FieldSource::Summary) {

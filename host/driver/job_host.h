@@ -3,6 +3,7 @@
 // column's value, a constant, or a running summary), texts are rendered by
 // the field's own format or by the plug-in's NumberFormatSpec and
 // DateFormatSpec, and the output goes to a sink that reports what it took.
+// The record asks for joined writes: the sink takes bytes in any amount.
 // No exception leaves a callback: a failure becomes a host status and is
 // kept for the caller to report.
 #pragma once
@@ -15,8 +16,8 @@
 #include "host/driver/host_report.h"
 #include "host/driver/summary.h"
 #include "host/driver/value_store.h"
-#include "host/format/rendered_text.h"
 #include "host/format/number_format_styles.h"
+#include "host/format/rendered_text.h"
 #include "host/output/output_sink.h"
 
 namespace sepfmt::host {

@@ -11,6 +11,8 @@
 //                             Nth call; 0 and no list beyond them
 //   writeOutput               0 and the length as the written count; the
 //                             bytes are appended to output()
+// The record asks for no capability unless askFor says so: the plug-in then
+// writes piece by piece, and with RPX_JOB_JOINED_WRITES in joined writes.
 // A field or value that the report does not know is answered with
 // UnknownReferenceStatus, so a stray pointer shows as a status.
 //
@@ -97,6 +99,9 @@ class RecordingJobServices {
   const JobServices *services() const { return &services_; }
   // The same record, to null a callback on purpose.
   JobServices &record() { return services_; }
+
+  // The capabilities the record asks for (RPX_JOB_... bits).
+  void askFor(std::uint32_t capabilities) { services_.capabilities = capabilities; }
 
   // The Nth call (1 = first) of the callback answers `status`.
   void failCall(Callback callback, std::uint32_t nth, std::uint16_t status);

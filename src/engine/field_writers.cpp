@@ -72,14 +72,24 @@ std::uint16_t putQuoted(ExportFormat &format, const char *text, std::size_t leng
   const std::size_t fieldLength = separatorLength + 2 * quoteLength + length;
   if (output.joined() && fieldLength <= output.room()) {
     char *to = output.end();
-    copyBytes(to, format.pendingSeparator, separatorLength);
+    copyFraming(to, format.pendingSeparator, separatorLength);
     to += separatorLength;
-    copyBytes(to, format.quote, quoteLength);
+    copyFraming(to, format.quote, quoteLength);
     to += quoteLength;
     copyBytes(to, text, length);
-    copyBytes(to + length, format.quote, quoteLength);
+    copyFraming(to + length, format.quote, quoteLength);
     output.advance(fieldLength);
     return StatusOk;
+  }
+  if (!output.joined()) {
+    const JobOutput::Pieces pieces(output);
+    std::uint16_t status = pieces.put(format.pendingSeparator, separatorLength);
+    if (status != StatusOk) return status;
+    status = pieces.put(format.quote, quoteLength);
+    if (status != StatusOk) return status;
+    status = pieces.put(text, length);
+    if (status != StatusOk) return status;
+    return pieces.put(format.quote, quoteLength);
   }
   std::uint16_t status = output.put(format.pendingSeparator, separatorLength);
   if (status != StatusOk) return status;
@@ -99,7 +109,7 @@ std::uint16_t putPlain(ExportFormat &format, const char *text, std::size_t lengt
   const std::size_t separatorLength = format.pendingSeparatorLength;
   if (output.joined() && separatorLength + length <= output.room()) {
     char *to = output.end();
-    copyBytes(to, format.pendingSeparator, separatorLength);
+    copyFraming(to, format.pendingSeparator, separatorLength);
     to += separatorLength;
     if (dropCommas) {
       output.advance(separatorLength + copyWithoutCommas(to, text, length));
@@ -131,16 +141,39 @@ std::uint16_t putParts(ExportFormat &format, const FormattedText &value, bool dr
   return status;
 }
 
+// The parts of a value that has more than its main text, joined in their
+// order into one block; kept out of the common path of joinFormattedText.
+[[gnu::noinline]] std::uint16_t joinParts(const FormattedText &value, bool dropCommas,
+                                          char **textOut, std::size_t *lengthOut) {
+  const ValueParts parts(value);
+  char *joined = static_cast<char *>(platform::heapAlloc(parts.total + 1));
+  *textOut = joined;
+  if (joined == nullptr) return StatusNoMemory;
+  char *end = joined;
+  for (std::size_t i = 0; i < parts.count; ++i) {
+    if (dropCommas) {
+      end += copyWithoutCommas(end, parts.texts[i], parts.lengths[i]);
+    } else {
+      copyBytes(end, parts.texts[i], parts.lengths[i]);
+      end += parts.lengths[i];
+    }
+  }
+  *end = '\0';
+  *lengthOut = static_cast<std::size_t>(end - joined);
+  return StatusOk;
+}
+
 // Pieces one by one: the pending separator, then the value joined into a
 // block of its own, written and released.
 std::uint16_t putJoinedBlock(ExportFormat &format, const FormattedText *value, bool dropCommas) {
-  std::uint16_t status = format.output.put(format.pendingSeparator, format.pendingSeparatorLength);
+  const JobOutput::Pieces pieces(format.output);
+  std::uint16_t status = pieces.put(format.pendingSeparator, format.pendingSeparatorLength);
   if (status != StatusOk) return status;
   char *joined = nullptr;
   std::size_t length = 0;
   status = format.joinFormattedText(value, dropCommas, &joined, &length);
   if (status != StatusOk) return status;
-  status = format.output.put(joined, length);
+  status = pieces.put(joined, length);
   platform::heapFree(joined);
   return status;
 }
@@ -266,25 +299,24 @@ std::uint16_t ExportFormat::writeCellText(const FieldItem *field, const char *te
 
 std::uint16_t ExportFormat::joinFormattedText(const FormattedText *formattedText, bool dropCommas,
                                               char **textOut, std::size_t *lengthOut) {
-  // A host that answered 0 without a FormattedText gave an empty value.
-  static const FormattedText noValue{};
-  const ValueParts parts(formattedText != nullptr ? *formattedText : noValue);
-  char *joined = static_cast<char *>(platform::heapAlloc(parts.total + 1));
-  *textOut = joined;
   *lengthOut = 0;
-  if (joined == nullptr) return StatusNoMemory;
-  char *end = joined;
-  for (std::size_t i = 0; i < parts.count; ++i) {
+  if (isLoneText(formattedText)) {
+    const char *text = mainTextOf(formattedText);
+    const std::size_t length = std::strlen(text);
+    char *joined = static_cast<char *>(platform::heapAlloc(length + 1));
+    *textOut = joined;
+    if (joined == nullptr) return StatusNoMemory;
+    std::size_t kept = length;
     if (dropCommas) {
-      end += copyWithoutCommas(end, parts.texts[i], parts.lengths[i]);
+      kept = copyWithoutCommas(joined, text, length);
     } else {
-      copyBytes(end, parts.texts[i], parts.lengths[i]);
-      end += parts.lengths[i];
+      copyBytes(joined, text, length);
     }
+    joined[kept] = '\0';
+    *lengthOut = kept;
+    return StatusOk;
   }
-  *end = '\0';
-  *lengthOut = static_cast<std::size_t>(end - joined);
-  return StatusOk;
+  return joinParts(*formattedText, dropCommas, textOut, lengthOut);
 }
 
 }  // namespace sepfmt::engine

@@ -37,7 +37,7 @@ std::uint16_t JobOutput::joinIfAsked(const JobServices *job) {
   }
   if ((job->capabilities & RPX_JOB_JOINED_WRITES) == 0) return StatusOk;
   if (buffer_ == nullptr) {
-    buffer_ = static_cast<char *>(platform::heapAlloc(LineBufferSize));
+    buffer_ = static_cast<char *>(platform::heapAlloc(LineBufferSize + LineBufferSlack));
     if (buffer_ == nullptr) return StatusNoMemory;
   }
   joined_ = true;
@@ -55,7 +55,7 @@ std::uint16_t JobOutput::putWithoutCommas(const char *data, std::size_t length) 
 std::uint16_t JobOutput::flush() {
   const std::size_t length = used_;
   used_ = 0;
-  return writeCall(buffer_, length);
+  return Pieces(*this).put(buffer_, length);
 }
 
 std::uint16_t JobOutput::appendLong(const char *data, std::size_t length, bool dropCommas) {

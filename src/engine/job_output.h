@@ -18,10 +18,12 @@ inline constexpr std::size_t MaxWriteLength = 0xFFFF;
 // Room of the line buffer, and so the most bytes of one joined hand-over.
 inline constexpr std::size_t LineBufferSize = 16 * 1024;
 static_assert(LineBufferSize <= MaxWriteLength);
+// Bytes past the room that a copy may touch and that are never handed over.
+inline constexpr std::size_t LineBufferSlack = 16;
 
-// Copies bytes that may overlap nothing. Framing pieces and most values are
-// short: up to 16 bytes go by two overlapping loads and stores of the widest
-// size that fits, without a library call.
+// Copies bytes between places that do not overlap. Most values are short:
+// up to 32 bytes go by two overlapping loads and stores of the widest size
+// that fits, without a library call.
 inline void copyBytes(char *to, const char *from, std::size_t length) {
   const auto pair = [&](auto word) {
     std::memcpy(&word, from, sizeof word);
@@ -30,10 +32,17 @@ inline void copyBytes(char *to, const char *from, std::size_t length) {
     std::memcpy(to, &word, sizeof word);
     std::memcpy(to + length - sizeof word, &last, sizeof word);
   };
-  if (length > 16) {
-    std::memcpy(to, from, length);
-  } else if (length >= 8) {
-    pair(std::uint64_t{});
+  struct Sixteen {
+    char bytes[16];
+  };
+  if (length >= 8) {
+    if (length <= 16) {
+      pair(std::uint64_t{});
+    } else if (length <= 32) {
+      pair(Sixteen{});
+    } else {
+      std::memcpy(to, from, length);
+    }
   } else if (length >= 4) {
     pair(std::uint32_t{});
   } else if (length >= 2) {
@@ -43,8 +52,40 @@ inline void copyBytes(char *to, const char *from, std::size_t length) {
   }
 }
 
+// A framing text (line start, separator, quote) into the line buffer: most
+// are one byte or none. Its first byte, or its NUL, is stored whatever its
+// length; the buffer's slack has room for it.
+inline void copyFraming(char *to, const char *from, std::size_t length) {
+  *to = *from;
+  if (length > 1) copyBytes(to, from, length);
+}
+
 class JobOutput {
  public:
+  // Piece by piece: one writeOutput call per piece, its written count
+  // checked. Taken once for the pieces of a field, so the callback is
+  // looked up once for them.
+  class Pieces {
+   public:
+    explicit Pieces(const JobOutput &output) : write_(output.write_), context_(output.context_) {}
+
+    // A piece of more than MaxWriteLength bytes could not be confirmed
+    // written: StatusShortWrite, nothing of it handed over.
+    std::uint16_t put(const char *data, std::size_t length) const {
+      if (length > MaxWriteLength) return StatusShortWrite;
+      if (write_ == nullptr) return StatusNullPointer;
+      std::uint16_t written = 0;
+      const std::uint16_t status =
+          write_(context_, static_cast<std::uint32_t>(length), &written, data);
+      if (status != StatusOk) return status;
+      return written == length ? StatusOk : StatusShortWrite;
+    }
+
+   private:
+    RpxWriteOutput write_;
+    void *context_;
+  };
+
   JobOutput() = default;
   JobOutput(const JobOutput &) = delete;
   JobOutput &operator=(const JobOutput &) = delete;
@@ -63,7 +104,7 @@ class JobOutput {
   // more than MaxWriteLength bytes answers StatusShortWrite, nothing of it
   // handed over.
   std::uint16_t put(const char *data, std::size_t length) {
-    if (!joined_) return writeCall(data, length);
+    if (!joined_) return Pieces(*this).put(data, length);
     if (length > room()) return appendLong(data, length, false);
     copyBytes(end(), data, length);
     used_ += length;
@@ -89,16 +130,6 @@ class JobOutput {
   }
 
  private:
-  // One writeOutput call, its written count checked.
-  std::uint16_t writeCall(const char *data, std::size_t length) {
-    if (length > MaxWriteLength) return StatusShortWrite;
-    if (write_ == nullptr) return StatusNullPointer;
-    std::uint16_t written = 0;
-    const std::uint16_t status =
-        write_(context_, static_cast<std::uint32_t>(length), &written, data);
-    if (status != StatusOk) return status;
-    return written == length ? StatusOk : StatusShortWrite;
-  }
   // Hands over the buffer; its bytes are gone whatever the host answers.
   std::uint16_t flush();
   // A piece larger than the room left: filled up and handed over in turn.

@@ -119,13 +119,19 @@ std::uint16_t ExportFormat::processSectionObjects(const SectionInfo *section) {
       }
       continue;
     }
-    for (std::uint32_t index = 0; index < section->objectCount; ++index) {
-      const ReportObject *object = section->objects[index];
+    // The report's records do not change during the job: each count and
+    // array is read once per object.
+    const std::uint32_t objectCount = section->objectCount;
+    const ReportObject *const *objects = section->objects;
+    for (std::uint32_t index = 0; index < objectCount; ++index) {
+      const ReportObject *object = objects[index];
       if (object == nullptr) return StatusNullPointer;
       if (object->auxCount != 0 && object->auxItems == nullptr) return StatusNullPointer;
-      if (object->fieldCount != 0 && object->fields == nullptr) return StatusNullPointer;
-      for (std::uint32_t field = 0; field < object->fieldCount; ++field) {
-        const std::uint16_t status = writeField(object->fields[field]);
+      const std::uint32_t fieldCount = object->fieldCount;
+      const FieldItem *const *fields = object->fields;
+      if (fieldCount != 0 && fields == nullptr) return StatusNullPointer;
+      for (std::uint32_t field = 0; field < fieldCount; ++field) {
+        const std::uint16_t status = writeField(fields[field]);
         if (status != StatusOk) return status;
       }
     }

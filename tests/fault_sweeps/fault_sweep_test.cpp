@@ -1,11 +1,14 @@
 // Fault sweeps over whole exports through the fault-injection plug-in, in
-// each format and both modes: every module heap request refused in turn,
-// every host callback failing at each of its calls, every write reported one
-// byte short or long. Each export must end with the status of its failure,
-// have written an unchanged prefix of the good output, close every section
-// it opened, and leave the module heap as it found it.
+// each format and both modes, written piece by piece and in joined writes:
+// every module heap request refused in turn, every host callback failing at
+// each of its calls, every write reported one byte short or long. Each
+// export must end with the status of its failure, have written an unchanged
+// prefix of the good output, close every section it opened, and leave the
+// module heap as it found it. A fault that both forms meet must end both
+// with the same status and the same bytes at the destination.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,20 @@ using host::ReportBuilder;
 
 // A status no part of the plug-in makes: a host's own.
 constexpr std::uint16_t HostStatus = 9;
+
+// How the host asks the plug-in to write.
+enum class Form : std::uint8_t { Pieces, Joined };
+constexpr Form BothForms[] = {Form::Pieces, Form::Joined};
+
+const char *formName(Form form) {
+  return form == Form::Joined ? "joined writes" : "piece by piece";
+}
+
+// What a faulted export ended with.
+struct Outcome {
+  std::uint16_t status = StatusOk;
+  std::string output;
+};
 
 const ExportScenario scenarios[] = {
     {"csv_records", RPX_FORMAT_CSV, false, commaTabBlock(0, 1)},
@@ -50,15 +67,23 @@ const ExportScenario scenarios[] = {
   return ::testing::AssertionSuccess();
 }
 
-// After the nth call of the callback, only the endSection calls of the open sections.
+// After the nth call of the callback, only the endSection calls of the open
+// sections; in joined writes then the hand-over of what came before the
+// failure, unless the failure was a write.
 ::testing::AssertionResult stoppedAtOnce(const RecordingJobServices &host, Callback failed,
-                                         std::uint32_t nth) {
+                                         std::uint32_t nth, Form form) {
+  const bool handsOver = form == Form::Joined && failed != Callback::WriteOutput;
   std::uint32_t seen = 0;
   bool after = false;
+  bool handingOver = false;
   for (const HostCall &call : host.calls()) {
-    if (after && call.callback != Callback::EndSection) {
-      return ::testing::AssertionFailure()
-             << host::callbackName(call.callback) << " after the failure";
+    if (after) {
+      if (handsOver && call.callback == Callback::WriteOutput) {
+        handingOver = true;
+      } else if (call.callback != Callback::EndSection || handingOver) {
+        return ::testing::AssertionFailure()
+               << host::callbackName(call.callback) << " after the failure";
+      }
     }
     if (call.callback == failed && ++seen == nth) after = true;
   }
@@ -77,6 +102,8 @@ class FaultSweep : public FaultPluginTest, public ::testing::WithParamInterface<
     std::vector<std::string> writes;
     std::uint32_t calls[host::CallbackCount] = {};
     std::uint32_t heapRequests = 0;
+    // Of them, those made up to the end of RPXSTARTJOB.
+    std::uint32_t heapRequestsThroughStart = 0;
     int dialogsShown = 0;
   };
 
@@ -93,7 +120,8 @@ class FaultSweep : public FaultPluginTest, public ::testing::WithParamInterface<
     ASSERT_EQ(plugin().terminate(), StatusOk);
     heldWhenStopped_ = plugin().liveBlocks();
     records_ = buildScenarioReport(exportReport_, GetParam().gridMode);
-    good_ = goodExport();
+    for (const Form form : BothForms) good(form) = goodExport(form);
+    EXPECT_EQ(good(Form::Joined).output, good(Form::Pieces).output);
   }
 
   void TearDown() override {
@@ -101,16 +129,20 @@ class FaultSweep : public FaultPluginTest, public ::testing::WithParamInterface<
     FaultPluginTest::TearDown();
   }
 
-  ExportResult run(RecordingJobServices &host) {
-    return runWholeExport(plugin(), GetParam(), exportReport_, records_, host);
+  ExportResult run(RecordingJobServices &host, Form form,
+                   const std::function<void(const char *)> &afterStep = {}) {
+    host.askFor(form == Form::Joined ? RPX_JOB_JOINED_WRITES : 0);
+    return runWholeExport(plugin(), GetParam(), exportReport_, records_, host, afterStep);
   }
 
-  GoodExport goodExport() {
+  GoodExport goodExport(Form form) {
     RecordingJobServices host(exportReport_);
-    const std::uint32_t before = heapRequests_();
-    const ExportResult result = run(host);
-    EXPECT_EQ(result.status, StatusOk) << result.failedStep;
     GoodExport good;
+    const std::uint32_t before = heapRequests_();
+    const ExportResult result = run(host, form, [&](const char *step) {
+      if (std::string(step) == "start") good.heapRequestsThroughStart = heapRequests_() - before;
+    });
+    EXPECT_EQ(result.status, StatusOk) << result.failedStep;
     good.heapRequests = heapRequests_() - before;
     good.output = host.output();
     good.writes = host.writes();
@@ -131,82 +163,141 @@ class FaultSweep : public FaultPluginTest, public ::testing::WithParamInterface<
     EXPECT_EQ(plugin().liveBlocks(), heldWhenStopped_) << "module heap blocks left behind";
   }
 
-  std::uint32_t callCount(Callback callback) const {
-    return good_.calls[static_cast<std::size_t>(callback)];
+  GoodExport &good(Form form) { return good_[static_cast<std::size_t>(form)]; }
+  std::uint32_t callCount(Form form, Callback callback) {
+    return good(form).calls[static_cast<std::size_t>(callback)];
+  }
+
+  // The export with the nth heap request refused.
+  Outcome refuseHeapRequest(Form form, std::uint32_t nth) {
+    SCOPED_TRACE(std::string(formName(form)) + ", heap request " + std::to_string(nth));
+    const GoodExport &expected = good(form);
+    RecordingJobServices host(exportReport_);
+    plugin().failHeapAt(nth);
+    const ExportResult result = run(host, form);
+    plugin().failHeapAt(0);
+    EXPECT_TRUE(sectionsBalanced(host));
+    if (result.status == StatusOk) {
+      EXPECT_EQ(host.output(), expected.output);
+      // Before the last request, only a dialog that could not be built lets
+      // the export go on: it counts as accepted as it stood.
+      if (nth <= expected.heapRequests) {
+        EXPECT_LT(result.dialogsShown, expected.dialogsShown);
+      }
+    } else {
+      EXPECT_EQ(result.status, StatusNoMemory) << result.failedStep;
+      EXPECT_TRUE(isPrefixOf(host.output(), expected.output));
+    }
+    expectNothingLeft();
+    return {result.status, host.output()};
+  }
+
+  // The export with the nth call of the callback failing.
+  Outcome failCallback(Form form, Callback callback, std::uint32_t nth) {
+    SCOPED_TRACE(std::string(formName(form)) + ", " + host::callbackName(callback) + " call " +
+                 std::to_string(nth));
+    // The plug-in does not look at what the two announcements answer.
+    const bool ignored = callback == Callback::BeginSection || callback == Callback::EndSection;
+    RecordingJobServices host(exportReport_);
+    host.failCall(callback, nth, HostStatus);
+    const ExportResult result = run(host, form);
+    EXPECT_TRUE(sectionsBalanced(host));
+    if (ignored) {
+      EXPECT_EQ(result.status, StatusOk) << result.failedStep;
+      EXPECT_EQ(host.output(), good(form).output);
+    } else {
+      EXPECT_EQ(result.status, HostStatus) << result.failedStep;
+      EXPECT_TRUE(isPrefixOf(host.output(), good(form).output));
+      EXPECT_TRUE(stoppedAtOnce(host, callback, nth, form));
+    }
+    expectNothingLeft();
+    return {result.status, host.output()};
   }
 
   ReportBuilder exportReport_;
   std::vector<std::uint16_t> records_;
-  GoodExport good_;
 
  private:
   SepfmtTestHeapRequestsFn heapRequests_ = nullptr;
   std::uint32_t heldWhenStopped_ = 0;
+  GoodExport good_[2];
 };
 
 TEST_P(FaultSweep, EveryRefusedHeapRequestEndsTheExportWithStatus2) {
-  ASSERT_GT(good_.heapRequests, 3u);
-  for (std::uint32_t nth = 1; nth <= good_.heapRequests + 1; ++nth) {
-    SCOPED_TRACE("heap request " + std::to_string(nth));
-    RecordingJobServices host(exportReport_);
-    plugin().failHeapAt(nth);
-    const ExportResult result = run(host);
-    plugin().failHeapAt(0);
-    EXPECT_TRUE(sectionsBalanced(host));
-    if (result.status == StatusOk) {
-      EXPECT_EQ(host.output(), good_.output);
-      // Before the last request, only a dialog that could not be built lets
-      // the export go on: it counts as accepted as it stood.
-      if (nth <= good_.heapRequests) {
-        EXPECT_LT(result.dialogsShown, good_.dialogsShown);
-      }
-    } else {
-      EXPECT_EQ(result.status, StatusNoMemory) << result.failedStep;
-      EXPECT_TRUE(isPrefixOf(host.output(), good_.output));
+  // Piece by piece, every value that is not a text is joined in a block of
+  // its own; joined writes make one request instead, the line buffer, as
+  // the last one of the job's start. The requests before it, and those after
+  // the job's values, are the same in both forms.
+  const GoodExport &pieces = good(Form::Pieces);
+  const GoodExport &joined = good(Form::Joined);
+  ASSERT_GT(pieces.heapRequests, 3u);
+  const std::uint32_t lineBuffer = pieces.heapRequestsThroughStart + 1;
+  ASSERT_EQ(joined.heapRequestsThroughStart, lineBuffer);
+  const std::uint32_t valueBlocks = pieces.heapRequests - (joined.heapRequests - 1);
+
+  std::vector<Outcome> piecewise(pieces.heapRequests + 2);
+  for (std::uint32_t nth = 1; nth <= pieces.heapRequests + 1; ++nth) {
+    piecewise[nth] = refuseHeapRequest(Form::Pieces, nth);
+  }
+  for (std::uint32_t nth = 1; nth <= joined.heapRequests + 1; ++nth) {
+    const Outcome outcome = refuseHeapRequest(Form::Joined, nth);
+    SCOPED_TRACE("joined writes, heap request " + std::to_string(nth));
+    if (nth == lineBuffer) {
+      // The job fails to start, before it has written anything.
+      EXPECT_EQ(outcome.status, StatusNoMemory);
+      EXPECT_EQ(outcome.output, "");
+      continue;
     }
-    expectNothingLeft();
+    const Outcome &same = piecewise[nth < lineBuffer ? nth : nth - 1 + valueBlocks];
+    EXPECT_EQ(outcome.status, same.status);
+    EXPECT_EQ(outcome.output, same.output);
   }
 }
 
 TEST_P(FaultSweep, EveryFailingCallbackEndsTheExportWithItsStatus) {
   for (std::size_t which = 0; which < host::CallbackCount; ++which) {
     const auto callback = static_cast<Callback>(which);
-    // The plug-in does not look at what the two announcements answer.
-    const bool ignored = callback == Callback::BeginSection || callback == Callback::EndSection;
-    for (std::uint32_t nth = 1; nth <= callCount(callback); ++nth) {
-      SCOPED_TRACE(std::string(host::callbackName(callback)) + " call " + std::to_string(nth));
-      RecordingJobServices host(exportReport_);
-      host.failCall(callback, nth, HostStatus);
-      const ExportResult result = run(host);
-      EXPECT_TRUE(sectionsBalanced(host));
-      if (ignored) {
-        EXPECT_EQ(result.status, StatusOk) << result.failedStep;
-        EXPECT_EQ(host.output(), good_.output);
-      } else {
-        EXPECT_EQ(result.status, HostStatus) << result.failedStep;
-        EXPECT_TRUE(isPrefixOf(host.output(), good_.output));
-        EXPECT_TRUE(stoppedAtOnce(host, callback, nth));
+    if (callback == Callback::WriteOutput) {
+      // The forms differ in their writes, so each fails its own.
+      for (const Form form : BothForms) {
+        for (std::uint32_t nth = 1; nth <= callCount(form, callback); ++nth) {
+          failCallback(form, callback, nth);
+        }
       }
-      expectNothingLeft();
+      continue;
+    }
+    // Every other call is the same in both forms, and so is its failure.
+    ASSERT_EQ(callCount(Form::Joined, callback), callCount(Form::Pieces, callback))
+        << host::callbackName(callback);
+    for (std::uint32_t nth = 1; nth <= callCount(Form::Pieces, callback); ++nth) {
+      const Outcome pieces = failCallback(Form::Pieces, callback, nth);
+      const Outcome joined = failCallback(Form::Joined, callback, nth);
+      SCOPED_TRACE(std::string(host::callbackName(callback)) + " call " + std::to_string(nth));
+      EXPECT_EQ(joined.status, pieces.status);
+      EXPECT_EQ(joined.output, pieces.output);
     }
   }
 }
 
 TEST_P(FaultSweep, EveryWriteReportedShortOrLongEndsTheExportWithStatus3) {
-  const std::uint32_t writes = callCount(Callback::WriteOutput);
-  ASSERT_GT(writes, 0u);
-  for (std::uint32_t nth = 1; nth <= writes; ++nth) {
-    for (int delta : {-1, 1}) {
-      if (delta < 0 && good_.writes[nth - 1].empty()) continue;  // nothing to fall short of
-      SCOPED_TRACE("write " + std::to_string(nth) + " off by " + std::to_string(delta));
-      RecordingJobServices host(exportReport_);
-      host.offsetWritten(nth, delta);
-      const ExportResult result = run(host);
-      EXPECT_EQ(result.status, StatusShortWrite) << result.failedStep;
-      EXPECT_TRUE(isPrefixOf(host.output(), good_.output));
-      EXPECT_TRUE(stoppedAtOnce(host, Callback::WriteOutput, nth));
-      EXPECT_TRUE(sectionsBalanced(host));
-      expectNothingLeft();
+  for (const Form form : BothForms) {
+    const GoodExport &expected = good(form);
+    const std::uint32_t writes = callCount(form, Callback::WriteOutput);
+    ASSERT_GT(writes, 0u);
+    for (std::uint32_t nth = 1; nth <= writes; ++nth) {
+      for (int delta : {-1, 1}) {
+        if (delta < 0 && expected.writes[nth - 1].empty()) continue;  // nothing to fall short of
+        SCOPED_TRACE(std::string(formName(form)) + ", write " + std::to_string(nth) + " off by " +
+                     std::to_string(delta));
+        RecordingJobServices host(exportReport_);
+        host.offsetWritten(nth, delta);
+        const ExportResult result = run(host, form);
+        EXPECT_EQ(result.status, StatusShortWrite) << result.failedStep;
+        EXPECT_TRUE(isPrefixOf(host.output(), expected.output));
+        EXPECT_TRUE(stoppedAtOnce(host, Callback::WriteOutput, nth, form));
+        EXPECT_TRUE(sectionsBalanced(host));
+        expectNothingLeft();
+      }
     }
   }
 }

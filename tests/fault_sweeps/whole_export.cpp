@@ -60,10 +60,12 @@ std::vector<std::uint16_t> buildScenarioReport(ReportBuilder &report, bool gridM
 
 ExportResult runWholeExport(LoadedPlugin &plugin, const ExportScenario &scenario,
                             const ReportBuilder &report, const std::vector<std::uint16_t> &records,
-                            host::RecordingJobServices &host) {
+                            host::RecordingJobServices &host,
+                            const std::function<void(const char *step)> &afterStep) {
   ExportResult result;
   // Records the first failure; true while the export goes on.
   auto step = [&](const char *name, std::uint16_t status) {
+    if (afterStep) afterStep(name);
     if (status != StatusOk && result.failedStep.empty()) {
       result.status = status;
       result.failedStep = name;

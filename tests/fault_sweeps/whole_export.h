@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,12 @@ struct ExportResult {
   int dialogsShown = 0;
 };
 
+// `afterStep`, when given, is called with the name of every step once it
+// has returned.
 ExportResult runWholeExport(LoadedPlugin &plugin, const ExportScenario &scenario,
                             const host::ReportBuilder &report,
                             const std::vector<std::uint16_t> &records,
-                            host::RecordingJobServices &host);
+                            host::RecordingJobServices &host,
+                            const std::function<void(const char *step)> &afterStep = {});
 
 }  // namespace sepfmt::test

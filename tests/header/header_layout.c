@@ -11,6 +11,10 @@ LAYOUT_CHECK(char_sep_record, sizeof(CharSepOptionRecord) == 7 + sizeof(char *))
 LAYOUT_CHECK(char_sep_record_pointer, offsetof(CharSepOptionRecord, separator) == 7);
 LAYOUT_CHECK(comma_tab_extended_block, sizeof(CommaTabExtendedOptionBlock) == 8);
 LAYOUT_CHECK(char_sep_tail_quote, offsetof(CharSepOptionTail, quote) == RPX_CHARSEP_TAIL_FIXED);
+LAYOUT_CHECK(job_capabilities_last,
+             offsetof(JobServices, capabilities) ==
+                 offsetof(JobServices, writeOutput) + sizeof(RpxWriteOutput));
+LAYOUT_CHECK(joined_writes_bit, RPX_JOB_JOINED_WRITES == 1);
 
 /* Sizes and offsets as C sees them, for the C++ test to compare. */
 size_t sepfmt_c_layout(int which);
@@ -28,7 +32,8 @@ size_t sepfmt_c_layout(int which) {
     case 9: return sizeof(RpxDialogView);
     case 10: return offsetof(JobServices, writeOutput);
     case 11: return offsetof(FormattedText, part5);
-    case 12: return sizeof(CharSepExtendedOptionRecord);
+    case 12: return offsetof(JobServices, capabilities);
+    case 13: return sizeof(CharSepExtendedOptionRecord);
     default: return 0;
   }
 }

@@ -12,8 +12,9 @@ extern "C" size_t sepfmt_c_layout(int which);
 namespace {
 
 // Members in increasing offset order, so none moved ahead of another.
-#define IN_ORDER(record, first, second) \
-  static_assert(offsetof(record, first) < offsetof(record, second), #record ": " #first " before " #second)
+#define IN_ORDER(record, first, second)                             \
+  static_assert(offsetof(record, first) < offsetof(record, second), \
+                #record ": " #first " before " #second)
 
 static_assert(sizeof(CommaTabOptionBlock) == 6);
 static_assert(offsetof(CommaTabOptionBlock, sameNumberFormats) == 2);
@@ -67,6 +68,7 @@ IN_ORDER(JobServices, getReportText, getFieldValue);
 IN_ORDER(JobServices, getFieldValue, formatValue);
 IN_ORDER(JobServices, formatValue, getCellList);
 IN_ORDER(JobServices, getCellList, writeOutput);
+IN_ORDER(JobServices, writeOutput, capabilities);
 IN_ORDER(FormatCatalogue, count, entries);
 IN_ORDER(FormatEntry, displayName, formatId);
 IN_ORDER(FormatEntry, formatId, reserved);
@@ -109,13 +111,27 @@ static_assert(offsetof(NumberFormatSpec, thousandsChar) == 30);
 static_assert(offsetof(NumberFormatSpec, decimalChar) == 31);
 static_assert(offsetof(DateFormatSpec, dateOrder) == 8);
 
+// The capabilities come after every member an older host fills in, so its
+// record, of the older size, ends right before them.
+static_assert(offsetof(JobServices, capabilities) ==
+              offsetof(JobServices, writeOutput) + sizeof(RpxWriteOutput));
+static_assert(sizeof(((JobServices *)nullptr)->capabilities) == 4);
+static_assert(RPX_JOB_JOINED_WRITES == 1u);
+
 TEST(HeaderLayout, CAndCppAgreeOnEverySize) {
-  const size_t cppLayout[] = {sizeof(ReportDescription), sizeof(SectionInfo),
-                              sizeof(FieldItem),         sizeof(FormattedText),
-                              sizeof(JobServices),       sizeof(NumberFormatSpec),
-                              sizeof(DateFormatSpec),    sizeof(CellItem),
-                              sizeof(CharSepOptionRecord), sizeof(RpxDialogView),
-                              offsetof(JobServices, writeOutput), offsetof(FormattedText, part5),
+  const size_t cppLayout[] = {sizeof(ReportDescription),
+                              sizeof(SectionInfo),
+                              sizeof(FieldItem),
+                              sizeof(FormattedText),
+                              sizeof(JobServices),
+                              sizeof(NumberFormatSpec),
+                              sizeof(DateFormatSpec),
+                              sizeof(CellItem),
+                              sizeof(CharSepOptionRecord),
+                              sizeof(RpxDialogView),
+                              offsetof(JobServices, writeOutput),
+                              offsetof(FormattedText, part5),
+                              offsetof(JobServices, capabilities),
                               sizeof(CharSepExtendedOptionRecord)};
   for (int which = 0; which < static_cast<int>(std::size(cppLayout)); ++which) {
     EXPECT_EQ(sepfmt_c_layout(which), cppLayout[which]) << "layout item " << which;
@@ -123,8 +139,8 @@ TEST(HeaderLayout, CAndCppAgreeOnEverySize) {
 }
 
 TEST(HeaderLayout, StatusCodesKeepTheirValues) {
-  const int codes[] = {StatusOk, StatusNoMemory, StatusShortWrite, StatusNullPointer,
-                       StatusCancelled, StatusTextMissing};
+  const int codes[] = {StatusOk,          StatusNoMemory,  StatusShortWrite,
+                       StatusNullPointer, StatusCancelled, StatusTextMissing};
   const int expected[] = {0, 2, 3, 5, 6, 7};
   for (size_t i = 0; i < std::size(codes); ++i) EXPECT_EQ(codes[i], expected[i]);
 }

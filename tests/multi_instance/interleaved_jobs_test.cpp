@@ -2,7 +2,8 @@
 // over a report of its own: their jobs interleaved record by record on the
 // one thread give every host exactly the calls and bytes it gets when its
 // job runs alone. The module-wide records (the regional settings, the line
-// start) are shared; nothing of one job may reach another.
+// start) are shared; nothing of one job may reach another, not even through
+// the buffers of the instances whose hosts ask for joined writes.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -80,7 +81,9 @@ std::vector<std::uint16_t> summaryReport(ReportBuilder &report) {
 // date. A cell keeps the text its own format gives it.
 class ShowingHost {
  public:
-  explicit ShowingHost(const ReportBuilder &report) : report_(report), recorder_(report) {
+  ShowingHost(const ReportBuilder &report, std::uint32_t capabilities)
+      : report_(report), recorder_(report) {
+    recorder_.askFor(capabilities);
     recorder_.setFormatter([this](const FieldItem *, const void *spec, std::uintptr_t value) {
       return format(spec, value);
     });
@@ -134,6 +137,7 @@ struct Exporter {
   ReportBuilder report;
   std::vector<std::uint16_t> records;
   RpxInstance *instance = nullptr;
+  std::uint32_t capabilities = 0;  // what its hosts ask for
 };
 
 class InterleavedJobs : public PluginTest {
@@ -157,6 +161,8 @@ class InterleavedJobs : public PluginTest {
     Exporter &exporter =
         *exporters_.emplace_back(std::make_unique<Exporter>(name, std::move(block)));
     exporter.records = build(exporter.report);
+    // Every other one in joined writes.
+    if (exporters_.size() % 2 == 1) exporter.capabilities = RPX_JOB_JOINED_WRITES;
     exporter.instance = create(formatId, exporter.block.data(), exporter.report.report());
   }
 
@@ -166,7 +172,7 @@ class InterleavedJobs : public PluginTest {
 TEST_F(InterleavedJobs, EachHostGetsWhatItsJobAloneGivesIt) {
   std::vector<std::string> alone;
   for (const auto &exporter : exporters_) {
-    ShowingHost host(exporter->report);
+    ShowingHost host(exporter->report, exporter->capabilities);
     ASSERT_EQ(plugin().startJob(exporter->instance, host.recorder().services()), StatusOk);
     for (std::uint16_t groupsEnded : exporter->records) {
       ASSERT_EQ(plugin().processRecord(exporter->instance, groupsEnded, 0), StatusOk);
@@ -180,7 +186,7 @@ TEST_F(InterleavedJobs, EachHostGetsWhatItsJobAloneGivesIt) {
   // round, so starts, records and ends of different jobs alternate.
   std::vector<std::unique_ptr<ShowingHost>> hosts;
   for (const auto &exporter : exporters_) {
-    hosts.push_back(std::make_unique<ShowingHost>(exporter->report));
+    hosts.push_back(std::make_unique<ShowingHost>(exporter->report, exporter->capabilities));
   }
   for (std::size_t round = 0, running = exporters_.size(); running != 0; ++round) {
     for (std::size_t i = 0; i < exporters_.size() && i <= round; ++i) {

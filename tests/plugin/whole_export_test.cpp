@@ -1,5 +1,6 @@
 // Whole exports of one report through the real plug-in, in record mode and
-// in grid mode, as CSV, TSV and CHR, compared byte for byte.
+// in grid mode, as CSV, TSV and CHR, compared byte for byte, in joined
+// writes and piece by piece.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -49,17 +50,24 @@ void buildGridReport(ReportBuilder &report) {
 
 class WholeExportTest : public PluginTest {
  protected:
-  // Runs one job over the records (the groups each one ends) and returns
-  // the bytes the host received.
+  // Runs one job over the records (the groups each one ends) in joined
+  // writes and returns the bytes the host received; a second job piece by
+  // piece must deliver the same bytes.
   std::string exportWith(RpxInstance *instance, const ReportBuilder &report,
                          const std::vector<std::uint16_t> &records) {
-    RecordingJobServices host(report);
-    EXPECT_EQ(plugin().startJob(instance, host.services()), StatusOk);
-    for (std::uint16_t groupsEnded : records) {
-      EXPECT_EQ(plugin().processRecord(instance, groupsEnded, 0), StatusOk);
+    std::string outputs[2];
+    for (const std::uint32_t capabilities : {std::uint32_t{RPX_JOB_JOINED_WRITES}, 0u}) {
+      RecordingJobServices host(report);
+      host.askFor(capabilities);
+      EXPECT_EQ(plugin().startJob(instance, host.services()), StatusOk);
+      for (std::uint16_t groupsEnded : records) {
+        EXPECT_EQ(plugin().processRecord(instance, groupsEnded, 0), StatusOk);
+      }
+      EXPECT_EQ(plugin().endJob(instance), StatusOk);
+      outputs[capabilities == 0 ? 1 : 0] = host.output();
     }
-    EXPECT_EQ(plugin().endJob(instance), StatusOk);
-    return host.output();
+    EXPECT_EQ(outputs[1], outputs[0]) << "piece by piece";
+    return outputs[0];
   }
 
   // A CHR instance whose user typed " | " and a quote of two apostrophes.

@@ -1,0 +1,335 @@
+// Joined writes: a host that asks for them gets the bytes it would get piece
+// by piece, in few calls: where the buffer fills, before every entry point
+// returns, and on every failure after the bytes that came before it.
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/job_output.h"
+#include "engine_fixture.h"
+#include "platform/heap.h"
+
+namespace sepfmt::testing {
+namespace {
+
+using engine::LineBufferSize;
+using JoinedWrites = EngineTest;
+using Fill = std::function<std::vector<std::uint16_t>(ReportBuilder &)>;
+using Faults = std::function<void(RecordingJobServices &)>;
+
+constexpr std::uint32_t Joined = RPX_JOB_JOINED_WRITES;
+constexpr std::uint32_t Pieces = 0;
+
+struct JobRun {
+  std::uint16_t status = StatusOk;
+  std::string output;
+  std::vector<std::string> writes;
+};
+
+// One job over the report the fill builds, in the form the capabilities ask
+// for, with the faults set; the status of the first failing entry point.
+JobRun runForm(const Fill &fill, std::uint32_t capabilities, const Faults &faults = {},
+               std::uint16_t sameFormats = 1) {
+  ReportBuilder report;
+  const std::vector<std::uint16_t> records = fill(report);
+  RecordingJobServices host(report);
+  host.askFor(capabilities);
+  if (faults) faults(host);
+  TestFormat format(report.report());
+  format.setSameNumberFormats(sameFormats);
+  format.setSameDateFormats(sameFormats);
+  JobRun run;
+  run.status = runJob(format, host, records);
+  run.output = host.output();
+  run.writes = host.writes();
+  return run;
+}
+
+std::vector<std::size_t> lengthsOf(const std::vector<std::string> &writes) {
+  std::vector<std::size_t> lengths;
+  for (const std::string &write : writes) lengths.push_back(write.size());
+  return lengths;
+}
+
+// Header and footer without fields, a detail of the given texts of kind 8.
+Fill recordOf(std::vector<std::string> texts, std::vector<std::uint16_t> records = {0}) {
+  return [texts, records](ReportBuilder &report) {
+    report.section(HeaderSection);
+    host::MemoryObject &object = report.detail().object();
+    report.section(FooterSection);
+    for (const std::string &text : texts) object.field(RPX_KIND_OTHER, textOnly(text.c_str()));
+    return records;
+  };
+}
+
+// A grid record of `rows` rows of one text cell, between a header and a
+// footer field.
+Fill gridOf(std::size_t rows, const std::string &cellText) {
+  return [rows, cellText](ReportBuilder &report) {
+    report.mode(GridMode);
+    report.section(HeaderSection).field(RPX_KIND_OTHER, textOnly("H"));
+    host::MemorySection &detail = report.detail();
+    const host::MemoryField &cell = detail.field(RPX_KIND_OTHER);
+    report.section(FooterSection).field(RPX_KIND_OTHER, textOnly("F"));
+    host::MemoryCellList &grid = report.cellList(1);
+    for (std::size_t row = 0; row < rows; ++row) grid.row().cell(cell, textOnly(cellText.c_str()));
+    return std::vector<std::uint16_t>{0};
+  };
+}
+
+TEST_F(JoinedWrites, HandOversFallWhereTheBufferFillsAndWhereEntryPointsReturn) {
+  const std::string fills(LineBufferSize - 2, 'x');  // with CR LF, exactly the buffer
+  const std::string tenThousand(10000, 'y');
+  const struct {
+    const char *name;
+    Fill fill;
+    std::vector<std::size_t> lengths;
+  } cases[] = {
+      {"a line that exactly fills the buffer", recordOf({fills}), {LineBufferSize}},
+      {"one byte more than the buffer", recordOf({fills + "x"}), {LineBufferSize, 1}},
+      {"a line longer than one call",
+       recordOf({tenThousand, tenThousand, tenThousand}),
+       {LineBufferSize, 3 * 10000 + 2 + 2 - LineBufferSize}},
+      {"one call per record, none at the end of the job",
+       recordOf({"a", "b"}, {0, 0, 0}),
+       {5, 5, 5}},
+      {"a record that writes nothing makes no call", recordOf({}, {0, 0}), {}},
+      // The opening field at the job's start, the rows and the record's line
+      // end with the record, the closing field at the job's end.
+      {"grid rows", gridOf(3, "abc"), {1, 5 * 3 + 2, 2}},
+      {"grid rows past the buffer",
+       gridOf(5000, "abcdefg"),
+       {1, LineBufferSize, LineBufferSize, 9 * 5000 + 2 - 2 * LineBufferSize, 2}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const JobRun pieces = runForm(c.fill, Pieces);
+    const JobRun joined = runForm(c.fill, Joined);
+    ASSERT_EQ(pieces.status, StatusOk);
+    ASSERT_EQ(joined.status, StatusOk);
+    EXPECT_EQ(joined.output, pieces.output);
+    EXPECT_EQ(lengthsOf(joined.writes), c.lengths);
+  }
+}
+
+// A copy of a JobServices record that ends where the memory it may read
+// ends: the page after it can be neither read nor written, so a read past
+// its size stops the test.
+class RecordAtPageEnd {
+ public:
+  RecordAtPageEnd(const JobServices &record, std::uint16_t size)
+      : pageSize_(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))) {
+    void *pages =
+        mmap(nullptr, 2 * pageSize_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED) return;
+    pages_ = static_cast<char *>(pages);
+    mprotect(pages_ + pageSize_, pageSize_, PROT_NONE);
+    char *start = pages_ + pageSize_ - size;
+    std::memcpy(start, &record, size);
+    record_ = reinterpret_cast<JobServices *>(start);
+    record_->size = size;
+  }
+  ~RecordAtPageEnd() {
+    if (pages_ != nullptr) munmap(pages_, 2 * pageSize_);
+  }
+  RecordAtPageEnd(const RecordAtPageEnd &) = delete;
+  RecordAtPageEnd &operator=(const RecordAtPageEnd &) = delete;
+
+  const JobServices *record() const { return record_; }
+
+ private:
+  std::size_t pageSize_;
+  char *pages_ = nullptr;
+  JobServices *record_ = nullptr;
+};
+
+TEST_F(JoinedWrites, OnlyARecordLargeEnoughAsksAndOnlyItsOwnBitCounts) {
+  constexpr auto OlderSize = static_cast<std::uint16_t>(offsetof(JobServices, capabilities));
+  static_assert(OlderSize % alignof(JobServices) == 0, "the older record ends aligned");
+  const struct {
+    const char *name;
+    std::uint16_t size;
+    std::uint32_t capabilities;
+    bool joined;
+  } cases[] = {
+      {"a record of the older size, never read past", OlderSize, Joined, false},
+      {"the bit asked for", sizeof(JobServices), Joined, true},
+      {"every bit", sizeof(JobServices), 0xFFFFFFFFu, true},
+      {"unknown bits alone", sizeof(JobServices), ~Joined, false},
+      {"nothing asked", sizeof(JobServices), 0, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ReportBuilder report;
+    addRequiredSections(report).field(RPX_KIND_TEXT, textOnly("d"));
+    RecordingJobServices host(report);
+    host.askFor(c.capabilities);
+    const RecordAtPageEnd guarded(*host.services(), c.size);
+    ASSERT_NE(guarded.record(), nullptr);
+    TestFormat format(report.report());
+    ASSERT_EQ(format.startJob(guarded.record()), StatusOk);
+    ASSERT_EQ(format.processRecord(0, 0), StatusOk);
+    ASSERT_EQ(format.endJob(), StatusOk);
+    EXPECT_EQ(host.output(), "h,\"d\",f\r\n");
+    const std::vector<std::string> pieces = {"", "h", ",", "\"", "d", "\"", ",", "f", "\r\n"};
+    EXPECT_EQ(host.writes(), c.joined ? std::vector<std::string>{host.output()} : pieces);
+  }
+}
+
+TEST_F(JoinedWrites, ValuesTooLongForOneWriteAnswerTheSameInBothForms) {
+  const std::string longText(70000, 'x');
+  std::string manyCommas;
+  for (int i = 0; i < 10000; ++i) manyCommas += "123456,";  // 60,000 bytes without them
+  const std::string longest(0xFFFF, '9');
+  const std::string half(40000, 'h');
+  const struct {
+    const char *name;
+    std::uint16_t kind;
+    host::TextParts value;
+    std::uint16_t status;
+    std::size_t written;  // bytes of the output
+  } cases[] = {
+      {"a text", RPX_KIND_TEXT, textOnly(longText.c_str()), StatusShortWrite, 3},
+      {"two parts",
+       RPX_KIND_OTHER,
+       {.part1 = half.c_str(), .text = half.c_str()},
+       StatusShortWrite,
+       2},
+      {"a number short enough without its commas", 4, textOnly(manyCommas.c_str()), StatusOk,
+       2 + 60000 + 2},
+      {"a number too long even without them",
+       4,
+       {.part1 = manyCommas.c_str(), .text = manyCommas.c_str()},
+       StatusShortWrite,
+       2},
+      {"the longest value", RPX_KIND_OTHER, textOnly(longest.c_str()), StatusOk, 2 + 0xFFFF + 2},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const Fill fill = [&](ReportBuilder &report) {
+      report.section(HeaderSection);
+      host::MemoryObject &object = report.detail().object();
+      report.section(FooterSection);
+      object.field(RPX_KIND_OTHER, textOnly("a"));
+      object.field(c.kind, c.value);
+      return std::vector<std::uint16_t>{0};
+    };
+    const JobRun pieces = runForm(fill, Pieces);
+    const JobRun joined = runForm(fill, Joined);
+    EXPECT_EQ(pieces.status, c.status);
+    EXPECT_EQ(joined.status, c.status);
+    EXPECT_EQ(pieces.output.size(), c.written);
+    EXPECT_EQ(joined.output, pieces.output);
+    for (const std::string &write : joined.writes) EXPECT_LT(write.size(), 65536u);
+  }
+}
+
+TEST_F(JoinedWrites, AFailureFindsTheBytesBeforeItHandedOver) {
+  const Fill fill = [](ReportBuilder &report) {
+    report.groupCount(1);
+    report.section(HeaderSection).field(RPX_KIND_TEXT, textOnly("H"));
+    report.groupHeader(1).field(RPX_KIND_OTHER, textOnly("g"));
+    host::MemorySection &detail = report.detail();
+    host::MemoryObject &object = detail.object();
+    object.field(RPX_KIND_TEXT, textOnly("t"));
+    object.field(3, textOnly("1,5")).formattedText(textOnly("2,5"));
+    object.field(RPX_KIND_OTHER, textOnly("o"));
+    detail.nullObject();
+    report.groupFooter(1).field(RPX_KIND_OTHER, textOnly("G"));
+    report.section(FooterSection).field(RPX_KIND_OTHER, textOnly("F"));
+    return std::vector<std::uint16_t>{0, 1};
+  };
+  const struct {
+    const char *name;
+    Faults pieceFaults;   // the failure in the form piece by piece
+    Faults joinedFaults;  // the same failure, and its hand-over's, joined
+    std::uint16_t status;
+    const char *output;
+    bool asPieces;  // the output is the one written piece by piece
+  } cases[] = {
+      {"a bad record", {}, {}, StatusNullPointer, "\"H\",g,\"t\",15,o", true},
+      {"a callback's status",
+       [](RecordingJobServices &host) { host.failCall(Callback::GetReportText, 4, 9); },
+       [](RecordingJobServices &host) { host.failCall(Callback::GetReportText, 4, 9); }, 9,
+       "\"H\",g,\"t\"", true},
+      {"a failing hand-over does not hide the failure",
+       [](RecordingJobServices &host) { host.failCall(Callback::GetReportText, 4, 9); },
+       [](RecordingJobServices &host) {
+         host.failCall(Callback::GetReportText, 4, 9);
+         host.failCall(Callback::WriteOutput, 1, 11);
+       },
+       9, "", false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const JobRun pieces = runForm(fill, Pieces, c.pieceFaults);
+    const JobRun joined = runForm(fill, Joined, c.joinedFaults);
+    EXPECT_EQ(pieces.status, c.status);
+    EXPECT_EQ(joined.status, c.status);
+    EXPECT_EQ(joined.output, c.output);
+    if (c.asPieces) {
+      EXPECT_EQ(pieces.output, c.output);
+    }
+    EXPECT_EQ(joined.writes.size(), 1u);
+  }
+}
+
+TEST_F(JoinedWrites, AFailingHandOverAnswersItsOwnStatus) {
+  const struct {
+    const char *name;
+    Faults faults;
+    std::uint16_t status;
+    const char *output;
+  } cases[] = {
+      {"the host's status",
+       [](RecordingJobServices &host) { host.failCall(Callback::WriteOutput, 2, 11); }, 11,
+       "a,b\r\n"},
+      {"one byte short", [](RecordingJobServices &host) { host.offsetWritten(2, -1); },
+       StatusShortWrite, "a,b\r\na,b\r"},
+      {"one byte more", [](RecordingJobServices &host) { host.offsetWritten(1, 1); },
+       StatusShortWrite, "a,b\r\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const JobRun joined = runForm(recordOf({"a", "b"}, {0, 0, 0}), Joined, c.faults);
+    EXPECT_EQ(joined.status, c.status);
+    EXPECT_EQ(joined.output, c.output);
+  }
+}
+
+TEST_F(JoinedWrites, TheBufferIsTheInstancesAndTheFormEachJobsOwn) {
+  ReportBuilder report;
+  addRequiredSections(report).field(RPX_KIND_OTHER, textOnly("d"));
+  RecordingJobServices host(report);
+  TestFormat format(report.report());
+
+  // A refused buffer fails the start before anything is written.
+  host.askFor(Joined);
+  platform::heapFailAt(1);
+  EXPECT_EQ(format.startJob(host.services()), StatusNoMemory);
+  platform::heapFailAt(0);
+  EXPECT_EQ(host.callCount(Callback::WriteOutput), 0u);
+
+  // The first joined job makes the buffer, later ones use it.
+  const std::uint32_t before = platform::heapRequestCount();
+  ASSERT_EQ(runJob(format, host), StatusOk);
+  EXPECT_EQ(platform::heapRequestCount() - before, 1u);
+  ASSERT_EQ(runJob(format, host), StatusOk);
+  EXPECT_EQ(platform::heapRequestCount() - before, 1u);
+  EXPECT_EQ(host.writes(), (std::vector<std::string>{"h,d,f\r\n", "h,d,f\r\n"}));
+
+  // A job that asks for nothing is written piece by piece again.
+  host.clear();
+  host.askFor(Pieces);
+  ASSERT_EQ(runJob(format, host), StatusOk);
+  EXPECT_EQ(host.writes(), (std::vector<std::string>{"", "h", ",", "d", ",", "f", "\r\n"}));
+}
+
+}  // namespace
+}  // namespace sepfmt::testing
