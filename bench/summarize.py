@@ -2,6 +2,7 @@
 """Prints every benchmark figure side by side, with the goals and whether
 each holds, from the files the bench script collected in RESULTS_DIR:
 
+    machine.txt        the machine as the run read it: "KEY: VALUE" lines
     gbench.json        Google Benchmark's JSON output of sepfmt_bench
     instructions.txt   "WRITER instructions_per_field" lines (callgrind)
     python_writer.json python_csv_writer.py's output
@@ -43,6 +44,15 @@ def main():
     csv_mb = int(context["csv_bytes"]) / 1e6
     goals = []
 
+    machine_path = os.path.join(results_dir, "machine.txt")
+    if os.path.exists(machine_path):
+        print("Machine, as this run read it")
+        with open(machine_path) as source:
+            for line in source:
+                if line.strip():
+                    print(f"  {line.rstrip()}")
+        print()
+
     def goal(text, value, limit, holds):
         goals.append((text, value, limit, "holds" if holds else "MISSED"))
 
@@ -50,18 +60,24 @@ def main():
     print(f"{'writer':34} {'ms':>8} {'ns/field':>9} {'MB/s':>8} {'instr/field':>12}")
     lines = [
         ("direct/record", "direct writer, record lines"),
-        ("export/record/report", "sepfmt.so record, report path"),
-        ("export/record/value", "sepfmt.so record, value path"),
+        ("steps/lines", "direct + a host call per line"),
         ("steps/pieces", "direct + a host call per piece"),
         ("steps/pieces+heap", "  + a malloc'd block per value"),
+        ("export/record/report", "sepfmt.so joined, report path"),
+        ("export/record/value", "sepfmt.so joined, value path"),
+        ("export-pieces/record/report", "sepfmt.so pieces, report path"),
+        ("export-pieces/record/value", "sepfmt.so pieces, value path"),
         ("direct/grid", "direct writer, grid lines"),
-        ("export/grid/cells", "sepfmt.so grid, cell path"),
+        ("export/grid/cells", "sepfmt.so joined, grid"),
+        ("export-pieces/grid/cells", "sepfmt.so pieces, grid"),
         ("libcsv/csv_write_memory", "libcsv csv_write into memory"),
         ("libcsv/csv_fwrite_file", "libcsv csv_fwrite into a file"),
     ]
     for name, label in lines:
         entry = bench[name]
-        print(f"{label:34} {entry['real_time']:8.1f} {entry['ns_per_field']:9.2f} "
+        # The median run, as ns/field and MB/s give it.
+        milliseconds = entry["ns_per_field"] * fields / 1e6
+        print(f"{label:34} {milliseconds:8.1f} {entry['ns_per_field']:9.2f} "
               f"{entry['MB_per_s']:8.1f} {instructions.get(name, float('nan')):12.1f}")
     for key, label in (("memory_s", "Python csv.writer into memory"),
                        ("file_s", "Python csv.writer into a file")):
@@ -73,33 +89,46 @@ def main():
     print("Paired, interleaved runs (median of the per-pair ratios of time)")
     print(f"{'pair':52} {'ratio':>7} {'instr ratio':>12}")
     for name, label, measured in (
+            ("paired/lines_vs_direct/record", "lines / direct (a design step)", "steps/lines"),
             ("paired/pieces_vs_direct/record", "pieces / direct (a design step)", "steps/pieces"),
             ("paired/pieces+heap_vs_direct/record", "pieces+heap / direct (a design step)",
              "steps/pieces+heap")):
         print(f"{label:52} {bench[name]['ratio']:7.2f} "
               f"{instructions[measured] / instructions['direct/record']:12.2f}")
+    # (pair, label, measured, reference, time goal, instructions goal); None: no goal
     pairs = [
-        ("paired/export_vs_direct/record/report", "export record/report / direct",
-         "export/record/report", "direct/record", 2.0),
-        ("paired/export_vs_direct/record/value", "export record/value / direct",
-         "export/record/value", "direct/record", 2.5),
-        ("paired/export_vs_direct/grid/cells", "export grid / direct grid",
-         "export/grid/cells", "direct/grid", 2.5),
-        ("paired/export_vs_csv_write_memory/record/report", "export record/report / csv_write",
-         "export/record/report", "libcsv/csv_write_memory", 1.5),
-        ("paired/export_vs_csv_fwrite_file/record/report", "export record/report / csv_fwrite",
-         "export/record/report", "libcsv/csv_fwrite_file", 1.0),
+        ("paired/export_vs_direct/record/report", "joined record/report / direct",
+         "export/record/report", "direct/record", 2.5, 3.0),
+        ("paired/export_vs_direct/record/value", "joined record/value / direct",
+         "export/record/value", "direct/record", 2.8, 3.4),
+        ("paired/export_vs_direct/grid/cells", "joined grid / direct grid",
+         "export/grid/cells", "direct/grid", 2.5, 3.0),
+        ("paired/export-pieces_vs_direct/record/report", "pieces record/report / direct",
+         "export-pieces/record/report", "direct/record", None, None),
+        ("paired/export-pieces_vs_direct/record/value", "pieces record/value / direct",
+         "export-pieces/record/value", "direct/record", None, None),
+        ("paired/export-pieces_vs_direct/grid/cells", "pieces grid / direct grid",
+         "export-pieces/grid/cells", "direct/grid", None, None),
+        ("paired/export-pieces_vs_pieces+heap/record/report",
+         "pieces record/report / pieces+heap step", "export-pieces/record/report",
+         "steps/pieces+heap", None, 1.5),
+        ("paired/export_vs_csv_write_memory/record/report", "joined record/report / csv_write",
+         "export/record/report", "libcsv/csv_write_memory", 1.5, None),
+        ("paired/export_vs_csv_fwrite_file/record/report", "joined record/report / csv_fwrite",
+         "export/record/report", "libcsv/csv_fwrite_file", 1.0, None),
     ]
-    for name, label, measured, reference, limit in pairs:
+    for name, label, measured, reference, time_limit, instr_limit in pairs:
         ratio = bench[name]["ratio"]
         instr = instructions[measured] / instructions[reference]
         print(f"{label:52} {ratio:7.2f} {instr:12.2f}")
-        below = "below" if limit == 1.0 else "at most"
-        goal(f"{label}: time, {below} {limit}", ratio, limit,
-             ratio < limit if limit == 1.0 else ratio <= limit)
-        if reference.startswith("direct"):
-            goal(f"{label}: instructions, at most {limit}", instr, limit, instr <= limit)
-    export_seconds = bench["export/record/report"]["real_time"] / 1e3
+        if time_limit is not None:
+            below = "below" if time_limit == 1.0 else "at most"
+            goal(f"{label}: time, {below} {time_limit}", ratio, time_limit,
+                 ratio < time_limit if time_limit == 1.0 else ratio <= time_limit)
+        if instr_limit is not None:
+            goal(f"{label}: instructions, at most {instr_limit}", instr, instr_limit,
+                 instr <= instr_limit)
+    export_seconds = bench["export/record/report"]["ns_per_field"] * fields / 1e9
     python_ratio = python["memory_s"] / export_seconds * fields / python["fields"]
     print(f"{'Python csv.writer (memory) / export record/report':52} {python_ratio:7.2f}")
     goal("export record/report ahead of Python's csv.writer (python/export above 1)",

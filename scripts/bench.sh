@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the optimised benchmark build and runs every benchmark, then prints
-# all figures side by side with the goals: the export through sepfmt.so
-# against a direct writer, libcsv and Python's csv.writer (in one process,
-# with paired interleaved ratios), instructions per field from callgrind, and
-# sepfmt-export end to end against a Python script, with peak memory.
+# all figures side by side with the goals: the export through sepfmt.so, in
+# joined writes and piece by piece, against a direct writer, the design steps
+# between them, libcsv and Python's csv.writer (in one process, with paired
+# interleaved ratios), instructions per field from callgrind, and
+# sepfmt-export end to end against a Python script, with peak memory. The
+# machine's facts are read at the start and printed with the figures.
 #   scripts/bench.sh            build in build/bench, results in build/bench/results
 # SEPFMT_BENCH_BUILD names another build directory.
 set -euo pipefail
@@ -20,6 +22,17 @@ results="$build/results"
 rm -rf "$results"
 mkdir -p "$results/100k" "$results/1m"
 export SEPFMT_BENCH_OUT_DIR="$results"
+
+# The machine as this run finds it.
+{
+  echo "cores: $(nproc)"
+  echo "cpu: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
+  lscpu | sed -n 's/^\(L[123][di]* cache\): *\(.*\)$/\1: \2/p'
+  echo "kernel: $(uname -sr)"
+  echo "compiler: $(c++ --version | head -n 1)"
+  echo "C library: $(ldd --version | head -n 1)"
+  echo "python: $("$python" --version 2>&1)"
+} > "$results/machine.txt"
 
 echo "== in process: export, direct writer, libcsv (Google Benchmark)"
 "$build/bench/sepfmt_bench" --benchmark_out="$results/gbench.json" --benchmark_out_format=json
@@ -60,5 +73,4 @@ for size in 100k 1m; do
 done
 
 echo
-echo "== machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
 "$python" bench/summarize.py "$results" | tee "$results/summary.txt"

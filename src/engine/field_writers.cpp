@@ -27,6 +27,9 @@ const char *mainTextOf(const FormattedText *value) {
   return value != nullptr && value->text != nullptr ? value->text : EmptyText;
 }
 
+// Bytes past a copy without commas that the wide copy may store into.
+constexpr std::size_t WideCopySlack = sizeof(std::uint64_t);
+
 // Most hosts answer a value with its main text alone.
 bool isLoneText(const FormattedText *value) {
   return value == nullptr || (value->part1 == nullptr && value->part2 == nullptr &&
@@ -112,7 +115,7 @@ std::uint16_t putPlain(ExportFormat &format, const char *text, std::size_t lengt
     copyFraming(to, format.pendingSeparator, separatorLength);
     to += separatorLength;
     if (dropCommas) {
-      output.advance(separatorLength + copyWithoutCommas(to, text, length));
+      output.advance(separatorLength + copyWithoutCommasWide(to, text, length));
     } else {
       copyBytes(to, text, length);
       output.advance(separatorLength + length);
@@ -303,12 +306,14 @@ std::uint16_t ExportFormat::joinFormattedText(const FormattedText *formattedText
   if (isLoneText(formattedText)) {
     const char *text = mainTextOf(formattedText);
     const std::size_t length = std::strlen(text);
-    char *joined = static_cast<char *>(platform::heapAlloc(length + 1));
+    // Room for the NUL, and for the eight bytes a wide copy may touch.
+    char *joined =
+        static_cast<char *>(platform::heapAlloc(length + (dropCommas ? WideCopySlack : 1)));
     *textOut = joined;
     if (joined == nullptr) return StatusNoMemory;
     std::size_t kept = length;
     if (dropCommas) {
-      kept = copyWithoutCommas(joined, text, length);
+      kept = copyWithoutCommasWide(joined, text, length);
     } else {
       copyBytes(joined, text, length);
     }

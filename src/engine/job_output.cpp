@@ -46,7 +46,7 @@ std::uint16_t JobOutput::joinIfAsked(const JobServices *job) {
 
 std::uint16_t JobOutput::putWithoutCommas(const char *data, std::size_t length) {
   if (length <= room()) {
-    used_ += copyWithoutCommas(end(), data, length);
+    used_ += copyWithoutCommasWide(end(), data, length);
     return StatusOk;
   }
   return appendLong(data, length, true);

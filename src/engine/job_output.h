@@ -15,10 +15,12 @@ namespace sepfmt::engine {
 
 // The most bytes one writeOutput call can confirm with its 16-bit count.
 inline constexpr std::size_t MaxWriteLength = 0xFFFF;
-// Room of the line buffer, and so the most bytes of one joined hand-over.
-inline constexpr std::size_t LineBufferSize = 16 * 1024;
+// Room of the line buffer, and so the most bytes of one joined hand-over:
+// many lines per call in a grid, and a buffer that stays in the nearest cache.
+inline constexpr std::size_t LineBufferSize = 4 * 1024;
 static_assert(LineBufferSize <= MaxWriteLength);
-// Bytes past the room that a copy may touch and that are never handed over.
+// Bytes past the room that a copy may touch and that are never handed over:
+// a framing byte, or a word of a copy without commas.
 inline constexpr std::size_t LineBufferSlack = 16;
 
 // Copies bytes between places that do not overlap. Most values are short:

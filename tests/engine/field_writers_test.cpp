@@ -432,5 +432,26 @@ TEST(RemoveCommas, OnlyCommasGo) {
   engine::removeCommas(nullptr);
 }
 
+TEST(RemoveCommas, EightAtATimeKeepsWhatOneAtATimeKeeps) {
+  // Every length up to three words, commas at each spacing and at the ends,
+  // read from a block that ends where the text ends.
+  for (std::size_t length = 0; length <= 24; ++length) {
+    for (std::size_t spacing = 1; spacing <= 9; ++spacing) {
+      for (const std::size_t offset : {std::size_t{0}, spacing / 2, spacing - 1}) {
+        std::string text;
+        for (std::size_t at = 0; at < length; ++at) {
+          text += (at + offset) % spacing == 0 ? ',' : static_cast<char>('0' + at % 10);
+        }
+        const std::vector<char> source(text.begin(), text.end());
+        std::string expected(length, '\0');
+        expected.resize(engine::copyWithoutCommas(expected.data(), source.data(), length));
+        std::string wide(length + 8, '\0');
+        wide.resize(engine::copyWithoutCommasWide(wide.data(), source.data(), length));
+        EXPECT_EQ(wide, expected) << "[" << text << "]";
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sepfmt::testing

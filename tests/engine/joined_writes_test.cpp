@@ -83,9 +83,19 @@ Fill gridOf(std::size_t rows, const std::string &cellText) {
   };
 }
 
+// The lengths of the hand-overs of `bytes` written at once: full buffers,
+// then the rest; `before` and `after` are the hand-overs around them.
+std::vector<std::size_t> inFullBuffers(std::size_t bytes, std::vector<std::size_t> before = {},
+                                       const std::vector<std::size_t> &after = {}) {
+  for (; bytes > LineBufferSize; bytes -= LineBufferSize) before.push_back(LineBufferSize);
+  before.push_back(bytes);
+  before.insert(before.end(), after.begin(), after.end());
+  return before;
+}
+
 TEST_F(JoinedWrites, HandOversFallWhereTheBufferFillsAndWhereEntryPointsReturn) {
   const std::string fills(LineBufferSize - 2, 'x');  // with CR LF, exactly the buffer
-  const std::string tenThousand(10000, 'y');
+  const std::string longField(LineBufferSize + 100, 'y');
   const struct {
     const char *name;
     Fill fill;
@@ -93,9 +103,8 @@ TEST_F(JoinedWrites, HandOversFallWhereTheBufferFillsAndWhereEntryPointsReturn) 
   } cases[] = {
       {"a line that exactly fills the buffer", recordOf({fills}), {LineBufferSize}},
       {"one byte more than the buffer", recordOf({fills + "x"}), {LineBufferSize, 1}},
-      {"a line longer than one call",
-       recordOf({tenThousand, tenThousand, tenThousand}),
-       {LineBufferSize, 3 * 10000 + 2 + 2 - LineBufferSize}},
+      {"a line longer than one call", recordOf({longField, longField, longField}),
+       inFullBuffers(3 * longField.size() + 2 + 2)},
       {"one call per record, none at the end of the job",
        recordOf({"a", "b"}, {0, 0, 0}),
        {5, 5, 5}},
@@ -103,9 +112,8 @@ TEST_F(JoinedWrites, HandOversFallWhereTheBufferFillsAndWhereEntryPointsReturn) 
       // The opening field at the job's start, the rows and the record's line
       // end with the record, the closing field at the job's end.
       {"grid rows", gridOf(3, "abc"), {1, 5 * 3 + 2, 2}},
-      {"grid rows past the buffer",
-       gridOf(5000, "abcdefg"),
-       {1, LineBufferSize, LineBufferSize, 9 * 5000 + 2 - 2 * LineBufferSize, 2}},
+      {"grid rows past the buffer", gridOf(LineBufferSize / 3, "abcdefg"),
+       inFullBuffers(9 * (LineBufferSize / 3) + 2, {1}, {2})},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
