@@ -36,6 +36,12 @@ Writer exportWriter(Variant variant, WriteForm form = WriteForm::Joined) {
   };
 }
 
+Writer standardExportWriter(Variant variant) {
+  return [variant] {
+    return benchStandardExport(variant).run() == StatusOk ? benchBuffer().size() : 0;
+  };
+}
+
 Writer directWriter(Variant variant) {
   return [variant] {
     return writeDirect(benchTable(), variant, benchBuffer()) ? benchBuffer().size() : 0;
@@ -205,6 +211,18 @@ void registerAll() {
           ->Iterations(PairCount)
           ->Unit(benchmark::kMillisecond);
     }
+  }
+  // Standard quoting looks at every byte of a value; against the default form.
+  for (const Variant variant : AllVariants) {
+    const std::string name = std::string("paired/standard_vs_export/") + variantName(variant);
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [variant](benchmark::State &state) {
+                                   runPair(state, standardExportWriter(variant),
+                                           exportWriter(variant));
+                                 })
+        ->UseManualTime()
+        ->Iterations(PairCount)
+        ->Unit(benchmark::kMillisecond);
   }
   benchmark::RegisterBenchmark(
       "paired/export-pieces_vs_pieces+heap/record/report",

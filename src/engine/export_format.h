@@ -64,6 +64,11 @@ class ExportFormat {
     pendingSeparator = lineStartPiece;
     pendingSeparatorLength = lineStartLength;
   }
+  // The end of a line, each form of a length the compiler knows.
+  std::uint16_t putLineEnd() {
+    return lfLineEnds ? output.put(LfLineEnd.data(), LfLineEnd.size())
+                      : output.put(LineEnd.data(), LineEnd.size());
+  }
   void pendSeparator() {
     pendingSeparator = separator;
     pendingSeparatorLength = separatorLength;
@@ -104,11 +109,11 @@ class ExportFormat {
   std::size_t quoteLength = 0;
   // Taken from `extensions` at the job's start: the bits that change how
   // values are written, whether a double-byte character of the code page is
-  // stepped over whole when the quote text is looked for, and the line end.
+  // stepped over whole when the quote text is looked for, and whether lines
+  // end with LF alone.
   std::uint16_t readerForms = 0;
   bool textByCharacter = false;
-  const char *lineEnd = LineEnd.data();
-  std::size_t lineEndLength = LineEnd.size();
+  bool lfLineEnds = false;
 
  private:
   // One record's sections, before its bytes are handed over.

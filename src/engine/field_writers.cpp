@@ -182,10 +182,11 @@ std::uint16_t putJoinedBlock(ExportFormat &format, const FormattedText *value, b
 }
 
 // A field's value in the form standard readers read: a text alone, any
-// other value with its parts joined.
-std::uint16_t writeReaderForm(ExportFormat &format, std::uint16_t kind,
-                              const FormattedText *value) {
-  if (isTextKind(kind)) {
+// other value with its parts joined. Kept out of writeField, whose usual
+// path stays as small as it is without the extensions.
+[[gnu::noinline]] std::uint16_t writeReaderForm(ExportFormat &format, std::uint16_t kind,
+                                                const FormattedText *value) {
+  if (isTextKind(kind) || isLoneText(value)) {
     const char *text = mainTextOf(value);
     return putReaderForm(format, kind, text, std::strlen(text));
   }
@@ -229,11 +230,12 @@ std::uint16_t ExportFormat::writeField(const FieldItem *field) {
   // Numbers lose their commas on the field path, unless the value takes
   // the form standard readers read.
   const bool dropCommas = isNumericKind(kind);
-  if (takesReaderForm(*this, kind)) {
-    status = writeReaderForm(*this, kind, value);
-  } else if (isTextKind(kind)) {
+  if (isTextKind(kind)) {
     const char *text = mainTextOf(value);
-    status = putQuoted(*this, text, std::strlen(text));
+    status = readerForms == 0 ? putQuoted(*this, text, std::strlen(text))
+                              : writeReaderForm(*this, kind, value);
+  } else if (takesReaderForm(*this, kind)) {
+    status = writeReaderForm(*this, kind, value);
   } else if (!output.joined()) {
     status = putJoinedBlock(*this, value, dropCommas);
   } else if (isLoneText(value)) {
@@ -289,11 +291,12 @@ std::uint16_t ExportFormat::writeCellText(const FieldItem *field, const char *te
                                           std::size_t length) {
   const std::uint16_t kind = field->valueInfo->kind;
   std::uint16_t status = StatusOk;
-  if (takesReaderForm(*this, kind)) {
-    status = putReaderForm(*this, kind, text, length);
+  if (isTextKind(kind)) {
+    status = readerForms == 0 ? putQuoted(*this, text, length)
+                              : putReaderForm(*this, kind, text, length);
   } else {
-    status =
-        isTextKind(kind) ? putQuoted(*this, text, length) : putPlain(*this, text, length, false);
+    status = takesReaderForm(*this, kind) ? putReaderForm(*this, kind, text, length)
+                                          : putPlain(*this, text, length, false);
   }
   if (status != StatusOk) return status;
   pendSeparator();

@@ -26,10 +26,7 @@ void measureFramingTexts(ExportFormat &format) {
   format.quoteLength = std::strlen(format.quote);
   format.readerForms = format.extensions & (RPX_OPTION_STANDARD_QUOTING | RPX_OPTION_FORMULA_GUARD);
   format.textByCharacter = platform::currentCodePage() != platform::CodePageWestern;
-  const std::string_view lineEnd =
-      (format.extensions & RPX_OPTION_LF_LINE_ENDS) != 0 ? LfLineEnd : LineEnd;
-  format.lineEnd = lineEnd.data();
-  format.lineEndLength = lineEnd.size();
+  format.lfLineEnds = (format.extensions & RPX_OPTION_LF_LINE_ENDS) != 0;
 }
 
 }  // namespace

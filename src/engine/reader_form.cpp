@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/job_output.h"
 #include "platform/heap.h"
 #include "platform/strings.h"
 
@@ -26,7 +27,10 @@ bool beginsFormula(const char *text, std::size_t length) {
   }
 }
 
-bool beginsWith(const char *text, std::size_t length, const char *piece, std::size_t pieceLength) {
+// Separators and quotes are most often one byte, compared without a call.
+inline bool beginsWith(const char *text, std::size_t length, const char *piece,
+                       std::size_t pieceLength) {
+  if (pieceLength == 1) return length != 0 && text[0] == piece[0];
   return pieceLength != 0 && pieceLength <= length && text[0] == piece[0] &&
          std::memcmp(text, piece, pieceLength) == 0;
 }
@@ -72,15 +76,177 @@ std::uint16_t putDoubled(ExportFormat &format, const char *text, std::size_t len
   return format.output.put(text + runStart, length - runStart);
 }
 
-}  // namespace
+// Sixteen bytes at a time, by the compiler's vector types: each byte of a
+// comparison is all ones where the bytes are equal.
+using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
 
-std::uint16_t putReaderForm(ExportFormat &format, std::uint16_t kind, const char *text,
-                            std::size_t length) {
-  const bool standard = (format.readerForms & RPX_OPTION_STANDARD_QUOTING) != 0;
-  const bool guarded = (format.readerForms & RPX_OPTION_FORMULA_GUARD) != 0 &&
-                       isGuardedKind(kind) && beginsFormula(text, length);
-  const bool enclosed =
-      isTextKind(kind) || guarded || (standard && needsEnclosing(format, text, length));
+inline Bytes16 splat(std::uint8_t byte) {
+  return Bytes16{} + byte;
+}
+
+inline bool anySet(Bytes16 bytes) {
+  std::uint64_t halves[2];
+  std::memcpy(halves, &bytes, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
+}
+
+// What a value holds that decides its written form: the quote's first byte,
+// and any byte that may mean the value must be enclosed (a CR, a LF, the
+// first byte of the separator or of the quote).
+struct FoundBytes {
+  bool quote = false;
+  bool framing = false;
+};
+
+// One pass over the text, sixteen bytes at a time: the last block overlaps
+// the one before it, and a text shorter than sixteen bytes is taken in
+// overlapping halves, the block's other bytes NUL (which no byte looked for
+// is). Every byte is looked at, none outside the text is read.
+template <bool Framing>
+inline FoundBytes findBytes(const char *text, std::size_t length, std::uint8_t quoteByte,
+                            std::uint8_t separatorByte) {
+  const Bytes16 quote = splat(quoteByte);
+  const Bytes16 separator = splat(separatorByte);
+  const Bytes16 cr = splat('\r');
+  const Bytes16 lf = splat('\n');
+  Bytes16 quotes{};
+  Bytes16 framing{};
+  const auto add = [&](Bytes16 block) {
+    const Bytes16 isQuote = block == quote;
+    quotes |= isQuote;
+    if (Framing) framing |= isQuote | (block == separator) | (block == cr) | (block == lf);
+  };
+  const auto load = [text](std::size_t at, auto word) {
+    std::memcpy(&word, text + at, sizeof word);
+    return static_cast<std::uint64_t>(word);
+  };
+  const auto fromHalves = [](std::uint64_t low, std::uint64_t high) {
+    Bytes16 block;
+    const std::uint64_t halves[2] = {low, high};
+    std::memcpy(&block, halves, sizeof block);
+    return block;
+  };
+  if (length >= 16) {
+    std::size_t at = 0;
+    for (; at + 16 <= length; at += 16) {
+      Bytes16 block;
+      std::memcpy(&block, text + at, sizeof block);
+      add(block);
+    }
+    if (at != length) {
+      Bytes16 block;
+      std::memcpy(&block, text + length - 16, sizeof block);
+      add(block);
+    }
+  } else if (length >= 8) {
+    add(fromHalves(load(0, std::uint64_t{}), load(length - 8, std::uint64_t{})));
+  } else if (length >= 4) {
+    add(fromHalves(load(0, std::uint32_t{}) | load(length - 4, std::uint32_t{}) << 32, 0));
+  } else if (length >= 2) {
+    add(fromHalves(load(0, std::uint16_t{}) | load(length - 2, std::uint16_t{}) << 16, 0));
+  } else if (length == 1) {
+    add(fromHalves(load(0, std::uint8_t{}), 0));
+  }
+  return {anySet(quotes), Framing && anySet(framing)};
+}
+
+// A separator or quote of several bytes whose first byte was found: whether
+// the value holds a CR, a LF, the whole separator or the whole quote.
+[[gnu::noinline]] bool needsEnclosingExactly(const ExportFormat &format, const char *text,
+                                             std::size_t length) {
+  for (std::size_t at = 0; at < length; ++at) {
+    const char byte = text[at];
+    if (byte == '\r' || byte == '\n' ||
+        beginsWith(text + at, length - at, format.separator, format.separatorLength) ||
+        beginsWith(text + at, length - at, format.quote, format.quoteLength)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The text copied to `to` with every quote text doubled, for a text that
+// holds the quote's first byte; the end of the copy. A quote of one byte is
+// doubled while copying byte by byte.
+[[gnu::noinline]] char *copyDoubled(char *to, const char *text, std::size_t length,
+                                    const char *quote, std::size_t quoteLength) {
+  if (quoteLength == 1) {
+    for (std::size_t at = 0; at < length; ++at) {
+      const char byte = text[at];
+      *to++ = byte;
+      if (byte == quote[0]) *to++ = quote[0];
+    }
+    return to;
+  }
+  const char *const end = text + length;
+  const char *run = text;
+  for (const char *at = text; at < end;) {
+    const void *found = std::memchr(at, quote[0], static_cast<std::size_t>(end - at));
+    if (found == nullptr) break;
+    at = static_cast<const char *>(found);
+    if (!beginsWith(at, static_cast<std::size_t>(end - at), quote, quoteLength)) {
+      ++at;
+      continue;
+    }
+    at += quoteLength;
+    std::memcpy(to, run, static_cast<std::size_t>(at - run));
+    to += at - run;
+    std::memcpy(to, quote, quoteLength);
+    to += quoteLength;
+    run = at;
+  }
+  copyBytes(to, run, static_cast<std::size_t>(end - run));
+  return to + (end - run);
+}
+
+// Joined writes under a code page of single bytes, when the buffer has room
+// for the longest form the field can take (doubling at most doubles the
+// text): the whole field written in place.
+inline bool putInPlace(ExportFormat &format, bool textKind, bool standard, bool guarded,
+                       const char *text, std::size_t length) {
+  JobOutput &output = format.output;
+  const std::size_t separatorLength = format.pendingSeparatorLength;
+  const std::size_t quoteLength = format.quoteLength;
+  if (separatorLength + 2 * quoteLength + 1 + 2 * length > output.room()) return false;
+  FoundBytes found;
+  if (standard) {
+    const auto quoteByte = static_cast<std::uint8_t>(quoteLength != 0 ? format.quote[0] : '\n');
+    const auto separatorByte =
+        static_cast<std::uint8_t>(format.separatorLength != 0 ? format.separator[0] : '\n');
+    found = textKind ? findBytes<false>(text, length, quoteByte, separatorByte)
+                     : findBytes<true>(text, length, quoteByte, separatorByte);
+  }
+  const bool enclosed = textKind || guarded ||
+                        (found.framing && ((format.separatorLength <= 1 && quoteLength <= 1) ||
+                                           needsEnclosingExactly(format, text, length)));
+  char *const start = output.end();
+  char *to = start;
+  copyFraming(to, format.pendingSeparator, separatorLength);
+  to += separatorLength;
+  if (!enclosed) {
+    copyBytes(to, text, length);
+    output.advance(separatorLength + length);
+    return true;
+  }
+  copyFraming(to, format.quote, quoteLength);
+  to += quoteLength;
+  if (guarded) *to++ = FormulaGuard[0];
+  if (found.quote && quoteLength != 0) {
+    to = copyDoubled(to, text, length, format.quote, quoteLength);
+  } else {
+    copyBytes(to, text, length);
+    to += length;
+  }
+  copyFraming(to, format.quote, quoteLength);
+  to += quoteLength;
+  output.advance(static_cast<std::size_t>(to - start));
+  return true;
+}
+
+// Piece by piece, or a field longer than the buffer's room.
+[[gnu::noinline]] std::uint16_t putInPieces(ExportFormat &format, bool textKind, bool standard,
+                                            bool guarded, const char *text, std::size_t length) {
+  const bool enclosed = textKind || guarded || (standard && needsEnclosing(format, text, length));
   JobOutput &output = format.output;
   std::uint16_t status = output.put(format.pendingSeparator, format.pendingSeparatorLength);
   if (status != StatusOk) return status;
@@ -92,6 +258,21 @@ std::uint16_t putReaderForm(ExportFormat &format, std::uint16_t kind, const char
   status = standard ? putDoubled(format, text, length) : output.put(text, length);
   if (status != StatusOk) return status;
   return output.put(format.quote, format.quoteLength);
+}
+
+}  // namespace
+
+std::uint16_t putReaderForm(ExportFormat &format, std::uint16_t kind, const char *text,
+                            std::size_t length) {
+  const bool standard = (format.readerForms & RPX_OPTION_STANDARD_QUOTING) != 0;
+  const bool guarded = (format.readerForms & RPX_OPTION_FORMULA_GUARD) != 0 &&
+                       isGuardedKind(kind) && beginsFormula(text, length);
+  const bool textKind = isTextKind(kind);
+  if (format.output.joined() && !format.textByCharacter &&
+      putInPlace(format, textKind, standard, guarded, text, length)) {
+    return StatusOk;
+  }
+  return putInPieces(format, textKind, standard, guarded, text, length);
 }
 
 JoinedValue::JoinedValue(ExportFormat &format, const FormattedText *value) {
