@@ -339,7 +339,10 @@ typedef struct CharSepOptionRecord {
  * module that predates them reads them as the forms above (it does not
  * examine the size, and the separator ends at its NUL) and ignores the
  * rest. This module reads the extended part only when the size says there
- * is one, never past the size, and ignores bits it does not know.
+ * is one, never past the size, and ignores bits it does not know; a block
+ * whose size begins an extended part but does not cover it is refused,
+ * RPXINITEXPORTFORMAT answering StatusNullPointer. Bytes past a complete
+ * extended part are left for later extensions.
  * ---------------------------------------------------------------------- */
 
 enum {
@@ -361,7 +364,8 @@ enum {
 
 #pragma pack(push, 1)
 
-/* Formats 0 and 1 with extensions: block and record, 8 bytes. */
+/* Formats 0 and 1 with extensions: block and record, 8 bytes. A size from 8
+ * up (PackedFlag clear) carries the bits; a size of 7 is refused. */
 typedef struct CommaTabExtendedOptionBlock {
   uint16_t size; /* 8 */
   uint16_t sameNumberFormats;
