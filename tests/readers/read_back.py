@@ -188,8 +188,11 @@ class StandardReaders(unittest.TestCase):
         with open(path, "w", encoding="utf-8") as f:
             json.dump(report, f)
         out = os.path.join(self.dir.name, "out")
-        subprocess.run([ARGS.export, "--profile", os.path.join(ARGS.data, profile), "-o", out]
-                       + options + [path], check=True)
+        # SEPFMT_TEST_EXPORT_WRAPPER runs the command under a checker (scripts/memcheck.sh).
+        wrapper = [os.environ["SEPFMT_TEST_EXPORT_WRAPPER"]] if os.environ.get(
+            "SEPFMT_TEST_EXPORT_WRAPPER") else []
+        subprocess.run(wrapper + [ARGS.export, "--profile", os.path.join(ARGS.data, profile),
+                                  "-o", out] + options + [path], check=True)
         return out
 
     def read_back(self, path, separator, quote, expected, blank_line_last=False):
