@@ -170,5 +170,33 @@ TEST_F(ReaderFormTest, PieceByPieceADoubledQuoteSplitsTheText) {
             (std::vector<std::string>{"", "\"", "'", "=\"", "\"", "a\"", "\"", "", "\"", "\r\n"}));
 }
 
+TEST_F(ReaderFormTest, ValuesLongerThanTheBufferAndPartsJoinedOnTheHeap) {
+  // A text of many quotes, longer than a joined write's buffer, and a value
+  // whose parts are too long to be joined on the stack.
+  std::string text;
+  std::string doubled;
+  for (int i = 0; i < 400; ++i) {
+    text += "0123456789\"abc";
+    doubled += "0123456789\"\"abc";
+  }
+  const std::string part(200, 'p');
+  const ReaderCase cases[] = {
+      {"long text", Standard, RPX_KIND_TEXT, textOnly(text.c_str()), ""},
+      {"long parts",
+       Standard,
+       RPX_KIND_OTHER,
+       {.part1 = part.c_str(), .text = ",", .part5 = "x"},
+       ""},
+  };
+  const std::string expected[] = {"\"" + doubled + "\"", "\"" + part + ",x\""};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    for (const Form form : {Form::Pieces, Form::Joined}) {
+      EXPECT_EQ(exportValue(cases[i], false, form), expected[i] + "\r\n");
+      EXPECT_EQ(exportValue(cases[i], true, form), expected[i] + "\r\n\r\n");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sepfmt::testing
