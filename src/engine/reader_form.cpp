@@ -78,16 +78,18 @@ std::uint16_t putDoubled(ExportFormat &format, const char *text, std::size_t len
 
 // Sixteen bytes at a time, by the compiler's vector types: each byte of a
 // comparison is all ones where the bytes are equal.
+// Both are kept in registers: a block is made from and read as two words
+// without a trip through memory.
 using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+using Words2 = std::uint64_t __attribute__((vector_size(16)));
 
 inline Bytes16 splat(std::uint8_t byte) {
   return Bytes16{} + byte;
 }
 
 inline bool anySet(Bytes16 bytes) {
-  std::uint64_t halves[2];
-  std::memcpy(halves, &bytes, sizeof halves);
-  return (halves[0] | halves[1]) != 0;
+  const auto words = reinterpret_cast<Words2>(bytes);
+  return (words[0] | words[1]) != 0;
 }
 
 // What a value holds that decides its written form: the quote's first byte,
@@ -121,10 +123,7 @@ inline FoundBytes findBytes(const char *text, std::size_t length, std::uint8_t q
     return static_cast<std::uint64_t>(word);
   };
   const auto fromHalves = [](std::uint64_t low, std::uint64_t high) {
-    Bytes16 block;
-    const std::uint64_t halves[2] = {low, high};
-    std::memcpy(&block, halves, sizeof block);
-    return block;
+    return reinterpret_cast<Bytes16>(Words2{low, high});
   };
   if (length >= 16) {
     std::size_t at = 0;
@@ -147,7 +146,10 @@ inline FoundBytes findBytes(const char *text, std::size_t length, std::uint8_t q
   } else if (length == 1) {
     add(fromHalves(load(0, std::uint8_t{}), 0));
   }
-  return {anySet(quotes), Framing && anySet(framing)};
+  // A quote is one of the framing bytes: without those, there is none.
+  if (!Framing) return {anySet(quotes), false};
+  const bool framed = anySet(framing);
+  return {framed && anySet(quotes), framed};
 }
 
 // A separator or quote of several bytes whose first byte was found: whether
@@ -199,48 +201,55 @@ inline FoundBytes findBytes(const char *text, std::size_t length, std::uint8_t q
   return to + (end - run);
 }
 
-// Joined writes under a code page of single bytes, when the buffer has room
-// for the longest form the field can take (doubling at most doubles the
-// text): the whole field written in place.
-inline bool putInPlace(ExportFormat &format, bool textKind, bool standard, bool guarded,
-                       const char *text, std::size_t length) {
-  JobOutput &output = format.output;
-  const std::size_t separatorLength = format.pendingSeparatorLength;
+// What the text holds that decides its form, under standard quoting.
+inline FoundBytes foundIn(const ExportFormat &format, bool textKind, const char *text,
+                          std::size_t length) {
+  const auto quoteByte =
+      static_cast<std::uint8_t>(format.quoteLength != 0 ? format.quote[0] : '\n');
+  const auto separatorByte =
+      static_cast<std::uint8_t>(format.separatorLength != 0 ? format.separator[0] : '\n');
+  return textKind ? findBytes<false>(text, length, quoteByte, separatorByte)
+                  : findBytes<true>(text, length, quoteByte, separatorByte);
+}
+
+// Joined writes, in place: the field from `to` on, enclosed or not, its
+// quote texts doubled when it holds any; the end of the field.
+inline char *writeInPlace(const ExportFormat &format, char *to, bool enclosed, bool guarded,
+                          bool doubled, const char *text, std::size_t length) {
   const std::size_t quoteLength = format.quoteLength;
-  if (separatorLength + 2 * quoteLength + 1 + 2 * length > output.room()) return false;
-  FoundBytes found;
-  if (standard) {
-    const auto quoteByte = static_cast<std::uint8_t>(quoteLength != 0 ? format.quote[0] : '\n');
-    const auto separatorByte =
-        static_cast<std::uint8_t>(format.separatorLength != 0 ? format.separator[0] : '\n');
-    found = textKind ? findBytes<false>(text, length, quoteByte, separatorByte)
-                     : findBytes<true>(text, length, quoteByte, separatorByte);
-  }
-  const bool enclosed = textKind || guarded ||
-                        (found.framing && ((format.separatorLength <= 1 && quoteLength <= 1) ||
-                                           needsEnclosingExactly(format, text, length)));
-  char *const start = output.end();
-  char *to = start;
-  copyFraming(to, format.pendingSeparator, separatorLength);
-  to += separatorLength;
+  copyFraming(to, format.pendingSeparator, format.pendingSeparatorLength);
+  to += format.pendingSeparatorLength;
   if (!enclosed) {
     copyBytes(to, text, length);
-    output.advance(separatorLength + length);
-    return true;
+    return to + length;
   }
   copyFraming(to, format.quote, quoteLength);
   to += quoteLength;
   if (guarded) *to++ = FormulaGuard[0];
-  if (found.quote && quoteLength != 0) {
+  if (doubled) {
     to = copyDoubled(to, text, length, format.quote, quoteLength);
   } else {
     copyBytes(to, text, length);
     to += length;
   }
   copyFraming(to, format.quote, quoteLength);
-  to += quoteLength;
-  output.advance(static_cast<std::size_t>(to - start));
-  return true;
+  return to + quoteLength;
+}
+
+// In place, for a value that holds a quote text to double, or the first
+// byte of a separator or quote of several bytes.
+[[gnu::noinline]] std::uint16_t putInPlaceExactly(ExportFormat &format, bool textKind, bool guarded,
+                                                  FoundBytes found, const char *text,
+                                                  std::size_t length) {
+  const bool enclosed =
+      textKind || guarded ||
+      (found.framing && ((format.separatorLength <= 1 && format.quoteLength <= 1) ||
+                         needsEnclosingExactly(format, text, length)));
+  char *const start = format.output.end();
+  char *const end = writeInPlace(format, start, enclosed, guarded,
+                                 found.quote && format.quoteLength != 0, text, length);
+  format.output.advance(static_cast<std::size_t>(end - start));
+  return StatusOk;
 }
 
 // Piece by piece, or a field longer than the buffer's room.
@@ -268,8 +277,22 @@ std::uint16_t putReaderForm(ExportFormat &format, std::uint16_t kind, const char
   const bool guarded = (format.readerForms & RPX_OPTION_FORMULA_GUARD) != 0 &&
                        isGuardedKind(kind) && beginsFormula(text, length);
   const bool textKind = isTextKind(kind);
-  if (format.output.joined() && !format.textByCharacter &&
-      putInPlace(format, textKind, standard, guarded, text, length)) {
+  // Joined writes under a code page of single bytes, when the buffer has
+  // room for the longest form the field can take (doubling at most doubles
+  // the text): the whole field in place.
+  JobOutput &output = format.output;
+  const std::size_t longest =
+      format.pendingSeparatorLength + 2 * format.quoteLength + 1 + 2 * length;
+  if (output.joined() && !format.textByCharacter && longest <= output.room()) {
+    const FoundBytes found = standard ? foundIn(format, textKind, text, length) : FoundBytes{};
+    const bool multiByte = format.separatorLength > 1 || format.quoteLength > 1;
+    if ((found.quote && format.quoteLength != 0) || (found.framing && multiByte)) {
+      return putInPlaceExactly(format, textKind, guarded, found, text, length);
+    }
+    char *const start = output.end();
+    char *const end = writeInPlace(format, start, textKind || guarded || found.framing, guarded,
+                                   false, text, length);
+    output.advance(static_cast<std::size_t>(end - start));
     return StatusOk;
   }
   return putInPieces(format, textKind, standard, guarded, text, length);
