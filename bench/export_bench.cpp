@@ -4,7 +4,8 @@
 // writers as peers, and paired interleaved runs for the ratios.
 //
 // Counters: ns_per_field (wall time of one field), MB_per_s; the paired
-// benchmarks add ratio (median over the pairs of this time / that time).
+// benchmarks add ratio (median over the pairs of this time / that time),
+// each repeated so the summary can show the spread between repetitions.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@ namespace {
 constexpr Variant AllVariants[] = {Variant::ReportPath, Variant::ValuePath, Variant::Grid};
 constexpr WriteForm BothForms[] = {WriteForm::Joined, WriteForm::Pieces};
 constexpr int PairCount = 9;
+constexpr int PairRepetitions = 5;
 
 // One whole writer run; the bytes it produced, 0 on failure.
 using Writer = std::function<std::size_t()>;
@@ -140,114 +142,62 @@ void runPair(benchmark::State &state, const Writer &measured, const Writer &refe
   state.counters["ratio"] = median(ratios);
 }
 
+void registerWriter(const std::string &name, const Writer &writer) {
+  benchmark::RegisterBenchmark(name.c_str(),
+                               [writer](benchmark::State &state) { runWriter(state, writer); })
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+}
+
+// A pair is run PairRepetitions times; the summary takes the median of
+// their ratios and shows their spread.
+void registerPair(const std::string &name, const Writer &measured, const Writer &reference) {
+  benchmark::RegisterBenchmark(
+      name.c_str(),
+      [measured, reference](benchmark::State &state) { runPair(state, measured, reference); })
+      ->UseManualTime()
+      ->Iterations(PairCount)
+      ->Repetitions(PairRepetitions)
+      ->Unit(benchmark::kMillisecond);
+}
+
 void registerAll() {
   for (const WriteForm form : BothForms) {
     for (const Variant variant : AllVariants) {
-      const std::string name = std::string(exportName(form)) + "/" + variantName(variant);
-      benchmark::RegisterBenchmark(name.c_str(),
-                                   [variant, form](benchmark::State &state) {
-                                     runWriter(state, exportWriter(variant, form));
-                                   })
-          ->UseManualTime()
-          ->Unit(benchmark::kMillisecond);
+      registerWriter(std::string(exportName(form)) + "/" + variantName(variant),
+                     exportWriter(variant, form));
     }
   }
-  for (const Variant variant : {Variant::ReportPath, Variant::Grid}) {
-    const std::string name = variant == Variant::Grid ? "grid" : "record";
-    benchmark::RegisterBenchmark(
-        ("direct/" + name).c_str(),
-        [variant](benchmark::State &state) { runWriter(state, directWriter(variant)); })
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-  }
-  benchmark::RegisterBenchmark("steps/lines",
-                               [](benchmark::State &state) { runWriter(state, linesWriter()); })
-      ->UseManualTime()
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("paired/lines_vs_direct/record",
-                               [](benchmark::State &state) {
-                                 runPair(state, linesWriter(), directWriter(Variant::ReportPath));
-                               })
-      ->UseManualTime()
-      ->Iterations(PairCount)
-      ->Unit(benchmark::kMillisecond);
+  registerWriter("direct/record", directWriter(Variant::ReportPath));
+  registerWriter("direct/grid", directWriter(Variant::Grid));
+  registerWriter("steps/lines", linesWriter());
+  registerPair("paired/lines_vs_direct/record", linesWriter(), directWriter(Variant::ReportPath));
   for (const bool withHeap : {false, true}) {
     const std::string name = withHeap ? "pieces+heap" : "pieces";
-    benchmark::RegisterBenchmark(
-        ("steps/" + name).c_str(),
-        [withHeap](benchmark::State &state) { runWriter(state, piecesWriter(withHeap)); })
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("paired/" + name + "_vs_direct/record").c_str(),
-                                 [withHeap](benchmark::State &state) {
-                                   runPair(state, piecesWriter(withHeap),
-                                           directWriter(Variant::ReportPath));
-                                 })
-        ->UseManualTime()
-        ->Iterations(PairCount)
-        ->Unit(benchmark::kMillisecond);
+    registerWriter("steps/" + name, piecesWriter(withHeap));
+    registerPair("paired/" + name + "_vs_direct/record", piecesWriter(withHeap),
+                 directWriter(Variant::ReportPath));
   }
-  benchmark::RegisterBenchmark(
-      "libcsv/csv_write_memory",
-      [](benchmark::State &state) { runWriter(state, libcsvMemoryWriter()); })
-      ->UseManualTime()
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark(
-      "libcsv/csv_fwrite_file",
-      [](benchmark::State &state) { runWriter(state, libcsvFileWriter()); })
-      ->UseManualTime()
-      ->Unit(benchmark::kMillisecond);
+  registerWriter("libcsv/csv_write_memory", libcsvMemoryWriter());
+  registerWriter("libcsv/csv_fwrite_file", libcsvFileWriter());
 
   for (const WriteForm form : BothForms) {
     for (const Variant variant : AllVariants) {
-      const std::string name =
-          std::string("paired/") + exportName(form) + "_vs_direct/" + variantName(variant);
-      benchmark::RegisterBenchmark(name.c_str(),
-                                   [variant, form](benchmark::State &state) {
-                                     runPair(state, exportWriter(variant, form),
-                                             directWriter(variant));
-                                   })
-          ->UseManualTime()
-          ->Iterations(PairCount)
-          ->Unit(benchmark::kMillisecond);
+      registerPair(std::string("paired/") + exportName(form) + "_vs_direct/" + variantName(variant),
+                   exportWriter(variant, form), directWriter(variant));
     }
   }
   // Standard quoting looks at every byte of a value; against the default form.
   for (const Variant variant : AllVariants) {
-    const std::string name = std::string("paired/standard_vs_export/") + variantName(variant);
-    benchmark::RegisterBenchmark(name.c_str(),
-                                 [variant](benchmark::State &state) {
-                                   runPair(state, standardExportWriter(variant),
-                                           exportWriter(variant));
-                                 })
-        ->UseManualTime()
-        ->Iterations(PairCount)
-        ->Unit(benchmark::kMillisecond);
+    registerPair(std::string("paired/standard_vs_export/") + variantName(variant),
+                 standardExportWriter(variant), exportWriter(variant));
   }
-  benchmark::RegisterBenchmark(
-      "paired/export-pieces_vs_pieces+heap/record/report",
-      [](benchmark::State &state) {
-        runPair(state, exportWriter(Variant::ReportPath, WriteForm::Pieces), piecesWriter(true));
-      })
-      ->UseManualTime()
-      ->Iterations(PairCount)
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("paired/export_vs_csv_write_memory/record/report",
-                               [](benchmark::State &state) {
-                                 runPair(state, exportWriter(Variant::ReportPath),
-                                         libcsvMemoryWriter());
-                               })
-      ->UseManualTime()
-      ->Iterations(PairCount)
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("paired/export_vs_csv_fwrite_file/record/report",
-                               [](benchmark::State &state) {
-                                 runPair(state, exportWriter(Variant::ReportPath),
-                                         libcsvFileWriter());
-                               })
-      ->UseManualTime()
-      ->Iterations(PairCount)
-      ->Unit(benchmark::kMillisecond);
+  registerPair("paired/export-pieces_vs_pieces+heap/record/report",
+               exportWriter(Variant::ReportPath, WriteForm::Pieces), piecesWriter(true));
+  registerPair("paired/export_vs_csv_write_memory/record/report", exportWriter(Variant::ReportPath),
+               libcsvMemoryWriter());
+  registerPair("paired/export_vs_csv_fwrite_file/record/report", exportWriter(Variant::ReportPath),
+               libcsvFileWriter());
 }
 
 // The export and the design steps must write what the direct writer writes,

@@ -15,18 +15,35 @@ import sys
 
 
 def load_gbench(path):
+    """The results by name; a repeated benchmark gives its median, with the
+    lowest and highest ratio of its repetitions as ratio_low and ratio_high."""
     with open(path) as source:
         report = json.load(source)
     results = {}
+    ratios = {}
     for bench in report["benchmarks"]:
-        name = bench["name"].split("/iterations:")[0].replace("/manual_time", "")
-        results[name] = bench
+        name = bench["run_name"].split("/iterations:")[0].replace("/manual_time", "")
+        if bench.get("run_type") == "aggregate":
+            if bench.get("aggregate_name") == "median":
+                results[name] = bench
+            continue
+        if "ratio" in bench:
+            ratios.setdefault(name, []).append(bench["ratio"])
+        results.setdefault(name, bench)
+    for name, values in ratios.items():
+        results[name] = dict(results[name], ratio_low=min(values), ratio_high=max(values))
     return report["context"], results
 
 
 def load_lines(path):
     with open(path) as source:
         return [line.split() for line in source if line.strip()]
+
+
+def spread(entry):
+    if "ratio_low" not in entry:
+        return ""
+    return f"{entry['ratio_low']:.2f}-{entry['ratio_high']:.2f}"
 
 
 def main():
@@ -86,14 +103,15 @@ def main():
               f"{csv_mb / seconds:8.1f} {'':>12}")
 
     print()
-    print("Paired, interleaved runs (median of the per-pair ratios of time)")
-    print(f"{'pair':52} {'ratio':>7} {'instr ratio':>12}")
+    print("Paired, interleaved runs (median of the per-pair ratios of time; of the repetitions,")
+    print("the median and the lowest and highest)")
+    print(f"{'pair':52} {'ratio':>7} {'range':>11} {'instr ratio':>12}")
     for name, label, measured in (
             ("paired/lines_vs_direct/record", "lines / direct (a design step)", "steps/lines"),
             ("paired/pieces_vs_direct/record", "pieces / direct (a design step)", "steps/pieces"),
             ("paired/pieces+heap_vs_direct/record", "pieces+heap / direct (a design step)",
              "steps/pieces+heap")):
-        print(f"{label:52} {bench[name]['ratio']:7.2f} "
+        print(f"{label:52} {bench[name]['ratio']:7.2f} {spread(bench[name]):>11} "
               f"{instructions[measured] / instructions['direct/record']:12.2f}")
     # (pair, label, measured, reference, time goal, instructions goal); None: no goal
     pairs = [
@@ -120,7 +138,7 @@ def main():
     for name, label, measured, reference, time_limit, instr_limit in pairs:
         ratio = bench[name]["ratio"]
         instr = instructions[measured] / instructions[reference]
-        print(f"{label:52} {ratio:7.2f} {instr:12.2f}")
+        print(f"{label:52} {ratio:7.2f} {spread(bench[name]):>11} {instr:12.2f}")
         if time_limit is not None:
             below = "below" if time_limit == 1.0 else "at most"
             goal(f"{label}: time, {below} {time_limit}", ratio, time_limit,

@@ -67,64 +67,72 @@ struct ValueParts {
   std::size_t total = 0;
 };
 
-// The pending separator, the quote text, the text and the quote text again.
-std::uint16_t putQuoted(ExportFormat &format, const char *text, std::size_t length) {
-  JobOutput &output = format.output;
-  const std::size_t separatorLength = format.pendingSeparatorLength;
-  const std::size_t quoteLength = format.quoteLength;
-  const std::size_t fieldLength = separatorLength + 2 * quoteLength + length;
-  if (output.joined() && fieldLength <= output.room()) {
-    char *to = output.end();
-    copyFraming(to, format.pendingSeparator, separatorLength);
-    to += separatorLength;
-    copyFraming(to, format.quote, quoteLength);
-    to += quoteLength;
-    copyBytes(to, text, length);
-    copyFraming(to + length, format.quote, quoteLength);
-    output.advance(fieldLength);
-    return StatusOk;
-  }
-  if (!output.joined()) {
-    const JobOutput::Pieces pieces(output);
-    std::uint16_t status = pieces.put(format.pendingSeparator, separatorLength);
-    if (status != StatusOk) return status;
-    status = pieces.put(format.quote, quoteLength);
-    if (status != StatusOk) return status;
-    status = pieces.put(text, length);
-    if (status != StatusOk) return status;
-    return pieces.put(format.quote, quoteLength);
-  }
-  std::uint16_t status = output.put(format.pendingSeparator, separatorLength);
+// The pending separator, the quote text, the text and the quote text
+// again, as four pieces into either form of the output.
+template <typename Output>
+std::uint16_t putQuotedPieces(Output &output, const ExportFormat &format, const char *text,
+                              std::size_t length) {
+  std::uint16_t status = output.put(format.pendingSeparator, format.pendingSeparatorLength);
   if (status != StatusOk) return status;
-  status = output.put(format.quote, quoteLength);
+  status = output.put(format.quote, format.quoteLength);
   if (status != StatusOk) return status;
   status = output.put(text, length);
   if (status != StatusOk) return status;
-  return output.put(format.quote, quoteLength);
+  return output.put(format.quote, format.quoteLength);
 }
 
-// The pending separator and a value of one text, without its commas when
-// `dropCommas` is set (joined writes: a piece written alone is already
-// without them).
-std::uint16_t putPlain(ExportFormat &format, const char *text, std::size_t length,
-                       bool dropCommas) {
+// The same pieces; in joined writes, when the field fits the room left,
+// copied in place at once.
+std::uint16_t putQuoted(ExportFormat &format, const char *text, std::size_t length) {
+  JobOutput &output = format.output;
+  if (!output.joined()) {
+    const JobOutput::Pieces pieces(output);
+    return putQuotedPieces(pieces, format, text, length);
+  }
+  const std::size_t separatorLength = format.pendingSeparatorLength;
+  const std::size_t quoteLength = format.quoteLength;
+  const std::size_t fieldLength = separatorLength + 2 * quoteLength + length;
+  if (fieldLength > output.room()) return putQuotedPieces(output, format, text, length);
+  char *to = output.end();
+  copyFraming(to, format.pendingSeparator, separatorLength);
+  to += separatorLength;
+  copyFraming(to, format.quote, quoteLength);
+  to += quoteLength;
+  copyBytes(to, text, length);
+  copyFraming(to + length, format.quote, quoteLength);
+  output.advance(fieldLength);
+  return StatusOk;
+}
+
+// The pending separator and a value of one text. Piece by piece the text
+// comes as it is written; in joined writes a number's text loses its commas
+// on the way into the buffer when `dropCommas` is set. Inline in each
+// writer: it is most of a field's work.
+[[gnu::always_inline]] inline std::uint16_t putPlain(ExportFormat &format, const char *text,
+                                                     std::size_t length, bool dropCommas) {
   JobOutput &output = format.output;
   const std::size_t separatorLength = format.pendingSeparatorLength;
-  if (output.joined() && separatorLength + length <= output.room()) {
-    char *to = output.end();
-    copyFraming(to, format.pendingSeparator, separatorLength);
-    to += separatorLength;
-    if (dropCommas) {
-      output.advance(separatorLength + copyWithoutCommasWide(to, text, length));
-    } else {
-      copyBytes(to, text, length);
-      output.advance(separatorLength + length);
-    }
-    return StatusOk;
+  if (!output.joined()) {
+    const JobOutput::Pieces pieces(output);
+    const std::uint16_t status = pieces.put(format.pendingSeparator, separatorLength);
+    if (status != StatusOk) return status;
+    return pieces.put(text, length);
   }
-  const std::uint16_t status = output.put(format.pendingSeparator, separatorLength);
-  if (status != StatusOk) return status;
-  return dropCommas ? output.putWithoutCommas(text, length) : output.put(text, length);
+  if (separatorLength + length > output.room()) {
+    const std::uint16_t status = output.put(format.pendingSeparator, separatorLength);
+    if (status != StatusOk) return status;
+    return dropCommas ? output.putWithoutCommas(text, length) : output.put(text, length);
+  }
+  char *to = output.end();
+  copyFraming(to, format.pendingSeparator, separatorLength);
+  to += separatorLength;
+  if (dropCommas) {
+    output.advance(separatorLength + copyWithoutCommasWide(to, text, length));
+  } else {
+    copyBytes(to, text, length);
+    output.advance(separatorLength + length);
+  }
+  return StatusOk;
 }
 
 // Joined writes: the pending separator and the parts of a value, straight

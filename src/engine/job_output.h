@@ -96,7 +96,7 @@ class JobOutput {
   // A new job's write callback and context; pieces go out one by one.
   void bind(const JobServices *job);
   // Joins the pieces when the job's record is large enough to hold the
-  // request and asks for it. The buffer is allocated by the instance's first
+  // request, asks for it and has a write callback. The buffer is allocated by the instance's first
   // such job and kept until the instance goes; when the heap refuses it, the
   // answer is StatusNoMemory and the pieces go out one by one.
   std::uint16_t joinIfAsked(const JobServices *job);

@@ -115,7 +115,7 @@ static_assert(offsetof(DateFormatSpec, dateOrder) == 8);
 // record, of the older size, ends right before them.
 static_assert(offsetof(JobServices, capabilities) ==
               offsetof(JobServices, writeOutput) + sizeof(RpxWriteOutput));
-static_assert(sizeof(((JobServices *)nullptr)->capabilities) == 4);
+static_assert(sizeof(JobServices::capabilities) == 4);
 static_assert(RPX_JOB_JOINED_WRITES == 1u);
 
 TEST(HeaderLayout, CAndCppAgreeOnEverySize) {
