@@ -173,8 +173,9 @@ TEST_F(MisuseTest, ABlockIsReadWithinItsSize) {
       {"no NUL: the NUL's place is not read as text", 9, ",X", ","},
       {"size 8: the empty separator", 8, ";", ""},
       {"a size below the fixed part", 3, ";;", ""},
-      {"a NUL before the end", 12, std::string("ab\0Z", 4), "ab"},
-      {"a tail after the NUL", 13, std::string(";\0TAIL", 6), ";"},
+      // After the NUL a tail: no option bits, a quote of one byte.
+      {"a NUL before the end", 14, std::string("ab\0\0\0\1'", 7), "ab"},
+      {"bytes past the tail", 15, std::string(";\0\0\0\1'XY", 8), ";"},
       {"longer than 16 characters: cut", 28, "abcdefghijklmnopqrst", "abcdefghijklmnop"},
   };
   for (const Case &c : cases) {
