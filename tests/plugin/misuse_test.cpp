@@ -252,6 +252,16 @@ TEST_F(MisuseTest, RecordsOutliveTheirInstance) {
   EXPECT_STREQ(separator, ";");
   EXPECT_EQ(plugin().freeFormatOptions(RPX_FORMAT_CHR, kept), StatusOk);
   EXPECT_EQ(plugin().liveBlocks(), holding - 2);
+
+  // An extended record holds a copy of the whole quote too, and goes back
+  // with it, whatever its instance became.
+  RpxInstance *extended = create(RPX_FORMAT_CHR, charSepExtendedBlock(";", "<<", 0).data());
+  void *record = nullptr;
+  ASSERT_EQ(plugin().decodeFormatOptions(extended, &record), StatusOk);
+  plugin().termExportFormat(extended, 0);
+  const std::uint32_t holdingExtended = plugin().liveBlocks();
+  EXPECT_EQ(plugin().freeFormatOptions(RPX_FORMAT_CHR, record), StatusOk);
+  EXPECT_EQ(plugin().liveBlocks(), holdingExtended - 3);
 }
 
 // Without the texts there is no instance: before the first RPXINITIALIZE,
