@@ -35,12 +35,33 @@ OutputBuffer &benchBuffer() {
   return buffer;
 }
 
-PluginExport &benchExport(Variant variant, WriteForm form) {
+namespace {
+
+const LoadedPlugin &benchPlugin() {
   static const LoadedPlugin plugin(benchPluginPath());
+  return plugin;
+}
+
+}  // namespace
+
+PluginExport &benchExport(Variant variant, WriteForm form) {
+  const LoadedPlugin &plugin = benchPlugin();
   static std::unique_ptr<PluginExport> exports[3][2];
   std::unique_ptr<PluginExport> &slot = exports[static_cast<int>(variant)][static_cast<int>(form)];
   if (!slot) {
     slot = std::make_unique<PluginExport>(plugin, benchTable(), variant, form, benchBuffer());
+  }
+  return *slot;
+}
+
+PluginExport &benchStandardExport(Variant variant) {
+  // The plug-in is made first, so it is unloaded after the exports go.
+  const LoadedPlugin &plugin = benchPlugin();
+  static std::unique_ptr<PluginExport> exports[3];
+  std::unique_ptr<PluginExport> &slot = exports[static_cast<int>(variant)];
+  if (!slot) {
+    slot = std::make_unique<PluginExport>(plugin, benchTable(), variant, WriteForm::Joined,
+                                          benchBuffer(), true);
   }
   return *slot;
 }

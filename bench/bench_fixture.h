@@ -21,6 +21,8 @@ std::size_t benchRowCount();
 const SyntheticTable &benchTable();
 OutputBuffer &benchBuffer();
 PluginExport &benchExport(Variant variant, WriteForm form);
+// The same export with standard quoting, in joined writes.
+PluginExport &benchStandardExport(Variant variant);
 // The lean host alone, writing into the buffer, for the design steps.
 const JobServices &benchPieceServices();
 // Where files written by peers go (SEPFMT_BENCH_OUT_DIR, default /tmp).

@@ -7,7 +7,8 @@
 //                                       sepfmt-export report over it,
 //                                       DIR/table.json
 // WRITER is export/record/report, export/record/value, export/grid/cells (joined
-// writes), the same three as export-pieces/... (piece by piece), direct/record,
+// writes), the same three as export-pieces/... (piece by piece) and as
+// standard/... (joined writes, standard quoting), direct/record,
 // direct/grid, steps/lines, steps/pieces, steps/pieces+heap,
 // libcsv/csv_write_memory or libcsv/csv_fwrite_file.
 #include <valgrind/callgrind.h>
@@ -38,6 +39,11 @@ std::map<std::string, Run> writers() {
         return benchExport(variant, form).run() == StatusOk;
       };
     }
+  }
+  for (const Variant variant : {Variant::ReportPath, Variant::ValuePath, Variant::Grid}) {
+    runs[std::string("standard/") + variantName(variant)] = [variant] {
+      return benchStandardExport(variant).run() == StatusOk;
+    };
   }
   runs["direct/record"] = [] {
     return writeDirect(benchTable(), Variant::ReportPath, benchBuffer());

@@ -10,6 +10,7 @@ build_dir=${1:?usage: count_instructions.sh BUILD_DIR [WRITER...]}
 shift
 writers=("$@")
 [ ${#writers[@]} -eq 0 ] && writers=(export/record/report export/record/value export/grid/cells
+  standard/record/report standard/record/value standard/grid/cells
   export-pieces/record/report export-pieces/record/value export-pieces/grid/cells
   direct/record direct/grid steps/lines steps/pieces steps/pieces+heap
   libcsv/csv_write_memory libcsv/csv_fwrite_file)

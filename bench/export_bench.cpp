@@ -38,6 +38,12 @@ Writer exportWriter(Variant variant, WriteForm form = WriteForm::Joined) {
   };
 }
 
+Writer standardExportWriter(Variant variant) {
+  return [variant] {
+    return benchStandardExport(variant).run() == StatusOk ? benchBuffer().size() : 0;
+  };
+}
+
 Writer directWriter(Variant variant) {
   return [variant] {
     return writeDirect(benchTable(), variant, benchBuffer()) ? benchBuffer().size() : 0;
@@ -180,6 +186,11 @@ void registerAll() {
       registerPair(std::string("paired/") + exportName(form) + "_vs_direct/" + variantName(variant),
                    exportWriter(variant, form), directWriter(variant));
     }
+  }
+  // Standard quoting looks at every byte of a value; against the default form.
+  for (const Variant variant : AllVariants) {
+    registerPair(std::string("paired/standard_vs_export/") + variantName(variant),
+                 standardExportWriter(variant), exportWriter(variant));
   }
   registerPair("paired/export-pieces_vs_pieces+heap/record/report",
                exportWriter(Variant::ReportPath, WriteForm::Pieces), piecesWriter(true));

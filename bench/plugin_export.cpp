@@ -35,7 +35,7 @@ LoadedPlugin::LoadedPlugin(const std::string &path)
     : module_(withBenchProfile(path)), session_(module_) {}
 
 PluginExport::PluginExport(const LoadedPlugin &plugin, const SyntheticTable &table, Variant variant,
-                           WriteForm form, OutputBuffer &output)
+                           WriteForm form, OutputBuffer &output, bool standardQuoting)
     : plugin_(plugin),
       table_(table),
       variant_(variant),
@@ -59,6 +59,7 @@ PluginExport::PluginExport(const LoadedPlugin &plugin, const SyntheticTable &tab
   host::ExportOptions options;
   options.sameNumberFormats = variant == Variant::ReportPath;
   options.sameDateFormats = variant == Variant::ReportPath;
+  options.standardQuoting = standardQuoting;
   const std::vector<std::uint8_t> block = host::buildOptionsBlock(CsvFormatId, options);
   instance_ = std::make_unique<host::FormatInstance>(plugin.session(), *report_.report(),
                                                      CsvFormatId, block.data());

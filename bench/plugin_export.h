@@ -35,8 +35,9 @@ class LoadedPlugin {
 
 class PluginExport {
  public:
+  // `standardQuoting`: the instance quotes as standard readers read it.
   PluginExport(const LoadedPlugin &plugin, const SyntheticTable &table, Variant variant,
-               WriteForm form, OutputBuffer &output);
+               WriteForm form, OutputBuffer &output, bool standardQuoting = false);
   PluginExport(const PluginExport &) = delete;
   PluginExport &operator=(const PluginExport &) = delete;
   ~PluginExport();

@@ -134,6 +134,12 @@ def main():
          "export/record/report", "libcsv/csv_write_memory", 1.5, None),
         ("paired/export_vs_csv_fwrite_file/record/report", "joined record/report / csv_fwrite",
          "export/record/report", "libcsv/csv_fwrite_file", 1.0, None),
+        ("paired/standard_vs_export/record/report", "standard quoting record/report / usual",
+         "standard/record/report", "export/record/report", 1.2, None),
+        ("paired/standard_vs_export/record/value", "standard quoting record/value / usual",
+         "standard/record/value", "export/record/value", 1.2, None),
+        ("paired/standard_vs_export/grid/cells", "standard quoting grid / usual",
+         "standard/grid/cells", "export/grid/cells", 1.2, None),
     ]
     for name, label, measured, reference, time_limit, instr_limit in pairs:
         ratio = bench[name]["ratio"]

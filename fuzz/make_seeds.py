@@ -44,9 +44,10 @@ def report(shape, groups, sections, cell_lists=b"\x00", breakages=b"\x00"):
 
 
 def job_seed(format_choice, same_number, same_date, separator, quote, report_bytes,
-             faults=b"\x00", control=0, heap=0xFF, records=((0, 0),)):
+             faults=b"\x00", control=0, heap=0xFF, extensions=0, records=((0, 0),)):
     out = bytes([format_choice, same_number, same_date, len(separator)]) + separator
-    out += bytes([quote]) + report_bytes + faults + bytes([control, heap, len(records)])
+    out += bytes([quote]) + report_bytes + faults + bytes([control, heap, extensions])
+    out += bytes([len(records)])
     for ends, closing in records:
         out += bytes([ends, closing])
     return out
@@ -113,6 +114,11 @@ def job_seeds():
                                records=one_group_records),
         "csv_no_memory": job_seed(0, 0, 0, b"", 0, grouped_report(), heap=3,
                                   records=one_group_records),
+        # Standard quoting; then the formula guard, LF line ends and a quote of two characters.
+        "csv_standard": job_seed(0, 1, 1, b"", 0, grouped_report(), extensions=0x01,
+                                 records=one_group_records),
+        "chr_every_extension": job_seed(2, 0, 0, b";", ord('"'), grid_report(), extensions=0x0F,
+                                        records=((0, 0), (0, 0))),
         # Joined writes (control 0x10): a whole grid; a grouped job whose fourth
         # getReportText answers 9, so the joined bytes are handed over after it.
         "csv_grid_joined": job_seed(0, 0, 0, b"", 0, grid_report(), control=0x10,
@@ -144,6 +150,15 @@ def options_seeds():
                        b"\x00" + u16(1) + u16(1) + b"\x00",
         "csv_dialog_cancelled": head(0, 0) + u16(1) + u16(0) + b"\x04",
         "chr_no_memory": head(2, 1, heap=2) + block(chr_block),
+        # Extended blocks: the bits, and for chr the whole quote after the separator's NUL;
+        # one whose tail is cut after two bytes, which is refused.
+        "csv_extended_block": head(0, 1) + block(u16(8) + u16(1) + u16(0) + u16(5)),
+        "chr_extended_block": head(2, 1) + block(u16(0x800E) + u16(0) + u16(1) + b"<" + b";\x00" +
+                                                 u16(3) + b"\x02" + b"<<"),
+        "chr_cut_tail": head(2, 1) + block(u16(0x800B) + u16(0) + u16(0) + b'"' + b",\x00" + u16(1)),
+        # An extended record: its bits and a pointer to the whole quote.
+        "chr_extended_record": head(2, 2) + u16(15) + u16(0) + u16(1) + b"'" + b"\x01" + bytes([1]) +
+                               b";" + b"\x01" + u16(1) + bytes([2]) + b"''" + b"\x01",
     }
 
 

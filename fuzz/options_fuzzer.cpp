@@ -3,7 +3,8 @@
 // decode and free, with one heap request refused where the bytes say.
 //
 // Promises checked: creation answers 0, 2 (only when the refused request
-// came in that call) or 6 (only when the presenter pressed Cancel); a failed
+// came in that call), 5 (only for a block whose size begins an extended part
+// it does not cover) or 6 (only when the presenter pressed Cancel); a failed
 // creation leaves no instance and the file types untouched; an encoded block
 // has the layout of its format; an instance made from that block, or from the
 // decoded record, encodes to the same bytes; nothing is left on the heap.
@@ -12,6 +13,7 @@
 // the source's own bytes (the presenter's answers, read as the dialogs come;
 // block bytes; record fields and separator text; or direct calls of the
 // dialog procedures, after which the dialogs run without a presenter).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -35,9 +37,16 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::uint32_t ChosenFormatIds[] = {RPX_FORMAT_CSV, RPX_FORMAT_TSV, RPX_FORMAT_CHR, 7};
 constexpr std::uint32_t FormatChoices = 5;  // the four above, or any 32-bit id
 // A host keeps a block of any length; the plug-in reads at most the fixed
-// part and a separator of 16 characters from it, so shorter blocks are
-// padded with zeros to this length as the host's buffer would hold them.
+// part and a separator of 16 characters from it, and an extended part only
+// within the block's size, so shorter blocks are padded with zeros to this
+// length, or to the length their size word says, as the host's buffer
+// would hold them.
 constexpr std::size_t HostBlockBuffer = RPX_CHARSEP_BLOCK_FIXED + RPX_SEPARATOR_MAX;
+// The longest block an instance encodes: a separator and a quote of 16
+// characters with the tail.
+constexpr std::size_t LongestBlock = HostBlockBuffer + RPX_CHARSEP_TAIL_FIXED + RPX_SEPARATOR_MAX;
+constexpr std::uint16_t KnownExtensions =
+    RPX_OPTION_STANDARD_QUOTING | RPX_OPTION_FORMULA_GUARD | RPX_OPTION_LF_LINE_ENDS;
 constexpr std::uint8_t HeapFaultRange = 16;
 constexpr int MaxDialogRuns = 8;
 constexpr std::uint16_t EditTextLimit = RPX_SEPARATOR_MAX;
@@ -56,7 +65,7 @@ bool isCommaTab(std::uint32_t formatId) {
 // The options an instance ends up with, as the dialogs leave them.
 struct ExpectedOptions {
   std::string separator = ",";
-  char quoteChar = '"';
+  std::string quote = "\"";
   std::uint16_t sameNumberFormats = 0;
   std::uint16_t sameDateFormats = 0;
 };
@@ -137,7 +146,7 @@ struct ScriptedUser {
           control.text,
           strnlen(control.text, std::min<std::size_t>(EditTextLimit, control.textCapacity - 1)));
       if (charSep && control.id == SeparatorFieldId) expected.separator = text;
-      if (charSep && control.id == QuoteFieldId) expected.quoteChar = text.empty() ? '\0' : text[0];
+      if (charSep && control.id == QuoteFieldId) expected.quote = text;
       if (!charSep && control.id == SameNumberFormatsBoxId) {
         expected.sameNumberFormats = control.checked != 0 ? 1 : 0;
       }
@@ -154,8 +163,31 @@ struct Created {
   bool heapRefused;  // the refused request came during the creation
 };
 
+std::uint16_t wordAt(const std::uint8_t *bytes, std::size_t at) {
+  return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
+
+// Whether a block's size begins an extended part that it does not cover: a
+// comma/tab size of 7; a character-separated tail after the separator's NUL
+// too short for the bits and the quote length, or for its quote.
+bool cutExtension(std::uint32_t formatId, const std::uint8_t *block) {
+  const std::uint16_t sizeWord = wordAt(block, 0);
+  if (isCommaTab(formatId)) return sizeWord == sizeof(CommaTabExtendedOptionBlock) - 1;
+  if ((sizeWord & PackedFlag) == 0) return false;
+  const std::size_t size = sizeWord & ~PackedFlag;
+  const std::size_t separator = offsetof(CharSepOptionBlock, separator);
+  if (size <= separator) return false;
+  const void *nul = std::memchr(block + separator, 0, size - separator);
+  if (nul == nullptr) return false;
+  const std::size_t tail = static_cast<const std::uint8_t *>(nul) - block + 1;
+  if (tail == size) return false;
+  if (size - tail < RPX_CHARSEP_TAIL_FIXED) return true;
+  const std::size_t quoteLength = block[tail + offsetof(CharSepOptionTail, quoteLength)];
+  return quoteLength > RPX_SEPARATOR_MAX || size - tail < RPX_CHARSEP_TAIL_FIXED + quoteLength;
+}
+
 Created create(std::uint32_t formatId, const void *options, HeapFault &heap, bool dialogs,
-               const ScriptedUser *user) {
+               const ScriptedUser *user, bool hostBlock = false) {
   RpxInstance *instance = reinterpret_cast<RpxInstance *>(&emptyReport);
   const FileTypeList untouched{};
   const FileTypeList *fileTypes = &untouched;
@@ -166,6 +198,8 @@ Created create(std::uint32_t formatId, const void *options, HeapFault &heap, boo
     FUZZ_REQUIRE(instance == nullptr && fileTypes == &untouched);
     if (status == StatusCancelled) {
       FUZZ_REQUIRE(dialogs && user->cancelled);
+    } else if (status == StatusNullPointer) {
+      FUZZ_REQUIRE(hostBlock && cutExtension(formatId, static_cast<const std::uint8_t *>(options)));
     } else {
       FUZZ_REQUIRE(status == StatusNoMemory && heap.metDuringCall());
     }
@@ -179,6 +213,7 @@ Created create(std::uint32_t formatId, const void *options, HeapFault &heap, boo
   // A refused request inside a dialog only means the dialog was not shown.
   FUZZ_REQUIRE(dialogs || !heap.metDuringCall());
   FUZZ_REQUIRE(!dialogs || !user->cancelled);
+  FUZZ_REQUIRE(!hostBlock || !cutExtension(formatId, static_cast<const std::uint8_t *>(options)));
   return {status, instance, heap.metDuringCall()};
 }
 
@@ -203,14 +238,33 @@ std::optional<Bytes> encode(RpxInstance *instance, std::uint32_t formatId, HeapF
   }
   const Bytes bytes(static_cast<const std::uint8_t *>(block),
                     static_cast<const std::uint8_t *>(block) + size);
-  const std::uint16_t sizeWord = static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
+  const std::uint16_t sizeWord = wordAt(bytes.data(), 0);
   if (isCommaTab(formatId)) {
-    FUZZ_REQUIRE(size == sizeof(CommaTabOptionBlock) && sizeWord == size);
-  } else {
-    FUZZ_REQUIRE(size >= RPX_CHARSEP_BLOCK_FIXED && size <= HostBlockBuffer);
-    FUZZ_REQUIRE(sizeWord == (size | PackedFlag));
-    const char *separator = reinterpret_cast<const char *>(bytes.data()) + 7;
-    FUZZ_REQUIRE(std::strlen(separator) == size - RPX_CHARSEP_BLOCK_FIXED);
+    // 6 bytes, or 8 with known extension bits, never none.
+    FUZZ_REQUIRE(sizeWord == size);
+    FUZZ_REQUIRE(size == sizeof(CommaTabOptionBlock) ||
+                 size == sizeof(CommaTabExtendedOptionBlock));
+    if (size == sizeof(CommaTabExtendedOptionBlock)) {
+      const std::uint16_t extensions = wordAt(bytes.data(), 6);
+      FUZZ_REQUIRE(extensions != 0 && (extensions & ~KnownExtensions) == 0);
+    }
+    return bytes;
+  }
+  FUZZ_REQUIRE(size >= RPX_CHARSEP_BLOCK_FIXED && size <= LongestBlock);
+  FUZZ_REQUIRE(sizeWord == (size | PackedFlag));
+  const char *separator = reinterpret_cast<const char *>(bytes.data()) + 7;
+  const std::size_t plainSize = RPX_CHARSEP_BLOCK_FIXED + strnlen(separator, size - 7);
+  FUZZ_REQUIRE(plainSize <= HostBlockBuffer && plainSize <= size);
+  if (plainSize < size) {
+    // The tail: known bits, the whole quote (its first character also in
+    // quoteChar), and a reason to be there.
+    const std::uint16_t extensions = wordAt(bytes.data(), plainSize);
+    const std::size_t quoteLength = bytes[plainSize + 2];
+    FUZZ_REQUIRE((extensions & ~KnownExtensions) == 0);
+    FUZZ_REQUIRE(quoteLength <= RPX_SEPARATOR_MAX);
+    FUZZ_REQUIRE(size == plainSize + RPX_CHARSEP_TAIL_FIXED + quoteLength);
+    FUZZ_REQUIRE(extensions != 0 || quoteLength > 1);
+    FUZZ_REQUIRE(bytes[6] == (quoteLength == 0 ? 0 : bytes[plainSize + 3]));
   }
   return bytes;
 }
@@ -223,9 +277,19 @@ void requireSameOptions(const Bytes &encoded, const ExpectedOptions &expected,
   FUZZ_REQUIRE(word(2) == expected.sameNumberFormats);
   FUZZ_REQUIRE(word(4) == expected.sameDateFormats);
   if (isCommaTab(formatId)) return;
-  FUZZ_REQUIRE(static_cast<char>(encoded[6]) == expected.quoteChar);
-  FUZZ_REQUIRE(std::string(reinterpret_cast<const char *>(encoded.data()) + 7) ==
-               expected.separator);
+  const std::string separator(reinterpret_cast<const char *>(encoded.data()) + 7);
+  FUZZ_REQUIRE(separator == expected.separator);
+  FUZZ_REQUIRE(static_cast<char>(encoded[6]) ==
+               (expected.quote.empty() ? '\0' : expected.quote[0]));
+  // The dialogs leave the bits clear; a quote of several characters travels whole.
+  const std::size_t tail = RPX_CHARSEP_BLOCK_FIXED + separator.size();
+  if (encoded.size() == tail) {
+    FUZZ_REQUIRE(expected.quote.size() <= 1);
+    return;
+  }
+  FUZZ_REQUIRE(wordAt(encoded.data(), tail) == 0);
+  FUZZ_REQUIRE(std::string(reinterpret_cast<const char *>(encoded.data()) + tail + 3,
+                           encoded[tail + 2]) == expected.quote);
 }
 
 std::uint32_t chooseFormatId(ByteReader &in) {
@@ -255,6 +319,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
   Bytes options;
   std::string recordSeparator;
+  std::string recordQuote;
   ScriptedUser user;
   user.in = &in;
   const bool dialogs = source == 0 || source == 3;
@@ -266,9 +331,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // A character-separated block carries PackedFlag: without it, it is a
     // record, whose bytes at offset 7 are a pointer.
     if (!isCommaTab(formatId)) options[1] |= 0x80;
+    // The host's buffer holds as many bytes as the block says it has.
+    const std::size_t declared = wordAt(options.data(), 0) & ~PackedFlag;
+    if (declared > options.size()) options.resize(declared, 0);
   } else if (source == 2) {
-    // A record: the fixed part, PackedFlag clear, and a pointer to its text.
-    options.assign(HostBlockBuffer, 0);
+    // A record: the fixed part, PackedFlag clear, and a pointer to its text;
+    // in the extended form also the bits and a pointer to the whole quote.
+    options.assign(std::max(HostBlockBuffer, sizeof(CharSepExtendedOptionRecord)), 0);
     const std::string fixed = in.bytes(7);
     std::memcpy(options.data(), fixed.data(), fixed.size());
     options[1] &= 0x7F;
@@ -276,6 +345,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     recordSeparator = in.bytes(in.below(40));
     const char *text = nullText ? nullptr : recordSeparator.c_str();
     std::memcpy(options.data() + offsetof(CharSepOptionRecord, separator), &text, sizeof text);
+    if (in.flag()) {
+      const std::uint16_t recordSize = sizeof(CharSepExtendedOptionRecord);
+      const std::uint16_t extensions = in.u16();
+      std::memcpy(options.data(), &recordSize, sizeof recordSize);
+      std::memcpy(options.data() + offsetof(CharSepExtendedOptionRecord, extensions), &extensions,
+                  sizeof extensions);
+      recordQuote = in.bytes(in.below(40));
+      const char *quote = in.below(4) == 0 ? nullptr : recordQuote.c_str();
+      std::memcpy(options.data() + offsetof(CharSepExtendedOptionRecord, quote), &quote,
+                  sizeof quote);
+    }
   } else if (source == 3) {
     // A host that calls the exported dialog procedures itself, with handles
     // of no dialog: they find no dialog and change nothing.
@@ -294,8 +374,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const std::uint32_t before = sepfmt::platform::heapLiveBlocks();
   HeapFault heap;
   heap.arm(refused);
-  const Created made =
-      create(formatId, options.empty() ? nullptr : options.data(), heap, dialogs, &user);
+  const Created made = create(formatId, options.empty() ? nullptr : options.data(), heap, dialogs,
+                              &user, source == 1 || source == 2);
   RPXSETDIALOGPRESENTER(nullptr, nullptr);
   if (showingRuns()) std::fprintf(stderr, "created: %u\n", made.status);
   std::vector<RpxInstance *> instances;

@@ -1,14 +1,15 @@
 // Whole jobs over report trees from the fuzz bytes: any counts, null members
 // and entries, value kinds, modes, group levels and groupsEnded values, with
 // host callbacks that fail, answer null or write short at chosen calls, and
-// one module heap request refused; piece by piece or in joined writes. FuzzJobHost checks every
-// callback and every entry point's result; at the end nothing may be left on the heap.
+// one module heap request refused; piece by piece or in joined writes.
+// FuzzJobHost checks every callback and every entry point's result; at the
+// end nothing may be left on the heap.
 //
 // Bytes: format choice, the two format options, separator, quote character,
 // then the report (FuzzReport), the host's faults (FuzzJobHost), a control
 // byte (no job services, dropped callbacks, a second job, going on after a
-// failure, joined writes), the refused heap request, and the records with their groupsEnded and
-// closingFlag words.
+// failure, joined writes), the refused heap request, the option extension
+// bits, and the records with their groupsEnded and closingFlag words.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -39,18 +40,27 @@ constexpr std::uint8_t DropCallbacks = 0x02;
 constexpr std::uint8_t SecondJob = 0x04;
 constexpr std::uint8_t GoOnAfterFailure = 0x08;
 constexpr std::uint8_t JoinedWrites = 0x10;
+// Options byte: the extension bits, and a quote of two characters.
+constexpr std::uint8_t ExtensionBits =
+    RPX_OPTION_STANDARD_QUOTING | RPX_OPTION_FORMULA_GUARD | RPX_OPTION_LF_LINE_ENDS;
+constexpr std::uint8_t DoubleQuote = 0x08;
 
+// The block a host keeps: the plain one, or with extension bits (and, for
+// the character-separated format, the quote twice over) the extended one.
 Bytes optionsBlock(std::uint32_t formatId, std::uint16_t sameNumber, std::uint16_t sameDate,
-                   const std::string &separator, std::uint8_t quoteChar) {
+                   const std::string &separator, std::uint8_t quoteChar,
+                   std::uint8_t extensionByte) {
   auto put = [](Bytes &bytes, std::uint16_t word) {
     bytes.push_back(static_cast<std::uint8_t>(word));
     bytes.push_back(static_cast<std::uint8_t>(word >> 8));
   };
+  const std::uint16_t extensions = extensionByte & ExtensionBits;
   Bytes block;
   if (formatId == RPX_FORMAT_CSV || formatId == RPX_FORMAT_TSV) {
-    put(block, sizeof(CommaTabOptionBlock));
+    put(block, extensions != 0 ? sizeof(CommaTabExtendedOptionBlock) : sizeof(CommaTabOptionBlock));
     put(block, sameNumber);
     put(block, sameDate);
+    if (extensions != 0) put(block, extensions);
     return block;
   }
   const std::string text(separator.c_str());
@@ -60,6 +70,14 @@ Bytes optionsBlock(std::uint32_t formatId, std::uint16_t sameNumber, std::uint16
   block.push_back(quoteChar);
   block.insert(block.end(), text.begin(), text.end());
   block.push_back(0);
+  if (extensions == 0) return block;
+  const std::uint8_t quoteLength = quoteChar == 0 ? 0 : (extensionByte & DoubleQuote) != 0 ? 2 : 1;
+  put(block, extensions);
+  block.push_back(quoteLength);
+  block.insert(block.end(), quoteLength, quoteChar);
+  const auto size = static_cast<std::uint16_t>(block.size() | PackedFlag);
+  block[0] = static_cast<std::uint8_t>(size);
+  block[1] = static_cast<std::uint8_t>(size >> 8);
   return block;
 }
 
@@ -99,9 +117,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   if ((control & JoinedWrites) != 0) host.askForJoinedWrites();
   if ((control & DropCallbacks) != 0) host.dropCallbacks(in.u8());
   const std::uint8_t heapByte = in.u8();
+  const std::uint8_t extensionByte = in.u8();
 
   const std::uint32_t before = sepfmt::platform::heapLiveBlocks();
-  const Bytes block = optionsBlock(formatId, sameNumber, sameDate, separator, quoteChar);
+  const Bytes block =
+      optionsBlock(formatId, sameNumber, sameDate, separator, quoteChar, extensionByte);
   RpxInstance *instance = nullptr;
   const FileTypeList *fileTypes = nullptr;
   FUZZ_REQUIRE(RPXINITEXPORTFORMAT(0, report.report(), formatId, block.data(), &instance,

@@ -76,6 +76,10 @@ while IFS= read -r binary; do
   fi
 done < <(find "$build/tests" -type f -perm -u+x -name '*_test' | sort)
 
+echo "-- the standard readers' test, its sepfmt-export runs under memcheck"
+check standard_readers env SEPFMT_TEST_EXPORT_WRAPPER="$wrapper" /usr/bin/python3 \
+  tests/readers/read_back.py --export "$modules/sepfmt-export" --data tests/cli/data
+
 # A command run that memcheck faulted shows in its own log as well.
 for log in "$logs"/*.log; do
   [ -s "$log" ] || continue

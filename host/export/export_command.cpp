@@ -15,6 +15,7 @@
 #include "host/export/progress_line.h"
 #include "host/output/encoding_sink.h"
 #include "host/output/output_target.h"
+#include "host/plugin/options_block.h"
 #include "host/plugin/plugin_locator.h"
 #include "host/presenter/terminal_presenter.h"
 #include "host/report/report_parser.h"
@@ -172,13 +173,17 @@ void runExport(const ExportRequest &request) {
   if (request.headerRow)
     writeHeaderRow(session, model, start.formatId,
                    start.useBlock ? start.block : instance.encodeOptions(), sink);
+  // Standard quoting writes numbers as the host gives them, commas kept.
+  const bool commasKept =
+      describeOptionsBlock(start.formatId, instance.encodeOptions()).standardQuoting;
   ProgressLine progress;
   runExportJob(
       session.entryPoints(), instance, report, *source, sink,
       [&progress](unsigned long long records, double fraction) {
         progress.update(records, fraction);
       },
-      [&request, &progress](JobWarning warning, const std::string &message) {
+      [&request, &progress, commasKept](JobWarning warning, const std::string &message) {
+        if (warning == JobWarning::DecimalComma && commasKept) return;
         progress.finish();
         printWarning(request, warning, message);
       });

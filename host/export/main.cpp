@@ -29,6 +29,7 @@ constexpr const char *Examples =
     "  sepfmt-export -f tsv -o sales.tsv examples/sales.json\n"
     "  sepfmt-export -f chr --separator ';' --quote \"'\" examples/contacts.json\n"
     "  sepfmt-export --regional iso --header-row -o sales.csv examples/sales.json\n"
+    "  sepfmt-export --standard --formula-guard -o sales.csv examples/sales.json\n"
     "  sepfmt-export --dialogs --save-options my.options examples/sales.json\n"
     "  sepfmt-export --options my.options -o sales.csv examples/sales.json\n"
     "  mkdir -p ~/.config/sepfmt && sepfmt-export intl > ~/.config/sepfmt/win.ini\n\n"
@@ -102,13 +103,22 @@ int main(int argc, char **argv) {
           ->type_name("TEXT");
   auto *quote = settings
                     ->add_option("--quote", request.options.quote,
-                                 "chr: the one byte around text values, or '' for none "
-                                 "(default '\"')")
-                    ->type_name("CHAR");
+                                 "chr: the text around text values, at most 16 bytes, or '' for "
+                                 "none (default '\"')")
+                    ->type_name("TEXT");
   settings->add_flag("--same-number-formats", request.options.sameNumberFormats,
                      "Write numbers as the report formats them, not by the regional settings");
   settings->add_flag("--same-date-formats", request.options.sameDateFormats,
                      "Write dates as the report formats them, not by the regional settings");
+  settings->add_flag(
+      "--standard", request.options.standardQuoting,
+      "Quote as RFC 4180 readers want: Python csv, pandas, DuckDB, sqlite, R, spreadsheets");
+  settings->add_flag("--formula-guard", request.options.formulaGuard,
+                     "Quote values that begin with = + - @, a tab or a CR behind a ', so that "
+                     "spreadsheets show them, not run them");
+  settings->add_flag("--lf", request.options.lfLineEnds,
+                     "End lines with LF instead of CR LF, as Unix tools want (CSV readers "
+                     "take both)");
   auto *optionsFile =
       app.add_option("--options", request.optionsFile,
                      "Take the format and its settings from an options file of --save-options")

@@ -47,7 +47,10 @@ void saveOptionsFile(const std::string &path, const SavedOptions &options) {
                              {"formatId", options.formatId},
                              {"block", toHex(options.block)}};
   nlohmann::json readable = {{"sameNumberFormats", settings.sameNumberFormats},
-                             {"sameDateFormats", settings.sameDateFormats}};
+                             {"sameDateFormats", settings.sameDateFormats},
+                             {"standardQuoting", settings.standardQuoting},
+                             {"formulaGuard", settings.formulaGuard},
+                             {"lfLineEnds", settings.lfLineEnds}};
   if (!isCommaTabFormat(options.formatId)) {
     readable["separator"] = settings.separator;
     readable["quote"] = settings.quote;

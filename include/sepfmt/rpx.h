@@ -419,6 +419,76 @@ typedef struct CharSepOptionRecord {
 #pragma pack(pop)
 
 /* ------------------------------------------------------------------------
+ * Option extensions: output that standard CSV readers take back exactly.
+ * All are off unless a block or record carries them. An instance with no
+ * bit set and a quote of at most one character encodes and decodes exactly
+ * the blocks and records above. Otherwise the forms below are used: a
+ * module that predates them reads them as the forms above (it does not
+ * examine the size, and the separator ends at its NUL) and ignores the
+ * rest. This module reads the extended part only when the size says there
+ * is one, never past the size, and ignores bits it does not know; a block
+ * whose size begins an extended part but does not cover it is refused,
+ * RPXINITEXPORTFORMAT answering StatusNullPointer. Bytes past a complete
+ * extended part are left for later extensions.
+ * ---------------------------------------------------------------------- */
+
+enum {
+  /* RFC 4180 with the instance's separator and quote texts: a text value
+   * (kinds 10, 11) is always enclosed in the quote text, with every quote
+   * text inside it doubled; any other value is written as the host gave it
+   * (no comma is removed) and enclosed, the same way, exactly when it holds
+   * the separator text, the quote text, a CR or a LF. An empty quote text
+   * encloses nothing and doubles nothing. */
+  RPX_OPTION_STANDARD_QUOTING = 1,
+  /* A value of a text kind, of kind 8 or of kind 12 and above whose first
+   * byte is '=', '+', '-', '@', a tab or a CR is written with a leading
+   * apostrophe and enclosed in the quote text, so that a spreadsheet shows
+   * it instead of running it. Numbers (0 to 7) and dates (9) never are. */
+  RPX_OPTION_FORMULA_GUARD = 2,
+  /* Every line end the plug-in writes is a LF instead of CR LF. */
+  RPX_OPTION_LF_LINE_ENDS = 4
+};
+
+#pragma pack(push, 1)
+
+/* Formats 0 and 1 with extensions: block and record, 8 bytes. A size from 8
+ * up (PackedFlag clear) carries the bits; a size of 7 is refused. */
+typedef struct CommaTabExtendedOptionBlock {
+  uint16_t size; /* 8 */
+  uint16_t sameNumberFormats;
+  uint16_t sameDateFormats;
+  uint16_t extensions; /* RPX_OPTION_... bits */
+} CommaTabExtendedOptionBlock;
+
+/* Format 2, encoded with extensions or a longer quote: a CharSepOptionBlock
+ * of n + 8 bytes (its quoteChar the quote's first character, its separator's
+ * NUL last), then this tail at offset n + 8, cut after quoteLength bytes of
+ * quote. size = (n + 8 + RPX_CHARSEP_TAIL_FIXED + quoteLength) | PackedFlag.
+ * Packed: compose it with memcpy at its offset. */
+typedef struct CharSepOptionTail {
+  uint16_t extensions;           /* RPX_OPTION_... bits */
+  uint8_t quoteLength;           /* 0 to 16 */
+  char quote[RPX_SEPARATOR_MAX]; /* the whole quote text, no NUL */
+} CharSepOptionTail;
+
+enum { RPX_CHARSEP_TAIL_FIXED = 3 }; /* the tail's bytes before its quote */
+
+/* Format 2, decoded with extensions or a longer quote: a CharSepOptionRecord
+ * followed by two members; size = sizeof(CharSepExtendedOptionRecord). */
+typedef struct CharSepExtendedOptionRecord {
+  uint16_t size; /* 7 + 2 + 2 * sizeof(char *) */
+  uint16_t sameNumberFormats;
+  uint16_t sameDateFormats;
+  uint8_t quoteChar;
+  /* Both owned with the record; released by RPXFREEFORMATOPTIONS. */
+  char *separator;
+  uint16_t extensions; /* RPX_OPTION_... bits */
+  char *quote;         /* the whole quote text and its NUL */
+} CharSepExtendedOptionRecord;
+
+#pragma pack(pop)
+
+/* ------------------------------------------------------------------------
  * Format records handed to formatValue. Module-wide, owned by the plug-in;
  * refilled from the regional settings at every job start, and the number
  * record's decimal places set again for every field. Read them during the

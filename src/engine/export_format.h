@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "engine/job_output.h"
+#include "engine/line_texts.h"
 #include "sepfmt/rpx.h"
 
 namespace sepfmt::engine {
@@ -63,6 +64,11 @@ class ExportFormat {
     pendingSeparator = lineStartPiece;
     pendingSeparatorLength = lineStartLength;
   }
+  // The end of a line, each form of a length the compiler knows.
+  std::uint16_t putLineEnd() {
+    return lfLineEnds ? output.put(LfLineEnd.data(), LfLineEnd.size())
+                      : output.put(LineEnd.data(), LineEnd.size());
+  }
   void pendSeparator() {
     pendingSeparator = separator;
     pendingSeparatorLength = separatorLength;
@@ -87,6 +93,8 @@ class ExportFormat {
   std::uint16_t lineHasText = 0;
   std::uint16_t sameNumberFormats = 0;
   std::uint16_t sameDateFormats = 0;
+  // Option extension bits (RPX_OPTION_...); none gives the plain output.
+  std::uint16_t extensions = 0;
   std::uint16_t detailsHidden = 0;
   const char *pendingSeparator = nullptr;
   char separator[TextBufferSize];
@@ -99,6 +107,13 @@ class ExportFormat {
   std::size_t lineStartLength = 0;
   std::size_t separatorLength = 0;
   std::size_t quoteLength = 0;
+  // Taken from `extensions` at the job's start: the bits that change how
+  // values are written, whether a double-byte character of the code page is
+  // stepped over whole when the quote text is looked for, and whether lines
+  // end with LF alone.
+  std::uint16_t readerForms = 0;
+  bool textByCharacter = false;
+  bool lfLineEnds = false;
 
  private:
   // One record's sections, before its bytes are handed over.

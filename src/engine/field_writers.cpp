@@ -9,6 +9,7 @@
 #include "engine/export_format.h"
 #include "engine/host_calls.h"
 #include "engine/line_texts.h"
+#include "engine/reader_form.h"
 #include "engine/value_kinds.h"
 #include "locale/format_specs.h"
 #include "platform/heap.h"
@@ -188,6 +189,20 @@ std::uint16_t putJoinedBlock(ExportFormat &format, const FormattedText *value, b
   return status;
 }
 
+// A field's value in the form standard readers read: a text alone, any
+// other value with its parts joined. Kept out of writeField, whose usual
+// path stays as small as it is without the extensions.
+[[gnu::noinline]] std::uint16_t writeReaderForm(ExportFormat &format, std::uint16_t kind,
+                                                const FormattedText *value) {
+  if (isTextKind(kind) || isLoneText(value)) {
+    const char *text = mainTextOf(value);
+    return putReaderForm(format, kind, text, std::strlen(text));
+  }
+  const JoinedValue joined(format, value);
+  if (joined.status != StatusOk) return joined.status;
+  return putReaderForm(format, kind, joined.text, joined.length);
+}
+
 }  // namespace
 
 void removeCommas(char *text) {
@@ -220,11 +235,15 @@ std::uint16_t ExportFormat::writeField(const FieldItem *field) {
   }
   if (status != StatusOk) return status;
 
-  // Numbers lose their commas on the field path.
+  // Numbers lose their commas on the field path, unless the value takes
+  // the form standard readers read.
   const bool dropCommas = isNumericKind(kind);
   if (isTextKind(kind)) {
     const char *text = mainTextOf(value);
-    status = putQuoted(*this, text, std::strlen(text));
+    status = readerForms == 0 ? putQuoted(*this, text, std::strlen(text))
+                              : writeReaderForm(*this, kind, value);
+  } else if (takesReaderForm(*this, kind)) {
+    status = writeReaderForm(*this, kind, value);
   } else if (!output.joined()) {
     status = putJoinedBlock(*this, value, dropCommas);
   } else if (isLoneText(value)) {
@@ -250,9 +269,15 @@ std::uint16_t ExportFormat::writeCell(const FieldItem *field, std::uint32_t /*re
   const std::uint16_t status =
       hostcall::formatValue(job, field, field->formatSpec, value, &formatted);
   if (status != StatusOk) return status;
-  if (isTextKind(field->valueInfo->kind) || (output.joined() && isLoneText(formatted))) {
+  const std::uint16_t kind = field->valueInfo->kind;
+  if (isTextKind(kind) || (output.joined() && isLoneText(formatted))) {
     const char *text = mainTextOf(formatted);
     return writeCellText(field, text, std::strlen(text));
+  }
+  if (takesReaderForm(*this, kind)) {
+    const JoinedValue joined(*this, formatted);
+    if (joined.status != StatusOk) return joined.status;
+    return writeCellText(field, joined.text, joined.length);
   }
   if (output.joined()) {
     const std::uint16_t partsStatus = putParts(*this, *formatted, false);
@@ -272,9 +297,15 @@ std::uint16_t ExportFormat::writeCell(const FieldItem *field, std::uint32_t /*re
 
 std::uint16_t ExportFormat::writeCellText(const FieldItem *field, const char *text,
                                           std::size_t length) {
-  const std::uint16_t status = isTextKind(field->valueInfo->kind)
-                                   ? putQuoted(*this, text, length)
-                                   : putPlain(*this, text, length, false);
+  const std::uint16_t kind = field->valueInfo->kind;
+  std::uint16_t status = StatusOk;
+  if (isTextKind(kind)) {
+    status = readerForms == 0 ? putQuoted(*this, text, length)
+                              : putReaderForm(*this, kind, text, length);
+  } else {
+    status = takesReaderForm(*this, kind) ? putReaderForm(*this, kind, text, length)
+                                          : putPlain(*this, text, length, false);
+  }
   if (status != StatusOk) return status;
   pendSeparator();
   return StatusOk;

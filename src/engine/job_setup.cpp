@@ -4,6 +4,7 @@
 #include "engine/export_format.h"
 #include "engine/line_texts.h"
 #include "locale/format_specs.h"
+#include "platform/code_page.h"
 #include "platform/heap.h"
 #include "platform/profile.h"
 
@@ -23,6 +24,9 @@ void measureFramingTexts(ExportFormat &format) {
   format.lineStartLength = std::strlen(format.lineStartPiece);
   format.separatorLength = std::strlen(format.separator);
   format.quoteLength = std::strlen(format.quote);
+  format.readerForms = format.extensions & (RPX_OPTION_STANDARD_QUOTING | RPX_OPTION_FORMULA_GUARD);
+  format.textByCharacter = platform::currentCodePage() != platform::CodePageWestern;
+  format.lfLineEnds = (format.extensions & RPX_OPTION_LF_LINE_ENDS) != 0;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 namespace sepfmt::engine {
 
 inline constexpr std::string_view LineEnd = "\r\n";
+inline constexpr std::string_view LfLineEnd = "\n";  // with RPX_OPTION_LF_LINE_ENDS
 inline constexpr const char *EmptyText = "";
 
 // Written in front of the first field of a line; empty while no text is loaded.

@@ -73,7 +73,7 @@ std::uint16_t ExportFormat::writeRecord(std::uint16_t groupsEnded, std::uint16_t
       if (status != StatusOk) return status;
     }
   }
-  if (lineHasText != 0) return output.put(LineEnd.data(), LineEnd.size());
+  if (lineHasText != 0) return putLineEnd();
   return StatusOk;
 }
 
@@ -153,7 +153,7 @@ std::uint16_t ExportFormat::writeCellRow(const CellRow *row, std::uint16_t colum
     }
     if (status != StatusOk) return status;
   }
-  return output.put(LineEnd.data(), LineEnd.size());
+  return putLineEnd();
 }
 
 std::uint16_t ExportFormat::writeEmptyField() {

@@ -28,10 +28,6 @@ class CharSepFormat : public engine::ExportFormat {
   // The block of the last encodeOptions, owned by the instance; null before
   // the first one and after a failed one.
   CharSepOptionBlock *lastEncodedOptions = nullptr;
-
- private:
-  void applyPackedBlock(const unsigned char *block);
-  void applyRecord(const unsigned char *record);
 };
 
 }  // namespace sepfmt::formats

@@ -1,9 +1,11 @@
 #include "formats/comma_tab_format.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "engine/engine_state.h"
 #include "formats/option_dialogs.h"
+#include "formats/option_extensions.h"
 #include "formats/option_text.h"
 #include "platform/heap.h"
 
@@ -11,13 +13,33 @@ namespace sepfmt::formats {
 namespace {
 
 constexpr std::uint16_t BlockSize = sizeof(CommaTabOptionBlock);
+constexpr std::uint16_t ExtendedBlockSize = sizeof(CommaTabExtendedOptionBlock);
 
-CommaTabOptionBlock blockOf(engine::ExportFormat &instance) {
-  CommaTabOptionBlock block;
-  block.size = BlockSize;
+// The instance's block: the plain 6 bytes, or 8 with its extension bits.
+CommaTabExtendedOptionBlock blockOf(engine::ExportFormat &instance) {
+  CommaTabExtendedOptionBlock block;
+  block.size = instance.extensions != 0 ? ExtendedBlockSize : BlockSize;
   block.sameNumberFormats = instance.getSameNumberFormats();
   block.sameDateFormats = instance.getSameDateFormats();
+  block.extensions = instance.extensions;
   return block;
+}
+
+// A size from 8 up (PackedFlag clear) carries the extension bits; a size of
+// 7 begins them without holding them. Any other size is the plain block's,
+// whatever it says, and only its two flags are read.
+std::uint16_t readExtensions(const void *options, std::uint16_t &extensions) {
+  std::uint16_t size = 0;
+  std::memcpy(&size, options, sizeof size);
+  extensions = 0;
+  if (size == ExtendedBlockSize - 1) return StatusNullPointer;
+  if (size < ExtendedBlockSize || (size & PackedFlag) != 0) return StatusOk;
+  std::memcpy(&extensions,
+              static_cast<const unsigned char *>(options) +
+                  offsetof(CommaTabExtendedOptionBlock, extensions),
+              sizeof extensions);
+  extensions &= KnownExtensions;
+  return StatusOk;
 }
 
 }  // namespace
@@ -32,7 +54,8 @@ std::uint16_t CommaTabFormat::applyOptions(const void *options, std::uint32_t fo
   if (options == nullptr) {
     if (runFmtOptionsDialog(*this) == RPX_IDCANCEL) return StatusCancelled;
   } else {
-    // Only the two flags are read; the block's size is not examined.
+    const std::uint16_t status = readExtensions(options, extensions);
+    if (status != StatusOk) return status;
     CommaTabOptionBlock block;
     std::memcpy(&block, options, sizeof block);
     sameNumberFormats = block.sameNumberFormats;
@@ -47,16 +70,16 @@ std::uint16_t CommaTabFormat::encodeOptions(const void **blockOut, std::uint16_t
   if (blockOut == nullptr || sizeOut == nullptr) return StatusNullPointer;
   encodedOptions = blockOf(*this);
   *blockOut = &encodedOptions;
-  *sizeOut = BlockSize;
+  *sizeOut = encodedOptions.size;
   return StatusOk;
 }
 
 std::uint16_t CommaTabFormat::decodeOptions(void **recordOut) {
   if (recordOut == nullptr) return StatusNullPointer;
-  void *record = platform::heapAlloc(BlockSize);
+  const CommaTabExtendedOptionBlock block = blockOf(*this);
+  void *record = platform::heapAlloc(block.size);
   if (record == nullptr) return StatusNoMemory;
-  const CommaTabOptionBlock block = blockOf(*this);
-  std::memcpy(record, &block, BlockSize);
+  std::memcpy(record, &block, block.size);
   *recordOut = record;
   return StatusOk;
 }

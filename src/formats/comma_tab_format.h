@@ -18,8 +18,10 @@ class CommaTabFormat : public engine::ExportFormat {
   std::uint16_t encodeOptions(const void **blockOut, std::uint16_t *sizeOut) override;
   std::uint16_t decodeOptions(void **recordOut) override;
 
-  // The block that encodeOptions rewrites and hands out; it lives with the instance.
-  CommaTabOptionBlock encodedOptions;
+  // The block that encodeOptions rewrites and hands out; it lives with the
+  // instance. Its first 6 bytes are the plain block; the extension bits
+  // follow only when its size says 8.
+  CommaTabExtendedOptionBlock encodedOptions;
 };
 
 }  // namespace sepfmt::formats

@@ -18,7 +18,7 @@ inline constexpr std::uint16_t ControlTextCapacity = 256;
 
 struct DialogControlState {
   std::int16_t id;
-  std::uint16_t type;   // RpxControl...
+  std::uint16_t type;   // RPX_CONTROL_...
   std::uint16_t limit;  // edit fields: most characters kept; 0: the buffer's room
   std::uint16_t checked;
   char text[ControlTextCapacity];

@@ -121,6 +121,15 @@ TEST(ExampleExport, WritesAFileThroughATemporaryOne) {
   EXPECT_EQ(listDir(dir), std::vector<std::string>{"sales.csv"});
 }
 
+// Standard quoting keeps a decimal comma, so nothing is said about one.
+TEST(ExampleExport, StandardQuotingKeepsTheDecimalCommaUnwarned) {
+  const CommandResult result =
+      runExport({"--profile", dataPath("german.ini"), "--standard", examplePath("sales.json")});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_NE(result.out.find(",\"1.234,50\","), std::string::npos) << result.out;
+}
+
 TEST(Command, SaysItsVersion) {
   const CommandResult result = runExport({"--version"});
   EXPECT_EQ(result.exitCode, 0) << result.err;

@@ -46,6 +46,13 @@ INSTANTIATE_TEST_SUITE_P(
                     ReplayCase{"chr_separator_and_quote",
                                {"-f", "chr", "--separator", " ; ", "--quote", "'"},
                                "0b800000000027203b2000"},
+                    ReplayCase{"csv_standard_lf", {"--standard", "--lf"}, "0800000000000500"},
+                    ReplayCase{"chr_two_character_quote",
+                               {"-f", "chr", "--separator", "|", "--quote", "<<"},
+                               "0e80000000003c7c000000023c3c"},
+                    ReplayCase{"chr_formula_guard",
+                               {"-f", "chr", "--separator", ";", "--quote", "'", "--formula-guard"},
+                               "0d8000000000273b0002000127"},
                     ReplayCase{"chr_no_quote",
                                {"-f", "chr", "--separator", "", "--quote", ""},
                                "088000000000"
@@ -68,7 +75,10 @@ TEST(OptionsFile, AMalformedBlockIsRefused) {
                                                                                 // bytes, there are
                                                                                 // 9
       R"({"sepfmtOptions": 1, "formatId": 2, "block": "0900000000002c2c00"})",  // packed flag clear
-      R"({"formatId": 0, "block": "060000000000"})",  // not marked as ours
+      R"({"formatId": 0, "block": "060000000000"})",                          // not marked as ours
+      R"({"sepfmtOptions": 1, "formatId": 0, "block": "0600000000000100"})",  // 8 bytes, size 6
+      R"({"sepfmtOptions": 1, "formatId": 2, "block": "0e80000000003c7c000000033c3c"})",  // the
+      // tail's quote length says 3, two bytes follow
   };
   for (const char *text : blocks) {
     writeFile(dir + "/bad.options", text);

@@ -179,7 +179,7 @@ TEST_F(OptionsTest, WhatTheUserEntersReachesTheInstanceOnlyOnOk) {
       {RPX_FORMAT_CHR,
        {{"CharSepOptions", {{1000, "; "}, {1001, "''"}}, {}, RPX_IDOK},
         {"FmtOptDlg", {}, {{101, 1}}, RPX_IDOK}},
-       charSepBlock("; ", '\'', 1, 0)},  // the two-character quote travels as one
+       charSepExtendedBlock("; ", "''", 0, 1, 0)},  // the whole quote travels in the tail
       {RPX_FORMAT_CHR,
        {{"CharSepOptions", {{1000, twenty}, {1001, ""}}, {}, RPX_IDOK},
         {"FmtOptDlg", {}, {{101, 1}, {102, 1}}, RPX_IDOK}},

@@ -9,6 +9,8 @@ LAYOUT_CHECK(char_sep_block_fixed, sizeof(CharSepOptionBlock) == RPX_CHARSEP_BLO
 LAYOUT_CHECK(char_sep_block_separator, offsetof(CharSepOptionBlock, separator) == 7);
 LAYOUT_CHECK(char_sep_record, sizeof(CharSepOptionRecord) == 7 + sizeof(char *));
 LAYOUT_CHECK(char_sep_record_pointer, offsetof(CharSepOptionRecord, separator) == 7);
+LAYOUT_CHECK(comma_tab_extended_block, sizeof(CommaTabExtendedOptionBlock) == 8);
+LAYOUT_CHECK(char_sep_tail_quote, offsetof(CharSepOptionTail, quote) == RPX_CHARSEP_TAIL_FIXED);
 LAYOUT_CHECK(job_capabilities_last,
              offsetof(JobServices, capabilities) ==
                  offsetof(JobServices, writeOutput) + sizeof(RpxWriteOutput));
@@ -62,6 +64,8 @@ size_t sepfmt_c_layout(int which) {
       return offsetof(FormattedText, part5);
     case 12:
       return offsetof(JobServices, capabilities);
+    case 13:
+      return sizeof(CharSepExtendedOptionRecord);
     default:
       return 0;
   }

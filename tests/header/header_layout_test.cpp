@@ -24,6 +24,14 @@ static_assert(offsetof(CharSepOptionBlock, separator) == 7);
 static_assert(sizeof(CharSepOptionBlock) == 8, "n + 8 bytes with an empty separator");
 static_assert(offsetof(CharSepOptionRecord, separator) == 7);
 static_assert(sizeof(CharSepOptionRecord) == 7 + sizeof(void *));
+static_assert(sizeof(CommaTabExtendedOptionBlock) == 8);
+static_assert(offsetof(CommaTabExtendedOptionBlock, extensions) == 6);
+static_assert(offsetof(CharSepOptionTail, quoteLength) == 2);
+static_assert(offsetof(CharSepOptionTail, quote) == RPX_CHARSEP_TAIL_FIXED);
+static_assert(offsetof(CharSepExtendedOptionRecord, separator) == 7);
+static_assert(offsetof(CharSepExtendedOptionRecord, extensions) == 7 + sizeof(void *));
+static_assert(offsetof(CharSepExtendedOptionRecord, quote) == 9 + sizeof(void *));
+static_assert(sizeof(CharSepExtendedOptionRecord) == 9 + 2 * sizeof(void *));
 
 IN_ORDER(ReportDescription, size, mode);
 IN_ORDER(ReportDescription, mode, sectionCount);
@@ -126,7 +134,8 @@ TEST(HeaderLayout, CAndCppAgreeOnEverySize) {
                               sizeof(RpxDialogView),
                               offsetof(JobServices, writeOutput),
                               offsetof(FormattedText, part5),
-                              offsetof(JobServices, capabilities)};
+                              offsetof(JobServices, capabilities),
+                              sizeof(CharSepExtendedOptionRecord)};
   for (int which = 0; which < static_cast<int>(std::size(cppLayout)); ++which) {
     EXPECT_EQ(sepfmt_c_layout(which), cppLayout[which]) << "layout item " << which;
   }

@@ -173,8 +173,9 @@ TEST_F(MisuseTest, ABlockIsReadWithinItsSize) {
       {"no NUL: the NUL's place is not read as text", 9, ",X", ","},
       {"size 8: the empty separator", 8, ";", ""},
       {"a size below the fixed part", 3, ";;", ""},
-      {"a NUL before the end", 12, std::string("ab\0Z", 4), "ab"},
-      {"a tail after the NUL", 13, std::string(";\0TAIL", 6), ";"},
+      // After the NUL a tail: no option bits, a quote of one byte.
+      {"a NUL before the end", 14, std::string("ab\0\0\0\1'", 7), "ab"},
+      {"bytes past the tail", 15, std::string(";\0\0\0\1'XY", 8), ";"},
       {"longer than 16 characters: cut", 28, "abcdefghijklmnopqrst", "abcdefghijklmnop"},
   };
   for (const Case &c : cases) {
@@ -251,6 +252,16 @@ TEST_F(MisuseTest, RecordsOutliveTheirInstance) {
   EXPECT_STREQ(separator, ";");
   EXPECT_EQ(plugin().freeFormatOptions(RPX_FORMAT_CHR, kept), StatusOk);
   EXPECT_EQ(plugin().liveBlocks(), holding - 2);
+
+  // An extended record holds a copy of the whole quote too, and goes back
+  // with it, whatever its instance became.
+  RpxInstance *extended = create(RPX_FORMAT_CHR, charSepExtendedBlock(";", "<<", 0).data());
+  void *record = nullptr;
+  ASSERT_EQ(plugin().decodeFormatOptions(extended, &record), StatusOk);
+  plugin().termExportFormat(extended, 0);
+  const std::uint32_t holdingExtended = plugin().liveBlocks();
+  EXPECT_EQ(plugin().freeFormatOptions(RPX_FORMAT_CHR, record), StatusOk);
+  EXPECT_EQ(plugin().liveBlocks(), holdingExtended - 3);
 }
 
 // Without the texts there is no instance: before the first RPXINITIALIZE,

@@ -33,6 +33,28 @@ Bytes charSepBlock(const std::string &separator, std::uint8_t quoteChar,
   return block;
 }
 
+Bytes charSepExtendedBlock(const std::string &separator, const std::string &quote,
+                           std::uint16_t extensions, std::uint16_t sameNumberFormats,
+                           std::uint16_t sameDateFormats) {
+  Bytes block = charSepBlock(separator, quote.empty() ? 0 : static_cast<std::uint8_t>(quote[0]),
+                             sameNumberFormats, sameDateFormats);
+  putWord(block, extensions);
+  block.push_back(static_cast<std::uint8_t>(quote.size()));
+  block.insert(block.end(), quote.begin(), quote.end());
+  const auto size = static_cast<std::uint16_t>(block.size() | PackedFlag);
+  block[0] = static_cast<std::uint8_t>(size & 0xFF);
+  block[1] = static_cast<std::uint8_t>(size >> 8);
+  return block;
+}
+
+Bytes commaTabExtendedBlock(std::uint16_t sameNumberFormats, std::uint16_t sameDateFormats,
+                            std::uint16_t extensions) {
+  Bytes block =
+      commaTabBlock(sameNumberFormats, sameDateFormats, sizeof(CommaTabExtendedOptionBlock));
+  putWord(block, extensions);
+  return block;
+}
+
 Bytes commaTabBlock(std::uint16_t sameNumberFormats, std::uint16_t sameDateFormats,
                     std::uint16_t size) {
   Bytes block;

@@ -24,9 +24,18 @@ Bytes bytesOf(const void *data, std::size_t size);
 // the quote character and the separator with its NUL.
 Bytes charSepBlock(const std::string &separator, std::uint8_t quoteChar,
                    std::uint16_t sameNumberFormats = 0, std::uint16_t sameDateFormats = 0);
+// The extended CharSepOptionBlock: the plain block with the quote's first
+// character, then the extension bits, the quote's length and the quote;
+// the size word covers it all.
+Bytes charSepExtendedBlock(const std::string &separator, const std::string &quote,
+                           std::uint16_t extensions, std::uint16_t sameNumberFormats = 0,
+                           std::uint16_t sameDateFormats = 0);
 // A CommaTabOptionBlock with any size word.
 Bytes commaTabBlock(std::uint16_t sameNumberFormats, std::uint16_t sameDateFormats,
                     std::uint16_t size = sizeof(CommaTabOptionBlock));
+// The 8-byte CommaTabExtendedOptionBlock.
+Bytes commaTabExtendedBlock(std::uint16_t sameNumberFormats, std::uint16_t sameDateFormats,
+                            std::uint16_t extensions);
 // A CharSepOptionRecord whose separator pointer is `separator` (may be null).
 Bytes charSepRecord(const char *separator, std::uint8_t quoteChar,
                     std::uint16_t sameNumberFormats = 0, std::uint16_t sameDateFormats = 0);

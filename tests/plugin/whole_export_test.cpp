@@ -111,10 +111,8 @@ TEST_F(WholeExportTest, RecordModeWritesOneLinePerRecord) {
   const std::string typed =
       "''Sales'' | ''North'' | ''Widget, large'' | 1234.50 | 2024-01-31 | n/a | 2469 | end\r\n";
   EXPECT_EQ(exportWith(exports.typedChr, report, records), typed + typed);
-  // The options carry one quote character.
-  const std::string replayed =
-      "'Sales' | 'North' | 'Widget, large' | 1234.50 | 2024-01-31 | n/a | 2469 | end\r\n";
-  EXPECT_EQ(exportWith(exports.replayedChr, report, records), replayed + replayed);
+  // The encoded block carries the whole quote.
+  EXPECT_EQ(exportWith(exports.replayedChr, report, records), typed + typed);
 }
 
 TEST_F(WholeExportTest, GridModeWritesTheGridBetweenTheOpeningAndClosingSections) {
@@ -129,10 +127,10 @@ TEST_F(WholeExportTest, GridModeWritesTheGridBetweenTheOpeningAndClosingSections
             "\"Report\",\"Sales\"\"a,b\",1,000,\r\n\"x\",2,2024-02-01\r\n\r\n,end");
   EXPECT_EQ(exportWith(exports.tsv, report, records),
             "\"Report\"\t\"Sales\"\"a,b\"\t1,000\t\r\n\"x\"\t2\t2024-02-01\r\n\r\n\tend");
-  EXPECT_EQ(exportWith(exports.typedChr, report, records),
-            "''Report'' | ''Sales''''a,b'' | 1,000 | \r\n''x'' | 2 | 2024-02-01\r\n\r\n | end");
-  EXPECT_EQ(exportWith(exports.replayedChr, report, records),
-            "'Report' | 'Sales''a,b' | 1,000 | \r\n'x' | 2 | 2024-02-01\r\n\r\n | end");
+  const std::string typed =
+      "''Report'' | ''Sales''''a,b'' | 1,000 | \r\n''x'' | 2 | 2024-02-01\r\n\r\n | end";
+  EXPECT_EQ(exportWith(exports.typedChr, report, records), typed);
+  EXPECT_EQ(exportWith(exports.replayedChr, report, records), typed);
 }
 
 }  // namespace

@@ -1,0 +1,202 @@
+// Values with standard quoting, the formula guard and LF line ends, on the
+// field path and the cell path, piece by piece and with joined writes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine_fixture.h"
+#include "platform/code_page.h"
+
+namespace sepfmt::testing {
+namespace {
+
+constexpr std::uint16_t Standard = RPX_OPTION_STANDARD_QUOTING;
+constexpr std::uint16_t Guard = RPX_OPTION_FORMULA_GUARD;
+constexpr std::uint16_t Lf = RPX_OPTION_LF_LINE_ENDS;
+
+struct ReaderCase {
+  const char *name;
+  std::uint16_t extensions;
+  std::uint16_t kind;
+  host::TextParts value;
+  const char *written;                // the field as written
+  const char *cellWritten = nullptr;  // as a grid cell, where it differs
+  const char *separator = ",";
+  const char *quote = "\"";
+};
+
+void PrintTo(const ReaderCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+enum class Form { Pieces, Joined };
+
+// One record of the value in a field, or in a one-cell grid, exported in
+// either form; the output.
+std::string exportValue(const ReaderCase &c, bool grid, Form form) {
+  ReportBuilder report(grid ? GridMode : 0);
+  report.section(HeaderSection);
+  host::MemorySection &detail = report.detail();
+  report.section(FooterSection);
+  if (grid) {
+    host::MemoryField &field = detail.field(c.kind, host::textOnly("unused"));
+    report.cellList(1).row().cell(field, c.value);
+  } else {
+    detail.field(c.kind, c.value);
+  }
+  RecordingJobServices host(report);
+  if (form == Form::Joined) host.record().capabilities = RPX_JOB_JOINED_WRITES;
+  TestFormat format(report.report(), c.separator);
+  format.setQuote(c.quote);
+  format.setSameNumberFormats(1);
+  format.setSameDateFormats(1);
+  format.extensions = c.extensions;
+  EXPECT_EQ(runJob(format, host), StatusOk);
+  return host.output();
+}
+
+class ReaderForms : public EngineTest, public ::testing::WithParamInterface<ReaderCase> {};
+
+TEST_P(ReaderForms, FieldsAndCellsInBothForms) {
+  const ReaderCase &c = GetParam();
+  const std::string lineEnd = (c.extensions & Lf) != 0 ? "\n" : "\r\n";
+  const std::string cell = c.cellWritten != nullptr ? c.cellWritten : c.written;
+  for (const Form form : {Form::Pieces, Form::Joined}) {
+    SCOPED_TRACE(form == Form::Pieces ? "piece by piece" : "joined writes");
+    EXPECT_EQ(exportValue(c, false, form), c.written + lineEnd);
+    // A grid row ends its line, and the record's own line end follows.
+    EXPECT_EQ(exportValue(c, true, form), cell + lineEnd + lineEnd);
+  }
+}
+
+using host::textOnly;
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ReaderForms,
+    ::testing::Values(
+        // Standard quoting: texts always enclosed, quote texts doubled.
+        ReaderCase{"text_with_quotes", Standard, RPX_KIND_TEXT, textOnly("say \"hi\""),
+                   "\"say \"\"hi\"\"\""},
+        ReaderCase{"text_ending_in_a_quote", Standard, RPX_KIND_TEXT, textOnly("a\""), "\"a\"\"\""},
+        ReaderCase{"text_of_quotes_only", Standard, RPX_KIND_MEMO, textOnly("\"\""),
+                   "\"\"\"\"\"\""},
+        ReaderCase{"empty_text", Standard, RPX_KIND_TEXT, textOnly(""), "\"\""},
+        ReaderCase{"memo_with_line_breaks", Standard, RPX_KIND_MEMO, textOnly("a\r\nb\nc\rd"),
+                   "\"a\r\nb\nc\rd\""},
+        ReaderCase{"multi_byte_text", Standard, RPX_KIND_TEXT, textOnly("Z\xC3\xBCrich \xC2\xAB"),
+                   "\"Z\xC3\xBCrich \xC2\xAB\""},
+        // Other values keep their commas and are enclosed only when they must be.
+        ReaderCase{"number_with_a_comma", Standard, 6, textOnly("1,234.50"), "\"1,234.50\""},
+        ReaderCase{"decimal_comma_under_semicolons", Standard, 6, textOnly("1.234,50"), "1.234,50",
+                   nullptr, ";"},
+        ReaderCase{"number_in_parts",
+                   Standard,
+                   7,
+                   {.part1 = "-", .text = "1,5", .part4 = " \xE2\x82\xAC"},
+                   "\"-1,5 \xE2\x82\xAC\""},
+        ReaderCase{"plain_number", Standard, 2, textOnly("-20"), "-20"},
+        ReaderCase{"other_with_a_quote", Standard, RPX_KIND_OTHER, textOnly("5\""), "\"5\"\"\""},
+        ReaderCase{"date_holding_the_separator", Standard, RPX_KIND_DATE, textOnly("1/2/3"),
+                   "\"1/2/3\"", nullptr, "/"},
+        ReaderCase{"kind_12_with_a_line_feed", Standard, 12, textOnly("a\nb"), "\"a\nb\""},
+        ReaderCase{"kind_65535_with_a_cr", Standard, 65535, textOnly("a\r"), "\"a\r\""},
+        // Quote and separator texts of several characters.
+        ReaderCase{"two_character_quote", Standard, RPX_KIND_TEXT, textOnly("it''s"), "''it''''s''",
+                   nullptr, ",", "''"},
+        ReaderCase{"quote_text_found_left_to_right", Standard, RPX_KIND_TEXT, textOnly("a<<<b"),
+                   "<<a<<<<<b<<", nullptr, ",", "<<"},
+        ReaderCase{"separator_of_several_characters", Standard, RPX_KIND_OTHER, textOnly("a | b"),
+                   "\"a | b\"", nullptr, " | "},
+        ReaderCase{"part_of_a_separator_only", Standard, RPX_KIND_OTHER, textOnly("a |b"), "a |b",
+                   nullptr, " | "},
+        ReaderCase{"empty_quote_encloses_nothing", Standard, RPX_KIND_TEXT, textOnly("a\"b,c"),
+                   "a\"b,c", nullptr, ",", ""},
+        // The formula guard: texts, kind 8 and kinds from 12 up.
+        ReaderCase{"text_formula", Guard, RPX_KIND_TEXT, textOnly("=1+2"), "\"'=1+2\""},
+        ReaderCase{"text_plus", Guard, RPX_KIND_TEXT, textOnly("+1"), "\"'+1\""},
+        ReaderCase{"text_minus", Guard, RPX_KIND_MEMO, textOnly("-1"), "\"'-1\""},
+        ReaderCase{"text_at", Guard, RPX_KIND_TEXT, textOnly("@SUM(A1)"), "\"'@SUM(A1)\""},
+        ReaderCase{"text_tab", Guard, RPX_KIND_TEXT, textOnly("\tx"), "\"'\tx\""},
+        ReaderCase{"text_cr", Guard, RPX_KIND_TEXT, textOnly("\rx"), "\"'\rx\""},
+        ReaderCase{"text_not_a_formula", Guard, RPX_KIND_TEXT, textOnly("a=b"), "\"a=b\""},
+        ReaderCase{"kind_8", Guard, RPX_KIND_OTHER, textOnly("-5"), "\"'-5\""},
+        ReaderCase{"kind_12", Guard, 12, textOnly("@x"), "\"'@x\""},
+        ReaderCase{"kind_8_unguarded_stays_bare", Guard, RPX_KIND_OTHER, textOnly("a,\"b"),
+                   "a,\"b"},
+        ReaderCase{"numbers_never", Guard, 2, textOnly("-1,5"), "-15", "-1,5"},
+        ReaderCase{"dates_never", Guard, RPX_KIND_DATE, textOnly("-1"), "-1"},
+        ReaderCase{"guard_and_standard", Standard | Guard, RPX_KIND_TEXT, textOnly("=A1&\"x\""),
+                   "\"'=A1&\"\"x\"\"\""},
+        ReaderCase{"guard_without_quote", Guard, RPX_KIND_OTHER, textOnly("=1"), "'=1", nullptr,
+                   ",", ""},
+        // LF line ends, alone and with the others.
+        ReaderCase{"lf_alone", Lf, RPX_KIND_TEXT, textOnly("a\"b"), "\"a\"b\""},
+        ReaderCase{"lf_with_standard", Lf | Standard, 2, textOnly("1,5"), "\"1,5\""},
+        // Bits this module does not know change nothing.
+        ReaderCase{"unknown_bit", 0x100, 2, textOnly("1,5"), "15", "1,5"}),
+    [](const ::testing::TestParamInfo<ReaderCase> &info) { return std::string(info.param.name); });
+
+using ReaderFormTest = EngineTest;
+
+TEST_F(ReaderFormTest, DoubleByteCharactersAreNeverSplit) {
+  // Under Shift-JIS, 0x81 0x40 is one character whose trail byte is '@', and
+  // 0x83 0x7C one whose trail byte is '|'.
+  const std::uint16_t saved = platform::currentCodePage();
+  platform::setCodePage(platform::CodePageJapanese);
+  const ReaderCase cases[] = {
+      {"trail byte like the quote", Standard, RPX_KIND_TEXT, textOnly("\x81\x40@"), "@\x81\x40@@@",
+       nullptr, "|", "@"},
+      {"trail byte like the separator", Standard, RPX_KIND_OTHER, textOnly("\x83\x7C"), "\x83\x7C",
+       nullptr, "|", "@"},
+  };
+  for (const ReaderCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(exportValue(c, false, Form::Joined), std::string(c.written) + "\r\n");
+  }
+  platform::setCodePage(saved);
+}
+
+TEST_F(ReaderFormTest, PieceByPieceADoubledQuoteSplitsTheText) {
+  const ReaderCase c{"", Standard | Guard, RPX_KIND_TEXT, textOnly("=\"a\""), ""};
+  ReportBuilder report;
+  report.section(HeaderSection);
+  report.detail().field(RPX_KIND_TEXT, c.value);
+  report.section(FooterSection);
+  RecordingJobServices pieces(report);
+  TestFormat format(report.report());
+  format.extensions = c.extensions;
+  ASSERT_EQ(runJob(format, pieces), StatusOk);
+  EXPECT_EQ(pieces.writes(),
+            (std::vector<std::string>{"", "\"", "'", "=\"", "\"", "a\"", "\"", "", "\"", "\r\n"}));
+}
+
+TEST_F(ReaderFormTest, ValuesLongerThanTheBufferAndPartsJoinedOnTheHeap) {
+  // A text of many quotes, longer than a joined write's buffer, and a value
+  // whose parts are too long to be joined on the stack.
+  std::string text;
+  std::string doubled;
+  for (int i = 0; i < 400; ++i) {
+    text += "0123456789\"abc";
+    doubled += "0123456789\"\"abc";
+  }
+  const std::string part(200, 'p');
+  const ReaderCase cases[] = {
+      {"long text", Standard, RPX_KIND_TEXT, textOnly(text.c_str()), ""},
+      {"long parts",
+       Standard,
+       RPX_KIND_OTHER,
+       {.part1 = part.c_str(), .text = ",", .part5 = "x"},
+       ""},
+  };
+  const std::string expected[] = {"\"" + doubled + "\"", "\"" + part + ",x\""};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    for (const Form form : {Form::Pieces, Form::Joined}) {
+      EXPECT_EQ(exportValue(cases[i], false, form), expected[i] + "\r\n");
+      EXPECT_EQ(exportValue(cases[i], true, form), expected[i] + "\r\n\r\n");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sepfmt::testing
