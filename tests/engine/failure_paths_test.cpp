@@ -10,6 +10,7 @@
 
 #include "engine_fixture.h"
 #include "platform/heap.h"
+#include "row_name.h"
 
 namespace sepfmt::testing {
 namespace {
@@ -175,75 +176,95 @@ TEST_F(FailurePaths, EveryRefusedHeapRequestGivesStatus2AndLeaksNothing) {
   }
 }
 
-TEST_F(FailurePaths, CallsOutsideAStartedJobAreRefused) {
-  const struct {
-    const char *name;
-    std::function<std::uint16_t(TestFormat &, RecordingJobServices &, ReportBuilder &)> act;
-  } cases[] = {
-      {"a record before any job", [](TestFormat &format, RecordingJobServices &,
+struct OutsideJobCase {
+  const char *name;
+  std::function<std::uint16_t(TestFormat &, RecordingJobServices &, ReportBuilder &)> act;
+  friend void PrintTo(const OutsideJobCase &c, std::ostream *os) { *os << c.name; }
+};
+
+std::vector<OutsideJobCase> outsideJobCases() {
+  return {
+      {"a_record_before_any_job", [](TestFormat &format, RecordingJobServices &,
                                      ReportBuilder &) { return format.processRecord(0, 0); }},
-      {"a record after the job ended",
+      {"a_record_after_the_job_ended",
        [](TestFormat &format, RecordingJobServices &host, ReportBuilder &) {
          EXPECT_EQ(runJob(format, host, {}), StatusOk);
          return format.processRecord(0, 0);
        }},
-      {"a record after a start without its group table",
+      {"a_record_after_a_start_without_its_group_table",
        [](TestFormat &format, RecordingJobServices &host, ReportBuilder &) {
          platform::heapFailAt(1);
          EXPECT_EQ(format.startJob(host.services()), StatusNoMemory);
          return format.processRecord(0, 0);
        }},
-      {"a record after a start that missed a group footer",
+      {"a_record_after_a_start_that_missed_a_group_footer",
        [](TestFormat &format, RecordingJobServices &host, ReportBuilder &report) {
          report.groupCount(2);
          report.groupFooter(2);
          EXPECT_EQ(format.startJob(host.services()), StatusNullPointer);
          return format.processRecord(1, 0);
        }},
-      {"a second end of a grid job",
+      {"a_second_end_of_a_grid_job",
        [](TestFormat &format, RecordingJobServices &host, ReportBuilder &report) {
          report.mode(GridMode);
          EXPECT_EQ(runJob(format, host, {}), StatusOk);
          return format.endJob();
        }},
   };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.name);
-    ReportBuilder report(0, 1);
-    addRequiredSections(report);
-    report.groupHeader(1);
-    report.groupFooter(1);
-    RecordingJobServices host(report);
-    TestFormat format(report.report());
-    EXPECT_EQ(c.act(format, host, report), StatusNullPointer);
-  }
 }
 
-TEST_F(FailurePaths, AMissingCallbackIsAMissingMember) {
-  const struct {
-    const char *name;
-    std::function<void(JobServices &)> remove;
-    const char *output;
-  } cases[] = {
-      {"writeOutput", [](JobServices &job) { job.writeOutput = nullptr; }, ""},
-      {"getReportText", [](JobServices &job) { job.getReportText = nullptr; }, ""},
-      {"getFieldValue", [](JobServices &job) { job.getFieldValue = nullptr; }, "h"},
-      {"formatValue", [](JobServices &job) { job.formatValue = nullptr; }, "h"},
-      {"beginSection", [](JobServices &job) { job.beginSection = nullptr; }, ""},
-      {"endSection", [](JobServices &job) { job.endSection = nullptr; }, ""},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.name);
-    ReportBuilder report;
-    addRequiredSections(report).field(1, textOnly("5"));
-    RecordingJobServices host(report);
-    c.remove(host.record());
-    TestFormat format(report.report());
-    ASSERT_EQ(format.startJob(host.services()), StatusOk);
-    EXPECT_EQ(format.processRecord(0, 0), StatusNullPointer);
-    EXPECT_EQ(host.output(), c.output);
-  }
+class CallsOutsideAStartedJob : public FailurePaths,
+                                public ::testing::WithParamInterface<OutsideJobCase> {};
+
+TEST_P(CallsOutsideAStartedJob, AreRefused) {
+  const OutsideJobCase &c = GetParam();
+  ReportBuilder report(0, 1);
+  addRequiredSections(report);
+  report.groupHeader(1);
+  report.groupFooter(1);
+  RecordingJobServices host(report);
+  TestFormat format(report.report());
+  EXPECT_EQ(c.act(format, host, report), StatusNullPointer);
 }
+
+INSTANTIATE_TEST_SUITE_P(FailurePaths, CallsOutsideAStartedJob,
+                         ::testing::ValuesIn(outsideJobCases()), RowName());
+
+struct MissingCallbackCase {
+  const char *name;
+  std::function<void(JobServices &)> remove;
+  const char *output;
+  friend void PrintTo(const MissingCallbackCase &c, std::ostream *os) { *os << c.name; }
+};
+
+std::vector<MissingCallbackCase> missingCallbackCases() {
+  return {
+      {"writeoutput", [](JobServices &job) { job.writeOutput = nullptr; }, ""},
+      {"getreporttext", [](JobServices &job) { job.getReportText = nullptr; }, ""},
+      {"getfieldvalue", [](JobServices &job) { job.getFieldValue = nullptr; }, "h"},
+      {"formatvalue", [](JobServices &job) { job.formatValue = nullptr; }, "h"},
+      {"beginsection", [](JobServices &job) { job.beginSection = nullptr; }, ""},
+      {"endsection", [](JobServices &job) { job.endSection = nullptr; }, ""},
+  };
+}
+
+class MissingCallbacks : public FailurePaths,
+                         public ::testing::WithParamInterface<MissingCallbackCase> {};
+
+TEST_P(MissingCallbacks, AreMissingMembers) {
+  const MissingCallbackCase &c = GetParam();
+  ReportBuilder report;
+  addRequiredSections(report).field(1, textOnly("5"));
+  RecordingJobServices host(report);
+  c.remove(host.record());
+  TestFormat format(report.report());
+  ASSERT_EQ(format.startJob(host.services()), StatusOk);
+  EXPECT_EQ(format.processRecord(0, 0), StatusNullPointer);
+  EXPECT_EQ(host.output(), c.output);
+}
+
+INSTANTIATE_TEST_SUITE_P(FailurePaths, MissingCallbacks,
+                         ::testing::ValuesIn(missingCallbackCases()), RowName());
 
 }  // namespace
 }  // namespace sepfmt::testing
