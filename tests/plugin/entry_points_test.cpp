@@ -7,6 +7,7 @@
 #include <string>
 
 #include "plugin_fixture.h"
+#include "row_name.h"
 
 namespace sepfmt::test {
 namespace {
@@ -122,31 +123,44 @@ TEST_F(EntryPointTest, TheLastTerminateReleasesWhatTheHostLeft) {
   ASSERT_EQ(plugin().initialize(0), StatusOk);  // for the fixture's own stop
 }
 
-TEST_F(EntryPointTest, InitWithoutStorageFailsAtEveryRequestWithoutLeaking) {
-  struct Case {
-    std::uint32_t formatId;
-    Bytes options;
+struct StorageCase {
+  const char *name;
+  std::uint32_t formatId;
+  Bytes options;
+  friend void PrintTo(const StorageCase &c, std::ostream *os) { *os << c.name; }
+};
+
+std::vector<StorageCase> storageCases() {
+  return {
+      {"csv", RPX_FORMAT_CSV, commaTabBlock(1, 1)},
+      {"chr", RPX_FORMAT_CHR, charSepBlock(";", '"')},
   };
-  const Case cases[] = {{RPX_FORMAT_CSV, commaTabBlock(1, 1)},
-                        {RPX_FORMAT_CHR, charSepBlock(";", '"')}};
-  for (const auto &c : cases) {
-    const std::uint32_t before = plugin().liveBlocks();
-    std::uint32_t failing = 1;
-    for (;; ++failing) {
-      RpxInstance *instance = reinterpret_cast<RpxInstance *>(0x1);
-      const FileTypeList *fileTypes = nullptr;
-      plugin().failHeapAt(failing);
-      const std::uint16_t status = tryCreate(c.formatId, c.options.data(), &instance, &fileTypes);
-      plugin().failHeapAt(0);
-      if (status == StatusOk) break;
-      EXPECT_EQ(status, StatusNoMemory) << "request " << failing;
-      EXPECT_EQ(instance, nullptr);
-      EXPECT_EQ(fileTypes, nullptr);
-      EXPECT_EQ(plugin().liveBlocks(), before) << "request " << failing;
-    }
-    EXPECT_GT(failing, 1u) << "the instance needs storage";
-  }
 }
+
+class InitWithoutStorage : public EntryPointTest,
+                           public ::testing::WithParamInterface<StorageCase> {};
+
+TEST_P(InitWithoutStorage, FailsAtEveryRequestWithoutLeaking) {
+  const StorageCase &c = GetParam();
+  const std::uint32_t before = plugin().liveBlocks();
+  std::uint32_t failing = 1;
+  for (;; ++failing) {
+    RpxInstance *instance = reinterpret_cast<RpxInstance *>(0x1);
+    const FileTypeList *fileTypes = nullptr;
+    plugin().failHeapAt(failing);
+    const std::uint16_t status = tryCreate(c.formatId, c.options.data(), &instance, &fileTypes);
+    plugin().failHeapAt(0);
+    if (status == StatusOk) break;
+    EXPECT_EQ(status, StatusNoMemory) << "request " << failing;
+    EXPECT_EQ(instance, nullptr);
+    EXPECT_EQ(fileTypes, nullptr);
+    EXPECT_EQ(plugin().liveBlocks(), before) << "request " << failing;
+  }
+  EXPECT_GT(failing, 1u) << "the instance needs storage";
+}
+
+INSTANTIATE_TEST_SUITE_P(EntryPointTest, InitWithoutStorage, ::testing::ValuesIn(storageCases()),
+                         RowName());
 
 }  // namespace
 }  // namespace sepfmt::test
