@@ -50,34 +50,50 @@ TEST_F(OptionsTest, NewInstancesWithoutShownDialogsEncodeTheirDefaults) {
   EXPECT_EQ(first, second) << "the comma/tab block lives inside the instance";
 }
 
-TEST_F(OptionsTest, BlocksAndRecordsOfAnInstanceGiveEqualInstances) {
+struct BlockCase {
+  const char *name;
+  Bytes block;
+  friend void PrintTo(const BlockCase &c, std::ostream *os) { *os << c.name; }
+};
+
+std::vector<BlockCase> blockCases() {
   const std::string sixteen = "0123456789abcdef";
-  const Bytes blocks[] = {
-      charSepBlock(",", '"'),           charSepBlock("", '"'),  // empty separator: 8 bytes, 0x8008
-      charSepBlock(";", 0, 1, 0),                               // empty quote travels as 0
-      charSepBlock("|:", '\'', 2, 2),  // flag value 2 is kept, not normalised
-      charSepBlock(sixteen, '~', 0, 1),
+  return {
+      {"comma_and_double_quote", charSepBlock(",", '"')},
+      // An empty separator: 8 bytes, 0x8008.
+      {"empty_separator", charSepBlock("", '"')},
+      // An empty quote travels as 0.
+      {"empty_quote", charSepBlock(";", 0, 1, 0)},
+      // A flag value of 2 is kept, not normalised.
+      {"flag_value_2_kept", charSepBlock("|:", '\'', 2, 2)},
+      {"separator_of_16_characters", charSepBlock(sixteen, '~', 0, 1)},
   };
-  for (const Bytes &block : blocks) {
-    SCOPED_TRACE(testing::PrintToString(block));
-    RpxInstance *fromBlock = create(RPX_FORMAT_CHR, block.data());
-    EXPECT_EQ(encode(fromBlock), block);
-
-    void *record = nullptr;
-    ASSERT_EQ(plugin().decodeFormatOptions(fromBlock, &record), StatusOk);
-    const DecodedRecord decoded = readRecord(record);
-    EXPECT_EQ(decoded.size, sizeof(CharSepOptionRecord));
-    EXPECT_EQ(decoded.size & PackedFlag, 0u);
-    EXPECT_EQ(decoded.sameNumberFormats, block[2] | block[3] << 8);
-    EXPECT_EQ(decoded.sameDateFormats, block[4] | block[5] << 8);
-    EXPECT_EQ(decoded.quoteChar, block[6]);
-    EXPECT_STREQ(decoded.separator.c_str(), reinterpret_cast<const char *>(block.data() + 7));
-
-    RpxInstance *fromRecord = create(RPX_FORMAT_CHR, record);
-    EXPECT_EQ(plugin().freeFormatOptions(RPX_FORMAT_CHR, record), StatusOk);
-    EXPECT_EQ(encode(fromRecord), block);
-  }
 }
+
+class BlocksAndRecords : public OptionsTest, public ::testing::WithParamInterface<BlockCase> {};
+
+TEST_P(BlocksAndRecords, OfAnInstanceGiveEqualInstances) {
+  const Bytes &block = GetParam().block;
+  RpxInstance *fromBlock = create(RPX_FORMAT_CHR, block.data());
+  EXPECT_EQ(encode(fromBlock), block);
+
+  void *record = nullptr;
+  ASSERT_EQ(plugin().decodeFormatOptions(fromBlock, &record), StatusOk);
+  const DecodedRecord decoded = readRecord(record);
+  EXPECT_EQ(decoded.size, sizeof(CharSepOptionRecord));
+  EXPECT_EQ(decoded.size & PackedFlag, 0u);
+  EXPECT_EQ(decoded.sameNumberFormats, block[2] | block[3] << 8);
+  EXPECT_EQ(decoded.sameDateFormats, block[4] | block[5] << 8);
+  EXPECT_EQ(decoded.quoteChar, block[6]);
+  EXPECT_STREQ(decoded.separator.c_str(), reinterpret_cast<const char *>(block.data() + 7));
+
+  RpxInstance *fromRecord = create(RPX_FORMAT_CHR, record);
+  EXPECT_EQ(plugin().freeFormatOptions(RPX_FORMAT_CHR, record), StatusOk);
+  EXPECT_EQ(encode(fromRecord), block);
+}
+
+INSTANTIATE_TEST_SUITE_P(OptionsTest, BlocksAndRecords, ::testing::ValuesIn(blockCases()),
+                         RowName());
 
 TEST_F(OptionsTest, DecodingHandsOutFreshRecordsOfTheirOwn) {
   RpxInstance *chr = create(RPX_FORMAT_CHR, charSepBlock("::", '"').data());

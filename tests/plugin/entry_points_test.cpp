@@ -35,20 +35,29 @@ TEST_F(EntryPointTest, InitRefusesMissingPlacesAndReportWithoutLeavingAnything) 
   EXPECT_EQ(plugin().liveBlocks(), before);
 }
 
-TEST_F(EntryPointTest, InitHandsOutTheFileTypesOfTheFormat) {
-  struct Case {
-    std::uint32_t formatId;
-    const char *extension;
-  };
-  for (const Case &c : {Case{0, "csv"}, Case{1, "tsv"}, Case{2, "chr"}, Case{7, "chr"}}) {
-    RpxInstance *instance = nullptr;
-    const FileTypeList *fileTypes = nullptr;
-    const Bytes options = c.formatId < 2 ? commaTabBlock(0, 0) : charSepBlock(",", '"');
-    ASSERT_EQ(tryCreate(c.formatId, options.data(), &instance, &fileTypes), StatusOk);
-    ASSERT_NE(fileTypes, nullptr);
-    EXPECT_STREQ(fileTypes->items[0]->extension, c.extension) << c.formatId;
-  }
+struct FileTypeCase {
+  const char *name;
+  std::uint32_t formatId;
+  const char *extension;
+  friend void PrintTo(const FileTypeCase &c, std::ostream *os) { *os << c.name; }
+};
+
+const FileTypeCase fileTypeCases[] = {
+    {"csv", 0, "csv"}, {"tsv", 1, "tsv"}, {"chr", 2, "chr"}, {"id_7", 7, "chr"}};
+
+class FileTypes : public EntryPointTest, public ::testing::WithParamInterface<FileTypeCase> {};
+
+TEST_P(FileTypes, InitHandsOutThoseOfTheFormat) {
+  const FileTypeCase &c = GetParam();
+  RpxInstance *instance = nullptr;
+  const FileTypeList *fileTypes = nullptr;
+  const Bytes options = c.formatId < 2 ? commaTabBlock(0, 0) : charSepBlock(",", '"');
+  ASSERT_EQ(tryCreate(c.formatId, options.data(), &instance, &fileTypes), StatusOk);
+  ASSERT_NE(fileTypes, nullptr);
+  EXPECT_STREQ(fileTypes->items[0]->extension, c.extension);
 }
+
+INSTANTIATE_TEST_SUITE_P(EntryPointTest, FileTypes, ::testing::ValuesIn(fileTypeCases), RowName());
 
 TEST_F(EntryPointTest, ForwardingRefusesHandlesThatAreNoLiveInstance) {
   RpxInstance *released = create(RPX_FORMAT_CHR, charSepBlock(",", '"').data());
