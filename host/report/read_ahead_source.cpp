@@ -62,29 +62,30 @@ void ReadAheadSource::read() {
 }
 
 void ReadAheadSource::fill(Batch &batch) {
-  batch.count = 0;
   batch.last = false;
   batch.failure = nullptr;
+  std::size_t count = 0;
   try {
     batch.records.resize(ReadAheadBatchRecords);
     batch.progress.resize(ReadAheadBatchRecords);
-    while (batch.count < ReadAheadBatchRecords) {
+    for (; count < ReadAheadBatchRecords; ++count) {
       // A caller that stopped reading takes no more records.
       if (stopping_.load(std::memory_order_relaxed)) {
         batch.last = true;
-        return;
+        break;
       }
-      if (!source_->next(batch.records[batch.count])) {
+      if (!source_->next(batch.records[count])) {
         batch.last = true;
         batch.endProgress = source_->progress();
-        return;
+        break;
       }
-      batch.progress[batch.count++] = source_->progress();
+      batch.progress[count] = source_->progress();
     }
   } catch (...) {
     batch.failure = std::current_exception();
     batch.last = true;
   }
+  batch.count = count;
 }
 
 void ReadAheadSource::takeBatch() {

@@ -27,6 +27,10 @@ inline constexpr std::size_t ReadAheadBatchRecords = 256;
 inline constexpr std::size_t ReadAheadBatches = 8;
 inline constexpr std::size_t ReadAheadRefillAt = ReadAheadBatches / 2;
 
+// What the reader writes and what the caller writes lie in cache lines of
+// their own, or every record would move a line between the two cores.
+inline constexpr std::size_t CacheLineBytes = 64;
+
 class ReadAheadSource : public RecordSource {
  public:
   // The reader starts at the first next(). Until the source is destroyed,
@@ -44,7 +48,7 @@ class ReadAheadSource : public RecordSource {
   double progress() const override { return progress_; }
 
  private:
-  struct Batch {
+  struct alignas(CacheLineBytes) Batch {
     std::vector<Record> records;  // the first `count` are read; storage kept
     std::vector<double> progress;
     std::size_t count = 0;
@@ -61,7 +65,7 @@ class ReadAheadSource : public RecordSource {
 
   std::unique_ptr<RecordSource> source_;
   std::array<Batch, ReadAheadBatches> batches_;
-  std::mutex mutex_;
+  alignas(CacheLineBytes) std::mutex mutex_;
   std::condition_variable filled_;      // a batch is filled, for the caller
   std::condition_variable emptied_;     // a batch is free again, or stop, for the reader
   std::size_t filledCount_ = 0;         // batches filled and not yet given back
@@ -72,11 +76,10 @@ class ReadAheadSource : public RecordSource {
   bool readsInline_ = false;  // no thread could be started: the caller reads
 
   // The caller's side.
-  bool started_ = false;
+  alignas(CacheLineBytes) bool started_ = false;
   Batch *current_ = nullptr;
   std::size_t nextBatch_ = 0;  // the batch taken after current_
   std::size_t position_ = 0;   // in current_
-  bool ended_ = false;
   double progress_ = 0;
 };
 
