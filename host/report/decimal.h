@@ -42,6 +42,13 @@ class Decimal {
   // fewer.
   static constexpr int MaxDigits = 40;
   int mantissaDigits(char *out) const;
+  // The mantissa's magnitude (the value's digits without its point) when
+  // it fits 64 bits, as it does for every value of up to 19 digits.
+  std::optional<std::uint64_t> smallMagnitude() const {
+    const WideInt magnitude = mantissa_ < 0 ? -mantissa_ : mantissa_;
+    if (magnitude > static_cast<WideInt>(UINT64_MAX)) return std::nullopt;
+    return static_cast<std::uint64_t>(magnitude);
+  }
 
   // Rounded half away from zero to a multiple of 10^power (power -2: cents).
   Decimal roundedTo(int power) const { return -power >= scale_ ? *this : roundedAt(-power); }
