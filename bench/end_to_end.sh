@@ -13,7 +13,7 @@
 #   NAME ROWS ROUND WALL_SECONDS CPU_SECONDS PEAK_KIB
 # and RESULTS/NAME.stderr, what each command said on its last run (DuckDB
 # its version and threads). Checks that DuckDB wrote the bytes
-# sepfmt-export wrote. Then counts the instructions of sepfmt-export's two
+# sepfmt-export wrote. Then counts the instructions of sepfmt-export's
 # threads at 100,000 rows: RESULTS/end_to_end_instructions.txt, lines of
 #   NAME ROWS INSTRUCTIONS
 set -euo pipefail
@@ -69,15 +69,17 @@ rm -f "$results/time.txt"
 cat "$out"
 
 # Instructions of sepfmt-export's own threads at 100,000 rows (callgrind,
-# every instruction of the process from its start): the export's thread and
-# the reader's, which repeat exactly where the times move with the load.
+# every instruction of the process from its start): the export's thread,
+# the reader's and the writer's, which repeat exactly where the times move
+# with the load. A thread is told by the function it runs.
 callgrind="$results/callgrind-end-to-end"
 rm -f "$callgrind".*
 valgrind --tool=callgrind --separate-threads=yes --callgrind-out-file="$callgrind.%p" \
   "$build/plugin/sepfmt-export" --profile bench/data/intl.ini -o "$results/100k/export.csv" \
   "$results/100k/table.json" 2>/dev/null
-for file in "$callgrind".*-01 "$callgrind".*-02; do
-  thread=$(sed -n 's/^thread: //p' "$file")
-  name=$([ "$thread" = 1 ] && echo export || echo reader)
+for file in "$callgrind".*-[0-9][0-9]; do
+  name=export
+  grep -q 'ReadAheadSource::read()' "$file" && name=reader
+  grep -q 'FdSink::writeBlocks()' "$file" && name=writer
   echo "$name-thread 100000 $(sed -n 's/^totals: //p' "$file")"
 done | tee "$results/end_to_end_instructions.txt"
