@@ -23,7 +23,7 @@ namespace sepfmt::host {
 // that finds them all filled waits until half of them are free again, so
 // that it is woken once for every few batches (a wake-up costs the caller
 // a system call).
-inline constexpr std::size_t ReadAheadBatchRecords = 256;
+inline constexpr std::size_t ReadAheadBatchRecords = 512;
 inline constexpr std::size_t ReadAheadBatches = 8;
 inline constexpr std::size_t ReadAheadRefillAt = ReadAheadBatches / 2;
 
