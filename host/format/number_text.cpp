@@ -1,6 +1,8 @@
 #include "host/format/number_text.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "host/core/short_copy.h"
 
@@ -27,10 +29,30 @@ char *putGrouped(char *to, const char *digits, int length, const std::string &se
 constexpr int MaxPlainPlaces = 32;
 constexpr std::size_t PlainNumberBytes = 20 + 6 + 1 + MaxPlainPlaces;
 
-// The usual number, written in one pass from its last digit back: a
-// magnitude of 64 bits, rounded to `places` decimals, at most
-// MaxPlainPlaces of them, with a thousands separator and a decimal mark of
-// one byte or none. False for any other, which the general path writes.
+// "000" to "999", four bytes apart: the digits of a group of three.
+constexpr std::array<char, 4000> ThreeDigits = [] {
+  std::array<char, 4000> digits{};
+  for (int i = 0; i < 1000; ++i) {
+    digits[4 * i] = static_cast<char>('0' + i / 100);
+    digits[4 * i + 1] = static_cast<char>('0' + i / 10 % 10);
+    digits[4 * i + 2] = static_cast<char>('0' + i % 10);
+  }
+  return digits;
+}();
+
+// The last `count` (1 to 3) digits of `group` (below 1000), before `at`.
+char *putGroupDigits(char *at, std::uint64_t group, int count) {
+  at -= count;
+  std::memcpy(at, &ThreeDigits[4 * group + 3 - static_cast<std::size_t>(count)],
+              static_cast<std::size_t>(count));
+  return at;
+}
+
+// The usual number, written in one pass from its last digit back, three
+// digits at a time: a magnitude of 64 bits, rounded to `places` decimals,
+// at most MaxPlainPlaces of them, with a thousands separator and a decimal
+// mark of one byte or none. False for any other, which the general path
+// writes.
 bool putPlainNumber(const Decimal &rounded, int places, const NumberStyle &style,
                     std::string &text) {
   const std::optional<std::uint64_t> magnitude = rounded.smallMagnitude();
@@ -46,21 +68,24 @@ bool putPlainNumber(const Decimal &rounded, int places, const NumberStyle &style
     const int zeros = places - rounded.scale();
     at -= zeros;
     std::fill_n(at, zeros, '0');
-    for (int i = 0; i < rounded.scale(); ++i, rest /= 10)
-      *--at = static_cast<char>('0' + rest % 10);
+    for (int left = rounded.scale(); left > 0;) {
+      const int count = left < 3 ? left : 3;
+      const std::uint64_t unit = count == 3 ? 1000 : count == 2 ? 100 : 10;
+      at = putGroupDigits(at, rest % unit, count);
+      rest /= unit;
+      left -= count;
+    }
     if (!style.decimalMark.empty()) *--at = style.decimalMark[0];
   }
   if (rest == 0) {
     // A value below 1 loses its "0" only when decimals follow.
     if (places == 0 || style.leadingZero) *--at = '0';
   } else {
-    for (int inGroup = 0; rest != 0; ++inGroup, rest /= 10) {
-      if (inGroup == 3) {
-        if (!style.thousands.empty()) *--at = style.thousands[0];
-        inGroup = 0;
-      }
-      *--at = static_cast<char>('0' + rest % 10);
+    for (; rest >= 1000; rest /= 1000) {
+      at = putGroupDigits(at, rest % 1000, 3);
+      if (!style.thousands.empty()) *--at = style.thousands[0];
     }
+    at = putGroupDigits(at, rest, rest >= 100 ? 3 : rest >= 10 ? 2 : 1);
   }
   text.assign(at, static_cast<std::size_t>(end - at));
   return true;
