@@ -21,7 +21,7 @@ cd "$(dirname "$0")/.."
 
 build=$1
 results=$2
-runs=${3:-5}
+runs=${3:-7}
 python=${PYTHON:-python3}
 modules="$build/duckdb/node_modules"
 bench/install_duckdb.sh "$build"
