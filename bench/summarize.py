@@ -9,6 +9,7 @@ each holds, from the files the bench script collected in RESULTS_DIR:
     end_to_end_runs.txt "NAME ROWS ROUND WALL_S CPU_S PEAK_KIB" lines (bench/end_to_end.sh)
     end_to_end_instructions.txt "THREAD ROWS INSTRUCTIONS" lines
     duckdb-all-threads.stderr   DuckDB's version and thread count
+    database.txt       bench/database_bench.sh's table: "NAME ROWS SECONDS PEAK_KIB" lines
 
     summarize.py RESULTS_DIR"""
 import json
@@ -213,6 +214,24 @@ def main():
     growth = peak("sepfmt-export", big) / peak("sepfmt-export", small)
     print(f"peak RSS of sepfmt-export, {big:,} / {small:,} rows: {growth:.3f}")
     goal("sepfmt-export peak memory flat (1M within 10% of 100k)", growth, 1.1, growth <= 1.1)
+
+    database_path = os.path.join(results_dir, "database.txt")
+    if os.path.exists(database_path):
+        # name -> (seconds, peak KiB), the table's lines of four fields
+        database = {line[0]: (float(line[2]), int(line[3])) for line in load_lines(database_path)
+                    if len(line) == 4 and line[1].isdigit()}
+        print()
+        print("sepfmt-export from a database query, 1,000,000 rows x 8 columns (median of runs)")
+        for name, (seconds, peak) in database.items():
+            print(f"{name:34} {seconds:8.2f} s {peak / 1024:8.1f} MB")
+        for name, peer, limit in (("sepfmt-sqlite", "sqlite3-csv", 1.0),
+                                  ("sepfmt-postgres", "psql-copy", 1.5)):
+            ratio = database[name][0] / database[peer][0]
+            print(f"{name} / {peer}: {ratio:.2f}")
+            goal(f"{name} at most {limit}x the wall time of {peer}", ratio, limit, ratio <= limit)
+        for name in ("sepfmt-sqlite", "sepfmt-postgres"):
+            growth = database[name][1] / database[name + "-100k"][1]
+            goal(f"{name} peak memory flat (1M within 10% of 100k)", growth, 1.1, growth <= 1.1)
 
     print()
     print("Goals")
