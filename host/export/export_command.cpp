@@ -18,6 +18,7 @@
 #include "host/plugin/options_block.h"
 #include "host/plugin/plugin_locator.h"
 #include "host/presenter/terminal_presenter.h"
+#include "host/report/read_ahead_source.h"
 #include "host/report/report_parser.h"
 
 namespace sepfmt::host {
@@ -149,7 +150,9 @@ void runExport(const ExportRequest &request) {
   if (request.dataConnection) useDataConnection(model, *request.dataConnection);
   if (request.headerRow) headerRowReport(model);  // a report it cannot have is refused now
   const HostReport report(model);
-  std::unique_ptr<RecordSource> source = openRecordSource(model);
+  // The records are read and parsed on a thread of their own, ahead of the
+  // export.
+  ReadAheadSource source(openRecordSource(model));
 
   const PluginModule module(locatePlugin(request.plugin));
   const PluginSession session(module);
@@ -178,7 +181,7 @@ void runExport(const ExportRequest &request) {
       describeOptionsBlock(start.formatId, instance.encodeOptions()).standardQuoting;
   ProgressLine progress;
   runExportJob(
-      session.entryPoints(), instance, report, *source, sink,
+      session.entryPoints(), instance, report, source, sink,
       [&progress](unsigned long long records, double fraction) {
         progress.update(records, fraction);
       },
