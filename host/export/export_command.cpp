@@ -172,21 +172,31 @@ void runExport(const ExportRequest &request) {
   if (request.bom && target.sink().write(mark->data(), mark->size()) != mark->size())
     throw *target.sink().failure();
 
-  if (request.headerRow)
-    writeHeaderRow(session, model, start.formatId,
-                   start.useBlock ? start.block : instance.encodeOptions(), sink);
   ProgressLine progress;
-  runExportJob(
-      session.entryPoints(), instance, report, source, sink,
-      [&progress](unsigned long long records, double fraction) {
-        progress.update(records, fraction);
-      },
-      [&request, &progress](JobWarning warning, const std::string &message) {
-        progress.finish();
-        printWarning(request, warning, message);
-      });
-  progress.finish();
-  if (converter) converter->flush();
+  try {
+    if (request.headerRow)
+      writeHeaderRow(session, model, start.formatId,
+                     start.useBlock ? start.block : instance.encodeOptions(), sink);
+    runExportJob(
+        session.entryPoints(), instance, report, source, sink,
+        [&progress](unsigned long long records, double fraction) {
+          progress.update(records, fraction);
+        },
+        [&request, &progress, &target](JobWarning warning, const std::string &message) {
+          target.checkWrites();  // a failed write ends the export before its warnings
+          progress.finish();
+          printWarning(request, warning, message);
+        });
+    progress.finish();
+    if (converter) converter->flush();
+  } catch (...) {
+    // The sink's thread writes the buffers behind the export: a write that
+    // failed before this failure is the one to report, as the export would
+    // have stopped at it.
+    progress.finish();
+    target.checkWrites();
+    throw;
+  }
   target.commit();
 }
 
