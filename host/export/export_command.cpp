@@ -173,25 +173,35 @@ void runExport(const ExportRequest &request) {
   if (request.bom && target.sink().write(mark->data(), mark->size()) != mark->size())
     throw *target.sink().failure();
 
-  if (request.headerRow)
-    writeHeaderRow(session, model, start.formatId,
-                   start.useBlock ? start.block : instance.encodeOptions(), sink);
   // Standard quoting writes numbers as the host gives them, commas kept.
   const bool commasKept =
       describeOptionsBlock(start.formatId, instance.encodeOptions()).standardQuoting;
   ProgressLine progress;
-  runExportJob(
-      session.entryPoints(), instance, report, source, sink,
-      [&progress](unsigned long long records, double fraction) {
-        progress.update(records, fraction);
-      },
-      [&request, &progress, commasKept](JobWarning warning, const std::string &message) {
-        if (warning == JobWarning::DecimalComma && commasKept) return;
-        progress.finish();
-        printWarning(request, warning, message);
-      });
-  progress.finish();
-  if (converter) converter->flush();
+  try {
+    if (request.headerRow)
+      writeHeaderRow(session, model, start.formatId,
+                     start.useBlock ? start.block : instance.encodeOptions(), sink);
+    runExportJob(
+        session.entryPoints(), instance, report, source, sink,
+        [&progress](unsigned long long records, double fraction) {
+          progress.update(records, fraction);
+        },
+        [&request, &progress, &target, commasKept](JobWarning warning, const std::string &message) {
+          target.checkWrites();  // a failed write ends the export before its warnings
+          if (warning == JobWarning::DecimalComma && commasKept) return;
+          progress.finish();
+          printWarning(request, warning, message);
+        });
+    progress.finish();
+    if (converter) converter->flush();
+  } catch (...) {
+    // The sink's thread writes the buffers behind the export: a write that
+    // failed before this failure is the one to report, as the export would
+    // have stopped at it.
+    progress.finish();
+    target.checkWrites();
+    throw;
+  }
   target.commit();
 }
 

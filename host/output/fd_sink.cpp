@@ -148,8 +148,7 @@ std::size_t FdSink::take(const char *data, std::size_t size) {
   return size;
 }
 
-void FdSink::flush() {
-  if (!failure_ && bufferNext() != buffers_[filling_].get()) handOver();
+void FdSink::checkWrites() {
   if (!failure_ && writer_.joinable()) {
     std::unique_lock lock(mutex_);
     if (!writerIdle(lock)) {
@@ -159,6 +158,11 @@ void FdSink::flush() {
     }
   }
   if (failure_) throw *failure_;
+}
+
+void FdSink::flush() {
+  if (!failure_ && bufferNext() != buffers_[filling_].get()) handOver();
+  checkWrites();
 }
 
 }  // namespace sepfmt::host

@@ -38,6 +38,9 @@ class FdSink : public OutputSink {
 
   // Writes out what is buffered and waits until it is written.
   void flush() override;
+  // Waits for the buffers handed to the writer so far (not the one being
+  // filled); throws the failure of a write that failed.
+  void checkWrites();
 
  private:
   std::size_t take(const char *data, std::size_t size) override;
