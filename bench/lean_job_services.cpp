@@ -6,10 +6,6 @@ namespace {
 constexpr int ColumnBits = 3;  // eight columns
 static_assert(ColumnCount == 1u << ColumnBits);
 
-LeanJobServices &self(void *context) {
-  return *static_cast<LeanJobServices *>(context);
-}
-
 std::size_t columnOf(const FieldItem *field) {
   return field->reserved0[0];
 }
@@ -24,16 +20,7 @@ LeanJobServices::LeanJobServices(const SyntheticTable &table, OutputBuffer &outp
                                  const std::vector<const FieldItem *> &fields,
                                  std::uint16_t rowsPerRecord, std::uint32_t capabilities)
     : table_(table), output_(output) {
-  services_.size = sizeof services_;
-  services_.hostContext = this;
-  services_.beginSection = onBeginSection;
-  services_.endSection = onEndSection;
-  services_.getReportText = onGetReportText;
-  services_.getFieldValue = onGetFieldValue;
-  services_.formatValue = onFormatValue;
-  services_.getCellList = onGetCellList;
-  services_.writeOutput = onWriteOutput;
-  services_.capabilities = capabilities;
+  host::JobServicesAdapter::fill(services_, *this, capabilities);
   for (FormattedText &answer : answers_) answer.size = sizeof answer;
 
   cells_.resize(std::size_t{rowsPerRecord} * ColumnCount);
@@ -56,61 +43,53 @@ LeanJobServices::LeanJobServices(const SyntheticTable &table, OutputBuffer &outp
   cellList_.rows = rowPointers_.data();
 }
 
-std::uint16_t LeanJobServices::onBeginSection(void *, const SectionInfo *, std::uint16_t) {
-  return StatusOk;
-}
-
-std::uint16_t LeanJobServices::onEndSection(void *) {
-  return StatusOk;
-}
-
-std::uint16_t LeanJobServices::onGetReportText(void *context, const FieldItem *field,
-                                               const FormattedText **textOut, std::uint16_t *) {
-  LeanJobServices &host = self(context);
+// The callbacks are inline: the record is their only caller, so each body
+// is compiled into the function the plug-in calls.
+inline std::uint16_t LeanJobServices::getReportText(const FieldItem *field,
+                                                    const FormattedText **textOut,
+                                                    std::uint16_t *) noexcept {
   const std::size_t column = columnOf(field);
-  host.answers_[column].text = host.table_.text(host.row_, column);
-  *textOut = &host.answers_[column];
+  answers_[column].text = table_.text(row_, column);
+  *textOut = &answers_[column];
   return StatusOk;
 }
 
-std::uint16_t LeanJobServices::onGetFieldValue(void *context, const FieldItem *field,
-                                               std::uintptr_t *valueOut, std::uint16_t *) {
-  const LeanJobServices &host = self(context);
-  *valueOut = reinterpret_cast<std::uintptr_t>(host.table_.text(host.row_, columnOf(field)));
+inline std::uint16_t LeanJobServices::getFieldValue(const FieldItem *field,
+                                                    std::uintptr_t *valueOut,
+                                                    std::uint16_t *) noexcept {
+  *valueOut = reinterpret_cast<std::uintptr_t>(table_.text(row_, columnOf(field)));
   return StatusOk;
 }
 
-std::uint16_t LeanJobServices::onFormatValue(void *context, const FieldItem *field,
-                                             const void *spec, std::uint16_t, std::uintptr_t value,
-                                             const FormattedText **textOut) {
-  LeanJobServices &host = self(context);
+inline std::uint16_t LeanJobServices::formatValue(const FieldItem *field, const void *spec,
+                                                  std::uint16_t, std::uintptr_t value,
+                                                  const FormattedText **textOut) noexcept {
   const std::size_t column = columnOf(field);
   const char *text = nullptr;
   if (spec == field->formatSpec) {
     // A grid cell: its value names its row within the grid and its column.
-    const std::size_t row = host.row_ + (value >> ColumnBits);
-    if (row >= host.table_.rowCount()) return BufferFullStatus;
-    text = host.table_.text(row, column);
+    const std::size_t row = row_ + (value >> ColumnBits);
+    if (row >= table_.rowCount()) return BufferFullStatus;
+    text = table_.text(row, column);
   } else {
     text = reinterpret_cast<const char *>(value);
   }
-  host.answers_[column].text = text;
-  *textOut = &host.answers_[column];
+  answers_[column].text = text;
+  *textOut = &answers_[column];
   return StatusOk;
 }
 
-std::uint16_t LeanJobServices::onGetCellList(void *context, const CellList **listOut) {
-  *listOut = &self(context).cellList_;
+inline std::uint16_t LeanJobServices::getCellList(const CellList **listOut) noexcept {
+  *listOut = &cellList_;
   return StatusOk;
 }
 
-std::uint16_t LeanJobServices::onWriteOutput(void *context, std::uint32_t length,
-                                             std::uint16_t *writtenOut, const void *data) {
-  OutputBuffer &output = self(context).output_;
-  if (!output.hasRoom(length)) return BufferFullStatus;
+inline std::uint16_t LeanJobServices::writeOutput(std::uint32_t length, std::uint16_t *writtenOut,
+                                                  const void *data) noexcept {
+  if (!output_.hasRoom(length)) return BufferFullStatus;
   // The count first: nothing is then kept across the copy.
   *writtenOut = static_cast<std::uint16_t>(length);
-  output.store(data, length);
+  output_.store(data, length);
   return StatusOk;
 }
 

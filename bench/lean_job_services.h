@@ -17,6 +17,7 @@
 
 #include "bench/output_buffer.h"
 #include "bench/synthetic_table.h"
+#include "host/core/job_services_adapter.h"
 #include "sepfmt/rpx.h"
 
 namespace sepfmt::bench {
@@ -43,18 +44,20 @@ class LeanJobServices {
   void setRow(std::size_t row) { row_ = row; }
 
  private:
-  static std::uint16_t onBeginSection(void *, const SectionInfo *, std::uint16_t);
-  static std::uint16_t onEndSection(void *);
-  static std::uint16_t onGetReportText(void *context, const FieldItem *field,
-                                       const FormattedText **textOut, std::uint16_t *);
-  static std::uint16_t onGetFieldValue(void *context, const FieldItem *field,
-                                       std::uintptr_t *valueOut, std::uint16_t *);
-  static std::uint16_t onFormatValue(void *context, const FieldItem *field, const void *spec,
-                                     std::uint16_t, std::uintptr_t value,
-                                     const FormattedText **textOut);
-  static std::uint16_t onGetCellList(void *context, const CellList **listOut);
-  static std::uint16_t onWriteOutput(void *context, std::uint32_t length, std::uint16_t *writtenOut,
-                                     const void *data);
+  // The callbacks of the record (JobServicesAdapter); none can fail but by
+  // its status.
+  friend struct host::JobServicesAdapter;
+  std::uint16_t beginSection(const SectionInfo *, std::uint16_t) noexcept { return StatusOk; }
+  std::uint16_t endSection() noexcept { return StatusOk; }
+  std::uint16_t getReportText(const FieldItem *field, const FormattedText **textOut,
+                              std::uint16_t *) noexcept;
+  std::uint16_t getFieldValue(const FieldItem *field, std::uintptr_t *valueOut,
+                              std::uint16_t *) noexcept;
+  std::uint16_t formatValue(const FieldItem *field, const void *spec, std::uint16_t,
+                            std::uintptr_t value, const FormattedText **textOut) noexcept;
+  std::uint16_t getCellList(const CellList **listOut) noexcept;
+  std::uint16_t writeOutput(std::uint32_t length, std::uint16_t *writtenOut,
+                            const void *data) noexcept;
 
   const SyntheticTable &table_;
   OutputBuffer &output_;

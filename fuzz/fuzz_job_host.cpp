@@ -29,15 +29,7 @@ std::uint16_t sizeWordOf(const void *record) {
 }  // namespace
 
 FuzzJobHost::FuzzJobHost(const FuzzReport &report) : report_(report) {
-  services_.size = sizeof services_;
-  services_.hostContext = this;
-  services_.beginSection = &onBeginSection;
-  services_.endSection = &onEndSection;
-  services_.getReportText = &onGetReportText;
-  services_.getFieldValue = &onGetFieldValue;
-  services_.formatValue = &onFormatValue;
-  services_.getCellList = &onGetCellList;
-  services_.writeOutput = &onWriteOutput;
+  host::JobServicesAdapter::fill(services_, *this, 0);
 }
 
 void FuzzJobHost::readFaults(ByteReader &in) {
@@ -53,6 +45,10 @@ void FuzzJobHost::readFaults(ByteReader &in) {
     fault.delta = static_cast<std::int8_t>(in.u8());
     if (fault.delta == 0) fault.delta = -1;
   }
+}
+
+void FuzzJobHost::askForJoinedWrites() {
+  services_.capabilities = RPX_JOB_JOINED_WRITES;
 }
 
 void FuzzJobHost::dropCallbacks(std::uint8_t mask) {
@@ -76,6 +72,8 @@ void FuzzJobHost::beginEntry() {
   openSections_ = 0;
   failure_ = Failure::None;
   failureStatus_ = 0;
+  handingOverAfterFailure_ = false;
+  writeFailed_ = false;
   entryHeapRequests_ = platform::heapRequestCount();
 }
 
@@ -89,35 +87,39 @@ void FuzzJobHost::endEntry(std::uint16_t result) {
   inEntry_ = false;
   FUZZ_REQUIRE(openSections_ == 0);
   if (failure_ == Failure::None && heapFailedInEntry()) failure_ = Failure::Heap;
+  // Without a failure of the host or the heap only inconsistent records
+  // (5) or a text too long for one write (3) end a job's step.
+  const bool ownFailure =
+      result == StatusNullPointer || (result == StatusShortWrite && report_.hasOverlongText());
+  // In joined writes the hand-over of what was joined follows such a failure
+  // too, and may fail in its turn.
+  const bool ownFailureBeforeHandOver = joinedWrites() && writeFailed_ && ownFailure;
   switch (failure_) {
     case Failure::Status:
-      FUZZ_REQUIRE(result == failureStatus_);
+      FUZZ_REQUIRE(result == failureStatus_ || ownFailureBeforeHandOver);
       break;
     case Failure::ShortWrite:
-      FUZZ_REQUIRE(result == StatusShortWrite);
+      FUZZ_REQUIRE(result == StatusShortWrite || ownFailureBeforeHandOver);
       break;
     case Failure::Heap:
       FUZZ_REQUIRE(result == StatusNoMemory);
       break;
     case Failure::None:
-      // Without a failure of the host or the heap only inconsistent records
-      // (5) or a text too long for one write (3) end a job's step.
-      FUZZ_REQUIRE(result == StatusOk || result == StatusNullPointer ||
-                   (result == StatusShortWrite && report_.hasOverlongText()));
+      FUZZ_REQUIRE(result == StatusOk || ownFailure);
       break;
   }
 }
 
-FuzzJobHost &FuzzJobHost::self(void *hostContext) {
-  return *static_cast<FuzzJobHost *>(hostContext);
-}
-
 const FuzzJobHost::Fault *FuzzJobHost::enter(HostCallback callback) {
   FUZZ_REQUIRE(inEntry_);
-  // After a failure the plug-in only closes the sections it announced.
-  if (callback != HostCallback::EndSection) {
-    FUZZ_REQUIRE(failure_ == Failure::None);
-    FUZZ_REQUIRE(!heapFailedInEntry());
+  // The hand-over after a failure is the entry point's last call.
+  FUZZ_REQUIRE(!handingOverAfterFailure_);
+  // After a failure the plug-in only closes the sections it announced; in
+  // joined writes it then hands over once what it joined before the
+  // failure, unless the failure was a write's, which took the buffer along.
+  if (callback != HostCallback::EndSection && (failure_ != Failure::None || heapFailedInEntry())) {
+    FUZZ_REQUIRE(joinedWrites() && callback == HostCallback::WriteOutput && !writeFailed_);
+    handingOverAfterFailure_ = true;
   }
   ++totalCalls_;
   const std::uint32_t number = ++counts_[static_cast<std::size_t>(callback)];
@@ -127,9 +129,13 @@ const FuzzJobHost::Fault *FuzzJobHost::enter(HostCallback callback) {
   return nullptr;
 }
 
-std::uint16_t FuzzJobHost::fail(Failure failure, std::uint16_t status) {
-  failure_ = failure;
-  failureStatus_ = status;
+std::uint16_t FuzzJobHost::fail(Failure failure, std::uint16_t status, HostCallback callback) {
+  // A failing hand-over after a failure leaves the first failure the result.
+  if (failure_ == Failure::None && !heapFailedInEntry()) {
+    failure_ = failure;
+    failureStatus_ = status;
+    writeFailed_ = callback == HostCallback::WriteOutput;
+  }
   return status;
 }
 
@@ -140,73 +146,69 @@ bool FuzzJobHost::fetchedAsInReport(const FieldItem *field) const {
   return true;
 }
 
-std::uint16_t FuzzJobHost::onBeginSection(void *hostContext, const SectionInfo *section,
-                                          std::uint16_t) {
-  FuzzJobHost &host = self(hostContext);
-  const Fault *fault = host.enter(HostCallback::BeginSection);
-  FUZZ_REQUIRE(host.report_.knowsSection(section));
-  ++host.openSections_;
+std::uint16_t FuzzJobHost::beginSection(const SectionInfo *section, std::uint16_t) noexcept {
+  const Fault *fault = enter(HostCallback::BeginSection);
+  FUZZ_REQUIRE(report_.knowsSection(section));
+  ++openSections_;
   // The result is ignored by the plug-in.
   return fault != nullptr ? fault->status : StatusOk;
 }
 
-std::uint16_t FuzzJobHost::onEndSection(void *hostContext) {
-  FuzzJobHost &host = self(hostContext);
-  const Fault *fault = host.enter(HostCallback::EndSection);
-  FUZZ_REQUIRE(host.openSections_ > 0);
-  --host.openSections_;
+std::uint16_t FuzzJobHost::endSection() noexcept {
+  const Fault *fault = enter(HostCallback::EndSection);
+  FUZZ_REQUIRE(openSections_ > 0);
+  --openSections_;
   return fault != nullptr ? fault->status : StatusOk;
 }
 
-std::uint16_t FuzzJobHost::onGetReportText(void *hostContext, const FieldItem *field,
-                                           const FormattedText **textOut, std::uint16_t *extraOut) {
-  FuzzJobHost &host = self(hostContext);
-  const Fault *fault = host.enter(HostCallback::GetReportText);
-  FUZZ_REQUIRE(host.report_.knowsField(field));
+std::uint16_t FuzzJobHost::getReportText(const FieldItem *field, const FormattedText **textOut,
+                                         std::uint16_t *extraOut) noexcept {
+  const Fault *fault = enter(HostCallback::GetReportText);
+  FUZZ_REQUIRE(report_.knowsField(field));
   requireSoundField(field);
-  FUZZ_REQUIRE(host.fetchedAsInReport(field));
+  FUZZ_REQUIRE(fetchedAsInReport(field));
   FUZZ_REQUIRE(textOut != nullptr && extraOut != nullptr);
-  if (host.totalCalls_ > CallBudget) return host.fail(Failure::Status, BudgetStatus);
+  if (totalCalls_ > CallBudget)
+    return fail(Failure::Status, BudgetStatus, HostCallback::GetReportText);
   if (fault != nullptr && fault->kind == FaultKind::Status) {
-    return host.fail(Failure::Status, fault->status);
+    return fail(Failure::Status, fault->status, HostCallback::GetReportText);
   }
   const bool nullAnswer = fault != nullptr && fault->kind == FaultKind::NullAnswer;
-  *textOut = nullAnswer ? nullptr : host.report_.reportTextOf(field);
+  *textOut = nullAnswer ? nullptr : report_.reportTextOf(field);
   return StatusOk;
 }
 
-std::uint16_t FuzzJobHost::onGetFieldValue(void *hostContext, const FieldItem *field,
-                                           std::uintptr_t *valueOut, std::uint16_t *extraOut) {
-  FuzzJobHost &host = self(hostContext);
-  const Fault *fault = host.enter(HostCallback::GetFieldValue);
-  FUZZ_REQUIRE(host.report_.knowsField(field));
+std::uint16_t FuzzJobHost::getFieldValue(const FieldItem *field, std::uintptr_t *valueOut,
+                                         std::uint16_t *extraOut) noexcept {
+  const Fault *fault = enter(HostCallback::GetFieldValue);
+  FUZZ_REQUIRE(report_.knowsField(field));
   requireSoundField(field);
-  FUZZ_REQUIRE(!host.fetchedAsInReport(field));
+  FUZZ_REQUIRE(!fetchedAsInReport(field));
   FUZZ_REQUIRE(valueOut != nullptr && extraOut != nullptr);
-  if (host.totalCalls_ > CallBudget) return host.fail(Failure::Status, BudgetStatus);
+  if (totalCalls_ > CallBudget)
+    return fail(Failure::Status, BudgetStatus, HostCallback::GetFieldValue);
   if (fault != nullptr && fault->kind == FaultKind::Status) {
-    return host.fail(Failure::Status, fault->status);
+    return fail(Failure::Status, fault->status, HostCallback::GetFieldValue);
   }
-  *valueOut = host.report_.valueOf(field);
+  *valueOut = report_.valueOf(field);
   return StatusOk;
 }
 
-std::uint16_t FuzzJobHost::onFormatValue(void *hostContext, const FieldItem *field,
-                                         const void *spec, std::uint16_t reserved,
-                                         std::uintptr_t value, const FormattedText **textOut) {
-  FuzzJobHost &host = self(hostContext);
-  const Fault *fault = host.enter(HostCallback::FormatValue);
-  FUZZ_REQUIRE(host.report_.knowsField(field));
+std::uint16_t FuzzJobHost::formatValue(const FieldItem *field, const void *spec,
+                                       std::uint16_t reserved, std::uintptr_t value,
+                                       const FormattedText **textOut) noexcept {
+  const Fault *fault = enter(HostCallback::FormatValue);
+  FUZZ_REQUIRE(report_.knowsField(field));
   requireSoundField(field);
   FUZZ_REQUIRE(reserved == 0);
-  FUZZ_REQUIRE(host.report_.knowsValue(value));
+  FUZZ_REQUIRE(report_.knowsValue(value));
   FUZZ_REQUIRE(spec != nullptr && textOut != nullptr);
   const std::uint16_t kind = field->valueInfo->kind;
   if (spec != field->formatSpec) {
     // The field path: the plug-in's own record for the field's kind.
-    FUZZ_REQUIRE(value == host.report_.valueOf(field));
+    FUZZ_REQUIRE(value == report_.valueOf(field));
     if (sizeWordOf(spec) == sizeof(NumberFormatSpec)) {
-      FUZZ_REQUIRE(isNumericKind(kind) && host.sameNumberFormats_ == 0);
+      FUZZ_REQUIRE(isNumericKind(kind) && sameNumberFormats_ == 0);
       const auto *number = static_cast<const NumberFormatSpec *>(spec);
       FUZZ_REQUIRE(number->currencySymbol != nullptr);
       if (kind < RPX_KIND_DECIMAL) {
@@ -214,49 +216,50 @@ std::uint16_t FuzzJobHost::onFormatValue(void *hostContext, const FieldItem *fie
       }
     } else {
       FUZZ_REQUIRE(sizeWordOf(spec) == sizeof(DateFormatSpec));
-      FUZZ_REQUIRE(kind == RPX_KIND_DATE && host.sameDateFormats_ == 0);
+      FUZZ_REQUIRE(kind == RPX_KIND_DATE && sameDateFormats_ == 0);
       const auto *date = static_cast<const DateFormatSpec *>(spec);
       FUZZ_REQUIRE(date->firstSeparator != nullptr &&
                    date->firstSeparator == date->secondSeparator);
     }
   } else {
-    FUZZ_REQUIRE(host.report_.report()->mode == GridMode);
+    FUZZ_REQUIRE(report_.report()->mode == GridMode);
   }
-  if (host.specObserver_) host.specObserver_(field, spec);
-  if (host.totalCalls_ > CallBudget) return host.fail(Failure::Status, BudgetStatus);
+  if (specObserver_) specObserver_(field, spec);
+  if (totalCalls_ > CallBudget)
+    return fail(Failure::Status, BudgetStatus, HostCallback::FormatValue);
   if (fault != nullptr && fault->kind == FaultKind::Status) {
-    return host.fail(Failure::Status, fault->status);
+    return fail(Failure::Status, fault->status, HostCallback::FormatValue);
   }
   const bool nullAnswer = fault != nullptr && fault->kind == FaultKind::NullAnswer;
-  *textOut = nullAnswer ? nullptr : host.report_.formattedTextOf(value);
+  *textOut = nullAnswer ? nullptr : report_.formattedTextOf(value);
   return StatusOk;
 }
 
-std::uint16_t FuzzJobHost::onGetCellList(void *hostContext, const CellList **listOut) {
-  FuzzJobHost &host = self(hostContext);
-  const Fault *fault = host.enter(HostCallback::GetCellList);
-  FUZZ_REQUIRE(host.report_.report()->mode == GridMode);
+std::uint16_t FuzzJobHost::getCellList(const CellList **listOut) noexcept {
+  const Fault *fault = enter(HostCallback::GetCellList);
+  FUZZ_REQUIRE(report_.report()->mode == GridMode);
   FUZZ_REQUIRE(listOut != nullptr);
-  if (host.totalCalls_ > CallBudget) return host.fail(Failure::Status, BudgetStatus);
+  if (totalCalls_ > CallBudget)
+    return fail(Failure::Status, BudgetStatus, HostCallback::GetCellList);
   if (fault != nullptr && fault->kind == FaultKind::Status) {
-    return host.fail(Failure::Status, fault->status);
+    return fail(Failure::Status, fault->status, HostCallback::GetCellList);
   }
   const bool nullAnswer = fault != nullptr && fault->kind == FaultKind::NullAnswer;
-  *listOut = nullAnswer ? nullptr : host.report_.cellListFor(host.cellListCalls_);
-  ++host.cellListCalls_;
+  *listOut = nullAnswer ? nullptr : report_.cellListFor(cellListCalls_);
+  ++cellListCalls_;
   return StatusOk;
 }
 
-std::uint16_t FuzzJobHost::onWriteOutput(void *hostContext, std::uint32_t length,
-                                         std::uint16_t *writtenOut, const void *data) {
-  FuzzJobHost &host = self(hostContext);
-  const Fault *fault = host.enter(HostCallback::WriteOutput);
+std::uint16_t FuzzJobHost::writeOutput(std::uint32_t length, std::uint16_t *writtenOut,
+                                       const void *data) noexcept {
+  const Fault *fault = enter(HostCallback::WriteOutput);
   FUZZ_REQUIRE(length <= MaxWriteLength);
   FUZZ_REQUIRE(writtenOut != nullptr);
   FUZZ_REQUIRE(data != nullptr || length == 0);
-  if (host.totalCalls_ > CallBudget) return host.fail(Failure::Status, BudgetStatus);
+  if (totalCalls_ > CallBudget)
+    return fail(Failure::Status, BudgetStatus, HostCallback::WriteOutput);
   if (fault != nullptr && fault->kind == FaultKind::Status) {
-    return host.fail(Failure::Status, fault->status);
+    return fail(Failure::Status, fault->status, HostCallback::WriteOutput);
   }
   std::uint32_t written = length;
   if (fault != nullptr && fault->kind == FaultKind::WrittenOffset) {
@@ -264,8 +267,8 @@ std::uint16_t FuzzJobHost::onWriteOutput(void *hostContext, std::uint32_t length
     written = static_cast<std::uint32_t>(std::clamp(reported, 0LL, 0xFFFFLL));
   }
   *writtenOut = static_cast<std::uint16_t>(written);
-  host.output_.append(static_cast<const char *>(data), std::min(length, written));
-  if (written != length) return host.fail(Failure::ShortWrite, StatusOk);
+  output_.append(static_cast<const char *>(data), std::min(length, written));
+  if (written != length) return fail(Failure::ShortWrite, StatusOk, HostCallback::WriteOutput);
   return StatusOk;
 }
 

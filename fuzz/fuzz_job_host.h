@@ -10,7 +10,9 @@
 //     format record of the right kind, and every write is below 65,536 bytes;
 //   - after the first failure (a callback's status, a short write, a refused
 //     heap request) only endSection follows, and the entry point returns that
-//     failure's status: the callback's unchanged, 3 or 2.
+//     failure's status: the callback's unchanged, 3 or 2. A host that asks
+//     for joined writes may then get one writeOutput more, the hand-over of
+//     the bytes joined before the failure, whose own failure changes nothing.
 // A budget of calls bounds the work of one input: past it every callback
 // that has a result answers BudgetStatus.
 #pragma once
@@ -23,6 +25,7 @@
 
 #include "byte_reader.h"
 #include "fuzz_report.h"
+#include "host/core/job_services_adapter.h"
 #include "sepfmt/rpx.h"
 
 namespace sepfmt::fuzz {
@@ -50,6 +53,8 @@ class FuzzJobHost {
   // Up to three faults: a status at the nth call of a callback, a written
   // count off by some bytes at the nth write, or a null answer.
   void readFaults(ByteReader &in);
+  // Asks for joined writes (RPX_JOB_JOINED_WRITES) instead of pieces.
+  void askForJoinedWrites();
   // Nulls the callbacks the byte's bits name.
   void dropCallbacks(std::uint8_t mask);
   // The instance's options, which decide how a field is fetched.
@@ -79,26 +84,28 @@ class FuzzJobHost {
   };
   enum class Failure : std::uint8_t { None, Status, ShortWrite, Heap };
 
-  static FuzzJobHost &self(void *hostContext);
-  static std::uint16_t onBeginSection(void *hostContext, const SectionInfo *section,
-                                      std::uint16_t atBoundary);
-  static std::uint16_t onEndSection(void *hostContext);
-  static std::uint16_t onGetReportText(void *hostContext, const FieldItem *field,
-                                       const FormattedText **textOut, std::uint16_t *extraOut);
-  static std::uint16_t onGetFieldValue(void *hostContext, const FieldItem *field,
-                                       std::uintptr_t *valueOut, std::uint16_t *extraOut);
-  static std::uint16_t onFormatValue(void *hostContext, const FieldItem *field, const void *spec,
-                                     std::uint16_t reserved, std::uintptr_t value,
-                                     const FormattedText **textOut);
-  static std::uint16_t onGetCellList(void *hostContext, const CellList **listOut);
-  static std::uint16_t onWriteOutput(void *hostContext, std::uint32_t length,
-                                     std::uint16_t *writtenOut, const void *data);
+  // The callbacks of the record (JobServicesAdapter). An exception in one
+  // is a fault of the harness: noexcept ends the run at once.
+  friend struct host::JobServicesAdapter;
+  std::uint16_t beginSection(const SectionInfo *section, std::uint16_t atBoundary) noexcept;
+  std::uint16_t endSection() noexcept;
+  std::uint16_t getReportText(const FieldItem *field, const FormattedText **textOut,
+                              std::uint16_t *extraOut) noexcept;
+  std::uint16_t getFieldValue(const FieldItem *field, std::uintptr_t *valueOut,
+                              std::uint16_t *extraOut) noexcept;
+  std::uint16_t formatValue(const FieldItem *field, const void *spec, std::uint16_t reserved,
+                            std::uintptr_t value, const FormattedText **textOut) noexcept;
+  std::uint16_t getCellList(const CellList **listOut) noexcept;
+  std::uint16_t writeOutput(std::uint32_t length, std::uint16_t *writtenOut,
+                            const void *data) noexcept;
 
   // Counts the call, checks that it may come now and returns its fault.
   const Fault *enter(HostCallback callback);
-  // The callback answers a failure: nothing but endSection may follow.
-  std::uint16_t fail(Failure failure, std::uint16_t status);
+  // The callback answers a failure: nothing but endSection may follow (and
+  // in joined writes the hand-over).
+  std::uint16_t fail(Failure failure, std::uint16_t status, HostCallback callback);
   bool heapFailedInEntry() const;
+  bool joinedWrites() const { return services_.capabilities == RPX_JOB_JOINED_WRITES; }
   bool fetchedAsInReport(const FieldItem *field) const;
 
   const FuzzReport &report_;
@@ -118,6 +125,8 @@ class FuzzJobHost {
   std::uint32_t entryHeapRequests_ = 0;
   Failure failure_ = Failure::None;
   std::uint16_t failureStatus_ = 0;
+  bool writeFailed_ = false;              // the failure was a write's
+  bool handingOverAfterFailure_ = false;  // joined writes: the write after a failure came
   std::string output_;
 };
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "boundary/boundary_state.h"
 #include "boundary/own_resources.h"
-#include "boundary/startup_state.h"
 #include "byte_reader.h"
 #include "c_source.h"
 #include "fixed_reports.h"
@@ -112,7 +112,7 @@ void checkThePlugInServes(const resgen::ResourceFile &file) {
     complete = complete && !textOf(file, number, 1).empty();
   const std::uint32_t before = platform::heapLiveBlocks();
 
-  platform::setOwnModule(boundary::ownInstance, &table);
+  platform::setOwnModule(boundary::boundaryState.loaded.ownInstance, &table);
   const std::uint16_t status = RPXINITIALIZE(0);
   FUZZ_REQUIRE(status == (complete ? StatusOk : StatusTextMissing));
   if (status == StatusOk) {
@@ -132,7 +132,7 @@ void checkThePlugInServes(const resgen::ResourceFile &file) {
     FUZZ_REQUIRE(exportLine(RPX_FORMAT_CHR) == line("'", ";"));
   }
   FUZZ_REQUIRE(RPXTERMINATE() == StatusOk);
-  platform::setOwnModule(boundary::ownInstance, &sepfmtOwnResources);
+  platform::setOwnModule(boundary::boundaryState.loaded.ownInstance, &sepfmtOwnResources);
   FUZZ_REQUIRE(platform::heapLiveBlocks() == (status == StatusOk ? ModuleWideTexts : before));
 }
 

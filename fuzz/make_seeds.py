@@ -119,6 +119,13 @@ def job_seeds():
                                  records=one_group_records),
         "chr_every_extension": job_seed(2, 0, 0, b";", ord('"'), grid_report(), extensions=0x0F,
                                         records=((0, 0), (0, 0))),
+        # Joined writes (control 0x10): a whole grid; a grouped job whose fourth
+        # getReportText answers 9, so the joined bytes are handed over after it.
+        "csv_grid_joined": job_seed(0, 0, 0, b"", 0, grid_report(), control=0x10,
+                                    records=((0, 0), (0, 0))),
+        "chr_joined_text_fails": job_seed(2, 1, 1, b";", ord('"'), grouped_report(),
+                                          faults=bytes([1, 2, 3, 0]) + u16(9) + b"\x00",
+                                          control=0x10, records=one_group_records),
     }
 
 

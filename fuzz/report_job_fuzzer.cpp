@@ -1,13 +1,15 @@
 // Whole jobs over report trees from the fuzz bytes: any counts, null members
 // and entries, value kinds, modes, group levels and groupsEnded values, with
 // host callbacks that fail, answer null or write short at chosen calls, and
-// one module heap request refused. FuzzJobHost checks every callback and
-// every entry point's result; at the end nothing may be left on the heap.
+// one module heap request refused; piece by piece or in joined writes.
+// FuzzJobHost checks every callback and every entry point's result; at the
+// end nothing may be left on the heap.
 //
 // Bytes: format choice, the two format options, separator, quote character,
 // then the report (FuzzReport), the host's faults (FuzzJobHost), a control
-// byte, the refused heap request, the option extension bits, and the records
-// with their groupsEnded and closingFlag words.
+// byte (no job services, dropped callbacks, a second job, going on after a
+// failure, joined writes), the refused heap request, the option extension
+// bits, and the records with their groupsEnded and closingFlag words.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -37,6 +39,7 @@ constexpr std::uint8_t NoJobServices = 0x01;
 constexpr std::uint8_t DropCallbacks = 0x02;
 constexpr std::uint8_t SecondJob = 0x04;
 constexpr std::uint8_t GoOnAfterFailure = 0x08;
+constexpr std::uint8_t JoinedWrites = 0x10;
 // Options byte: the extension bits, and a quote of two characters.
 constexpr std::uint8_t ExtensionBits =
     RPX_OPTION_STANDARD_QUOTING | RPX_OPTION_FORMULA_GUARD | RPX_OPTION_LF_LINE_ENDS;
@@ -111,6 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   FuzzJobHost host(report);
   host.readFaults(in);
   const std::uint8_t control = in.u8();
+  if ((control & JoinedWrites) != 0) host.askForJoinedWrites();
   if ((control & DropCallbacks) != 0) host.dropCallbacks(in.u8());
   const std::uint8_t heapByte = in.u8();
   const std::uint8_t extensionByte = in.u8();

@@ -1,22 +1,14 @@
 #include "host/driver/job_host.h"
 
 #include "host/core/host_status.h"
+#include "host/core/job_services_adapter.h"
 #include "host/format/value_text.h"
 
 namespace sepfmt::host {
 
 JobHost::JobHost(const HostReport &report, OutputSink &sink) : report_(report), sink_(sink) {
-  services_.size = sizeof services_;
-  services_.hostContext = this;
-  services_.beginSection = onBeginSection;
-  services_.endSection = onEndSection;
-  services_.getReportText = onGetReportText;
-  services_.getFieldValue = onGetFieldValue;
-  services_.formatValue = onFormatValue;
-  services_.getCellList = onGetCellList;
-  services_.writeOutput = onWriteOutput;
   // The sink takes any number of bytes at a time: lines come whole.
-  services_.capabilities = RPX_JOB_JOINED_WRITES;
+  JobServicesAdapter::fill(services_, *this, RPX_JOB_JOINED_WRITES);
 
   for (const HostField &field : report.fields()) {
     if (field.cell == CellRole::None && field.model->source == FieldSource::Summary) {
@@ -45,16 +37,21 @@ void JobHost::beginRecord(const std::vector<Record> &records, std::uint16_t grou
   if (grid_) grid_->build(records, values_);
 }
 
-template <typename Body>
-std::uint16_t JobHost::guarded(Body body) {
-  try {
-    return body();
-  } catch (const HostError &error) {
-    failure_ = error;
-  } catch (const std::exception &error) {
-    failure_.emplace(ErrorKind::Status, error.what(), HostStatusFailed);
-  }
+std::uint16_t JobHost::callbackFailed() noexcept {
   failureStatus_ = HostStatusFailed;
+  try {
+    try {
+      throw;
+    } catch (const HostError &error) {
+      failure_ = error;
+    } catch (const std::exception &error) {
+      failure_.emplace(ErrorKind::Status, error.what(), HostStatusFailed);
+    } catch (...) {
+      failure_.emplace(ErrorKind::Status, "a callback failed", HostStatusFailed);
+    }
+  } catch (...) {
+    failure_.reset();  // no room for the message: the status alone tells
+  }
   return HostStatusFailed;
 }
 
@@ -145,132 +142,114 @@ std::size_t JobHost::knownSection(const SectionInfo *section) {
   return index;
 }
 
-std::uint16_t JobHost::onBeginSection(void *context, const SectionInfo *section,
-                                      std::uint16_t atBoundary) {
-  JobHost &host = self(context);
-  const std::size_t index = host.knownSection(section);
-  if (index != NoSection) host.atBoundary_[index] = atBoundary;
+// The callbacks are inline: the record is their only caller, so each body
+// is compiled into the function the plug-in calls, without a call between.
+inline std::uint16_t JobHost::beginSection(const SectionInfo *section, std::uint16_t atBoundary) {
+  const std::size_t index = knownSection(section);
+  if (index != NoSection) atBoundary_[index] = atBoundary;
   return StatusOk;
 }
 
-std::uint16_t JobHost::onEndSection(void *) {
-  return StatusOk;
-}
-
-std::uint16_t JobHost::onGetReportText(void *context, const FieldItem *field,
-                                       const FormattedText **textOut, std::uint16_t *) {
-  JobHost &host = self(context);
-  return host.guarded([&]() -> std::uint16_t {
-    const HostField *known = host.knownField(field);
-    if (known == nullptr || textOut == nullptr)
-      return host.refuse(HostStatusUnknownField,
-                         "the plug-in asked for the text of a field the host never made");
-    const Value &value = host.currentValue(*known);
-    if (known->decimalCommaInReport) host.droppedDecimalComma_ = true;
-    // A text of the record or a constant stays unchanged while the plug-in
-    // writes it: answered as it stands, without a copy.
-    const auto *text = std::get_if<std::string>(&value);
-    if (text != nullptr && known->model->source != FieldSource::Summary) {
-      *textOut = host.answer(text->c_str());
-      return StatusOk;
-    }
-    renderByReportFormat(value, known->model->format, host.nextAnswerText());
-    *textOut = host.answer();
-    return StatusOk;
-  });
-}
-
-std::uint16_t JobHost::onGetFieldValue(void *context, const FieldItem *field,
-                                       std::uintptr_t *valueOut, std::uint16_t *) {
-  JobHost &host = self(context);
-  return host.guarded([&]() -> std::uint16_t {
-    const HostField *known = host.knownField(field);
-    if (known == nullptr || valueOut == nullptr)
-      return host.refuse(HostStatusUnknownField,
-                         "the plug-in asked for the value of a field the host never made");
-    // A summary's result is made anew for every call: kept as a copy.
-    const Value &value = host.currentValue(*known);
-    *valueOut = known->model->source == FieldSource::Summary ? host.values_.add(value)
-                                                             : host.values_.addStable(value);
-    return StatusOk;
-  });
-}
-
-std::uint16_t JobHost::onFormatValue(void *context, const FieldItem *field, const void *spec,
-                                     std::uint16_t, std::uintptr_t value,
-                                     const FormattedText **textOut) {
-  JobHost &host = self(context);
-  return host.guarded([&]() -> std::uint16_t {
-    const HostField *known = host.knownField(field);
-    const Value *found = host.values_.find(value);
-    if (known == nullptr || found == nullptr || textOut == nullptr)
-      return host.refuse(HostStatusUnknownField,
-                         "the plug-in asked to format a field or value the host never made");
-    const ReportFormat &format = known->model->format;
-    if (spec == nullptr)
-      return host.refuse(HostStatusBadSpec, "the plug-in handed a null format record");
-    // The field's own format record (the grid path), or one of the plug-in's
-    // two records, told apart by the size each one begins with.
-    if (spec == field->formatSpec) {
-      renderByReportFormat(*found, format, host.nextAnswerText());
-      *textOut = host.answer();
-      return StatusOk;
-    }
-    const std::uint16_t size = *static_cast<const std::uint16_t *>(spec);
-    if (size == sizeof(NumberFormatSpec) &&
-        categoryOf(known->model->kind) == ValueCategory::Number) {
-      const auto &numberSpec = *static_cast<const NumberFormatSpec *>(spec);
-      // The plug-in asks by its own record on the field path only, where it
-      // removes every comma from the number it gets back.
-      if (numberSpec.decimalChar == ',' && numberSpec.decimalPlaces > 0)
-        host.droppedDecimalComma_ = true;
-      renderByNumberStyle(*found, host.numberStyles_.styleFor(numberSpec), format,
-                          host.nextAnswerText());
-      *textOut = host.answer();
-      return StatusOk;
-    }
-    if (size == sizeof(DateFormatSpec) && categoryOf(known->model->kind) == ValueCategory::Date) {
-      renderByDateSpec(*found, *static_cast<const DateFormatSpec *>(spec), format,
-                       host.nextAnswerText());
-      *textOut = host.answer();
-      return StatusOk;
-    }
-    return host.refuse(HostStatusBadSpec, "the plug-in handed a format record of " +
-                                              std::to_string(size) + " bytes for a " +
-                                              kindName(known->model->kind) + " field");
-  });
-}
-
-std::uint16_t JobHost::onGetCellList(void *context, const CellList **listOut) {
-  JobHost &host = self(context);
-  if (listOut == nullptr)
-    return host.refuse(HostStatusFailed, "the plug-in asked for the grid without a place for it");
-  *listOut = host.grid_ ? host.grid_->list() : nullptr;
-  return StatusOk;
-}
-
-std::uint16_t JobHost::onWriteOutput(void *context, std::uint32_t length, std::uint16_t *writtenOut,
-                                     const void *data) {
-  JobHost &host = self(context);
-  // The usual piece, straight into the sink's buffer.
-  // The count is stored first: after the copy only the answer is left.
-  if (writtenOut != nullptr && data != nullptr && host.sink_.fitsBuffer(length)) {
-    *writtenOut = static_cast<std::uint16_t>(length);
-    host.sink_.putInBuffer(static_cast<const char *>(data), length);
+inline std::uint16_t JobHost::getReportText(const FieldItem *field, const FormattedText **textOut,
+                                            std::uint16_t *) {
+  const HostField *known = knownField(field);
+  if (known == nullptr || textOut == nullptr)
+    return refuse(HostStatusUnknownField,
+                  "the plug-in asked for the text of a field the host never made");
+  const Value &value = currentValue(*known);
+  if (known->decimalCommaInReport) droppedDecimalComma_ = true;
+  // A text of the record or a constant stays unchanged while the plug-in
+  // writes it: answered as it stands, without a copy.
+  const auto *text = std::get_if<std::string>(&value);
+  if (text != nullptr && known->model->source != FieldSource::Summary) {
+    *textOut = answer(text->c_str());
     return StatusOk;
   }
-  return host.writeOutput(length, writtenOut, data);
+  renderByReportFormat(value, known->model->format, nextAnswerText());
+  *textOut = answer();
+  return StatusOk;
 }
 
-std::uint16_t JobHost::writeOutput(std::uint32_t length, std::uint16_t *writtenOut,
-                                   const void *data) {
-  if (writtenOut == nullptr || (data == nullptr && length != 0))
-    return refuse(HostStatusFailed,
-                  "the plug-in wrote without a place for the count or without data");
-  const std::size_t written =
-      length == 0 ? 0 : sink_.write(static_cast<const char *>(data), length);
-  *writtenOut = static_cast<std::uint16_t>(written);
-  return written == length ? std::uint16_t{StatusOk} : shortWrite();
+inline std::uint16_t JobHost::getFieldValue(const FieldItem *field, std::uintptr_t *valueOut,
+                                            std::uint16_t *) {
+  const HostField *known = knownField(field);
+  if (known == nullptr || valueOut == nullptr)
+    return refuse(HostStatusUnknownField,
+                  "the plug-in asked for the value of a field the host never made");
+  // A summary's result is made anew for every call: kept as a copy.
+  const Value &value = currentValue(*known);
+  *valueOut =
+      known->model->source == FieldSource::Summary ? values_.add(value) : values_.addStable(value);
+  return StatusOk;
+}
+
+inline std::uint16_t JobHost::formatValue(const FieldItem *field, const void *spec, std::uint16_t,
+                                          std::uintptr_t value, const FormattedText **textOut) {
+  const HostField *known = knownField(field);
+  const Value *found = values_.find(value);
+  if (known == nullptr || found == nullptr || textOut == nullptr) [[unlikely]]
+    return refuse(HostStatusUnknownField,
+                  "the plug-in asked to format a field or value the host never made");
+  const ReportFormat &format = known->model->format;
+  if (spec == nullptr) return refuse(HostStatusBadSpec, "the plug-in handed a null format record");
+  // The field's own format record (the grid path), or one of the plug-in's
+  // two records, told apart by the size each one begins with.
+  if (spec == field->formatSpec) {
+    renderByReportFormat(*found, format, nextAnswerText());
+    *textOut = answer();
+    return StatusOk;
+  }
+  const std::uint16_t size = *static_cast<const std::uint16_t *>(spec);
+  if (size == sizeof(NumberFormatSpec) && categoryOf(known->model->kind) == ValueCategory::Number) {
+    const auto &numberSpec = *static_cast<const NumberFormatSpec *>(spec);
+    // The plug-in asks by its own record on the field path only, where it
+    // removes every comma from the number it gets back.
+    if (numberSpec.decimalChar == ',' && numberSpec.decimalPlaces > 0) droppedDecimalComma_ = true;
+    renderByNumberStyle(*found, numberStyles_.styleFor(numberSpec), format, nextAnswerText());
+    *textOut = answer();
+    return StatusOk;
+  }
+  if (size == sizeof(DateFormatSpec) && categoryOf(known->model->kind) == ValueCategory::Date) {
+    renderByDateSpec(*found, *static_cast<const DateFormatSpec *>(spec), format, nextAnswerText());
+    *textOut = answer();
+    return StatusOk;
+  }
+  return refuse(HostStatusBadSpec, "the plug-in handed a format record of " + std::to_string(size) +
+                                       " bytes for a " + kindName(known->model->kind) + " field");
+}
+
+inline std::uint16_t JobHost::getCellList(const CellList **listOut) {
+  if (listOut == nullptr)
+    return refuse(HostStatusFailed, "the plug-in asked for the grid without a place for it");
+  *listOut = grid_ ? grid_->list() : nullptr;
+  return StatusOk;
+}
+
+inline std::uint16_t JobHost::writeOutput(std::uint32_t length, std::uint16_t *writtenOut,
+                                          const void *data) noexcept {
+  // The usual piece, straight into the sink's buffer.
+  // The count is stored first: after the copy only the answer is left.
+  if (writtenOut != nullptr && data != nullptr && sink_.fitsBuffer(length)) {
+    *writtenOut = static_cast<std::uint16_t>(length);
+    sink_.putInBuffer(static_cast<const char *>(data), length);
+    return StatusOk;
+  }
+  return writeThroughSink(length, writtenOut, data);
+}
+
+std::uint16_t JobHost::writeThroughSink(std::uint32_t length, std::uint16_t *writtenOut,
+                                        const void *data) noexcept {
+  try {
+    if (writtenOut == nullptr || (data == nullptr && length != 0))
+      return refuse(HostStatusFailed,
+                    "the plug-in wrote without a place for the count or without data");
+    const std::size_t written =
+        length == 0 ? 0 : sink_.write(static_cast<const char *>(data), length);
+    *writtenOut = static_cast<std::uint16_t>(written);
+    return written == length ? std::uint16_t{StatusOk} : shortWrite();
+  } catch (...) {
+    return callbackFailed();
+  }
 }
 
 }  // namespace sepfmt::host

@@ -44,31 +44,31 @@ class JobHost {
   bool droppedDecimalComma() const { return droppedDecimalComma_; }
 
  private:
-  static JobHost &self(void *context) { return *static_cast<JobHost *>(context); }
-  static std::uint16_t onBeginSection(void *context, const SectionInfo *section,
-                                      std::uint16_t atBoundary);
-  static std::uint16_t onEndSection(void *context);
-  static std::uint16_t onGetReportText(void *context, const FieldItem *field,
-                                       const FormattedText **textOut, std::uint16_t *extraOut);
-  static std::uint16_t onGetFieldValue(void *context, const FieldItem *field,
-                                       std::uintptr_t *valueOut, std::uint16_t *extraOut);
-  static std::uint16_t onFormatValue(void *context, const FieldItem *field, const void *spec,
-                                     std::uint16_t reserved, std::uintptr_t value,
-                                     const FormattedText **textOut);
-  static std::uint16_t onGetCellList(void *context, const CellList **listOut);
-  static std::uint16_t onWriteOutput(void *context, std::uint32_t length, std::uint16_t *writtenOut,
-                                     const void *data);
+  // The callbacks of the record (JobServicesAdapter).
+  friend struct JobServicesAdapter;
+  std::uint16_t beginSection(const SectionInfo *section, std::uint16_t atBoundary);
+  std::uint16_t endSection() noexcept { return StatusOk; }
+  std::uint16_t getReportText(const FieldItem *field, const FormattedText **textOut,
+                              std::uint16_t *extraOut);
+  std::uint16_t getFieldValue(const FieldItem *field, std::uintptr_t *valueOut,
+                              std::uint16_t *extraOut);
+  std::uint16_t formatValue(const FieldItem *field, const void *spec, std::uint16_t reserved,
+                            std::uintptr_t value, const FormattedText **textOut);
+  std::uint16_t getCellList(const CellList **listOut);
+  // noexcept: the usual piece cannot fail, and the rest guards itself, so
+  // that no handler costs every write a stack frame.
+  std::uint16_t writeOutput(std::uint32_t length, std::uint16_t *writtenOut,
+                            const void *data) noexcept;
+  // An exception inside a callback: kept as the failure, HostStatusFailed answered.
+  std::uint16_t callbackFailed() noexcept;
 
-  // Runs a callback body; an exception becomes HostStatusFailed.
-  template <typename Body>
-  std::uint16_t guarded(Body body);
   // A refused callback: the failure kept, its status answered.
   std::uint16_t refuse(std::uint16_t status, const std::string &message);
   std::uint16_t refuse(std::uint16_t status, const char *message);
   // A piece that does not go straight into the sink's buffer. Out of line:
   // inlined, its frame costs every write 3% more instructions end to end.
-  [[gnu::noinline]] std::uint16_t writeOutput(std::uint32_t length, std::uint16_t *writtenOut,
-                                              const void *data);
+  [[gnu::noinline]] std::uint16_t writeThroughSink(std::uint32_t length, std::uint16_t *writtenOut,
+                                                   const void *data) noexcept;
   // The sink took fewer bytes than it was given.
   std::uint16_t shortWrite();
 

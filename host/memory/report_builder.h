@@ -14,7 +14,8 @@
 //   report.section(HeaderSection).field(RPX_KIND_TEXT, textOnly("Title"));
 //   report.detail().field(1, textOnly("1,234"));
 //   report.section(FooterSection);
-//   RecordingJobServices host(report);        // answers from this report
+//
+// The tests' recording host (tests/recording_host) answers a job from such a report.
 #pragma once
 
 #include <cstddef>

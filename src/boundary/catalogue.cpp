@@ -1,47 +1,21 @@
 #include "boundary/catalogue.h"
 
-#include "boundary/catalogue_records.h"
+#include "boundary/boundary_state.h"
 
 namespace sepfmt::boundary {
 namespace {
 
-// Every FormatEntry ends in a word of 1 that the module never reads.
-constexpr std::uint16_t FormatEntryTrailer = 1;
+// The catalogue records are the boundary's state (their text pointers come
+// and go with the texts); the lists that lead to them never change.
+constexpr BoundaryState::Initialized &records = boundaryState.initialized;
 
-// Constant file patterns; each extension starts two characters in, after "*.".
-constexpr char csvPattern[] = "*.csv";
-constexpr char tsvPattern[] = "*.tsv";
-constexpr char chrPattern[] = "*.chr";
-constexpr std::size_t ExtensionOffset = 2;
-
-constexpr FileTypeInfo fileTypeInfo(const char *pattern) {
-  return FileTypeInfo{sizeof(FileTypeInfo),     {}, nullptr, nullptr, pattern,
-                      pattern + ExtensionOffset};
-}
-
-}  // namespace
-
-constinit FormatEntry formatEntries[FormatCount] = {
-    {sizeof(FormatEntry), nullptr, RPX_FORMAT_CSV, FormatEntryTrailer},
-    {sizeof(FormatEntry), nullptr, RPX_FORMAT_TSV, FormatEntryTrailer},
-    {sizeof(FormatEntry), nullptr, RPX_FORMAT_CHR, FormatEntryTrailer},
-};
-
-constinit FileTypeInfo fileTypeInfos[FormatCount] = {
-    fileTypeInfo(csvPattern),
-    fileTypeInfo(tsvPattern),
-    fileTypeInfo(chrPattern),
-};
-
-namespace {
-
-const FormatEntry *const formatEntryList[FormatCount] = {&formatEntries[0], &formatEntries[1],
-                                                         &formatEntries[2]};
+const FormatEntry *const formatEntryList[FormatCount] = {
+    &records.formatEntries[0], &records.formatEntries[1], &records.formatEntries[2]};
 const FormatCatalogue catalogue = {sizeof(FormatCatalogue), FormatCount, formatEntryList};
 
-const FileTypeInfo *const csvItems[] = {&fileTypeInfos[0]};
-const FileTypeInfo *const tsvItems[] = {&fileTypeInfos[1]};
-const FileTypeInfo *const chrItems[] = {&fileTypeInfos[2]};
+const FileTypeInfo *const csvItems[] = {&records.fileTypeInfos[0]};
+const FileTypeInfo *const tsvItems[] = {&records.fileTypeInfos[1]};
+const FileTypeInfo *const chrItems[] = {&records.fileTypeInfos[2]};
 const FileTypeList fileTypeLists[FormatCount] = {
     {sizeof(FileTypeList), 1, csvItems},
     {sizeof(FileTypeList), 1, tsvItems},

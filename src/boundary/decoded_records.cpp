@@ -2,24 +2,14 @@
 
 #include <cstddef>
 
+#include "boundary/boundary_state.h"
 #include "platform/heap.h"
 
 namespace sepfmt::boundary {
 namespace {
 
-// The notes: a few in static storage, which is what a host that gives its
-// records back soon needs, and a growable array in module storage beyond
-// them, released when the last record goes.
-constexpr std::size_t StaticRecordCount = 8;
-
-struct Records {
-  formats::DecodedRecordBlocks staticEntries[StaticRecordCount] = {};
-  formats::DecodedRecordBlocks *entries = staticEntries;
-  std::size_t count = 0;
-  std::size_t capacity = StaticRecordCount;
-};
-
-Records records;
+// The notes live in the boundary's part of the module state.
+constexpr DecodedRecordNotes &records = boundaryState.loaded.decodedRecords;
 
 bool grow() {
   const std::size_t capacity = records.capacity * 2;
@@ -37,7 +27,7 @@ void releaseStorageWhenEmpty() {
   if (records.count != 0 || records.entries == records.staticEntries) return;
   platform::heapFree(records.entries);
   records.entries = records.staticEntries;
-  records.capacity = StaticRecordCount;
+  records.capacity = StaticDecodedRecordCount;
 }
 
 }  // namespace

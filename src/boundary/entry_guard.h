@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "boundary/boundary_state.h"
 #include "sepfmt/rpx.h"
 
 namespace sepfmt::boundary {
@@ -16,9 +17,9 @@ inline constexpr std::uint16_t ReenteredStatus = StatusNullPointer;
 
 class EntryGuard {
  public:
-  EntryGuard() noexcept : entered_(!busy) { busy = true; }
+  EntryGuard() noexcept : entered_(!running()) { running() = true; }
   ~EntryGuard() {
-    if (entered_) busy = false;
+    if (entered_) running() = false;
   }
   EntryGuard(const EntryGuard &) = delete;
   EntryGuard &operator=(const EntryGuard &) = delete;
@@ -27,7 +28,7 @@ class EntryGuard {
   bool entered() const noexcept { return entered_; }
 
  private:
-  static inline bool busy = false;
+  static bool &running() noexcept { return boundaryState.loaded.entryPointRunning; }
   bool entered_;
 };
 

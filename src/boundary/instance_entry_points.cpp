@@ -4,11 +4,11 @@
 // in, and lets no exception out.
 #include <new>
 
+#include "boundary/boundary_state.h"
 #include "boundary/catalogue.h"
 #include "boundary/decoded_records.h"
 #include "boundary/entry_guard.h"
 #include "boundary/instance_registry.h"
-#include "boundary/startup_state.h"
 #include "engine/export_format.h"
 #include "formats/char_sep_format.h"
 #include "formats/comma_tab_format.h"
@@ -77,7 +77,7 @@ RPX_EXPORT uint16_t RPXINITEXPORTFORMAT(uintptr_t parentWindow, const ReportDesc
       return StatusNullPointer;
     }
     // An instance is made from the loaded texts (its quote, the separators).
-    if (!boundary::textsLoaded) return StatusTextMissing;
+    if (!boundary::boundaryState.initialized.textsLoaded) return StatusTextMissing;
 
     ExportFormat *instance = makeInstance(parentWindow, report, formatId);
     if (instance == nullptr) return StatusNoMemory;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "boundary/boundary_state.h"
 #include "platform/heap.h"
 
 namespace sepfmt::boundary {
@@ -15,30 +16,25 @@ constexpr std::uintptr_t SlotMask = (std::uintptr_t{1} << SlotBits) - 1;
 constexpr std::size_t SlotLimit = SlotMask;
 constexpr std::uintptr_t LastGeneration = std::numeric_limits<std::uintptr_t>::max() >> SlotBits;
 
-struct Slot {
+}  // namespace
+
+struct InstanceSlot {
   LiveInstance live;  // instance null: the slot is free
   std::uintptr_t generation;
 };
 
-// A growable table in module storage, released when the last instance goes;
-// the generation counter outlives it, so handles stay unique for the
-// module's whole life.
-struct Registry {
-  Slot *slots = nullptr;
-  std::size_t capacity = 0;
-  std::size_t liveCount = 0;
-  std::uintptr_t lastGeneration = 0;
-};
+namespace {
 
-Registry registry;
+// The table lives in the boundary's part of the module state.
+constexpr InstanceTable &registry = boundaryState.loaded.instances;
 
 bool grow() {
   const std::size_t capacity = registry.capacity == 0 ? 8 : registry.capacity * 2;
   if (capacity > SlotLimit) return false;
-  auto *slots = static_cast<Slot *>(platform::heapAlloc(capacity * sizeof(Slot)));
+  auto *slots = static_cast<InstanceSlot *>(platform::heapAlloc(capacity * sizeof(InstanceSlot)));
   if (slots == nullptr) return false;
   for (std::size_t i = 0; i < capacity; ++i) {
-    slots[i] = i < registry.capacity ? registry.slots[i] : Slot{{nullptr, false}, 0};
+    slots[i] = i < registry.capacity ? registry.slots[i] : InstanceSlot{{nullptr, false}, 0};
   }
   platform::heapFree(registry.slots);
   registry.slots = slots;
@@ -53,18 +49,18 @@ std::size_t freeSlotIndex() {
   return registry.capacity;
 }
 
-Slot *slotOf(const RpxInstance *handle) {
+InstanceSlot *slotOf(const RpxInstance *handle) {
   const auto value = reinterpret_cast<std::uintptr_t>(handle);
   const std::uintptr_t slotNumber = value & SlotMask;
   if (slotNumber == 0 || slotNumber > registry.capacity) return nullptr;
-  Slot &slot = registry.slots[slotNumber - 1];
+  InstanceSlot &slot = registry.slots[slotNumber - 1];
   if (slot.live.instance == nullptr || slot.generation != value >> SlotBits) return nullptr;
   return &slot;
 }
 
-void destroy(Slot &slot) {
+void destroy(InstanceSlot &slot) {
   engine::ExportFormat *instance = slot.live.instance;
-  slot = Slot{{nullptr, false}, 0};
+  slot = InstanceSlot{{nullptr, false}, 0};
   --registry.liveCount;
   platform::heapDelete(instance);
 }
@@ -85,18 +81,18 @@ RpxInstance *registerInstance(engine::ExportFormat *instance) {
   std::size_t index = freeSlotIndex();
   if (index == registry.capacity && !grow()) return nullptr;
   const std::uintptr_t generation = ++registry.lastGeneration;
-  registry.slots[index] = Slot{{instance, false}, generation};
+  registry.slots[index] = InstanceSlot{{instance, false}, generation};
   ++registry.liveCount;
   return reinterpret_cast<RpxInstance *>((generation << SlotBits) | (index + 1));
 }
 
 LiveInstance *findInstance(const RpxInstance *handle) {
-  Slot *slot = slotOf(handle);
+  InstanceSlot *slot = slotOf(handle);
   return slot == nullptr ? nullptr : &slot->live;
 }
 
 void releaseInstance(const RpxInstance *handle) {
-  Slot *slot = slotOf(handle);
+  InstanceSlot *slot = slotOf(handle);
   if (slot == nullptr) return;
   destroy(*slot);
   releaseStorageWhenEmpty();

@@ -1,12 +1,13 @@
 // Module load and unload, and the counted pair RPXINITIALIZE / RPXTERMINATE.
+#include "boundary/boundary_state.h"
 #include "boundary/decoded_records.h"
 #include "boundary/entry_guard.h"
 #include "boundary/instance_registry.h"
+#include "boundary/module_state.h"
 #include "boundary/module_texts.h"
 #include "boundary/own_resources.h"
 #include "boundary/resource_module.h"
-#include "boundary/startup_state.h"
-#include "engine/module_state.h"
+#include "engine/engine_state.h"
 #include "platform/modules.h"
 #include "sepfmt/rpx.h"
 
@@ -24,9 +25,11 @@ std::uint16_t exitHook(std::int16_t /*exitCode*/) {
   return ModuleCallSucceeded;
 }
 
+constexpr BoundaryState::Loaded &loaded = boundaryState.loaded;
+
 // Gives the resource module back however often it is held.
 void freeResourceModuleCompletely() {
-  while (resourceModule != 0) freeResourceModule(&resourceModule);
+  while (loaded.resourceModule != 0) freeResourceModule(&loaded.resourceModule);
 }
 
 // The shared object's start: register the own resources, then the platform's
@@ -38,7 +41,8 @@ __attribute__((constructor)) void loadModule() {
 }
 
 // The shared object's end: the platform's unload routine, then release of
-// everything the module still holds, as the platform would discard it.
+// everything the module still holds, as the platform would discard it, and
+// the module's state back to before load.
 __attribute__((destructor)) void unloadModule() {
   WEP(0);
   releaseAllInstances();
@@ -46,7 +50,7 @@ __attribute__((destructor)) void unloadModule() {
   freeResourceModuleCompletely();
   releaseTexts();
   releaseModuleWideTexts();
-  textsLoaded = false;
+  resetModuleState();
 }
 
 }  // namespace
@@ -62,7 +66,7 @@ extern "C" uint16_t LIBMAIN(void *instance, uint16_t /*dataSegment*/, uint16_t /
   if (!guard.entered()) return 0;
   // The module heap is the process heap behind one allocation point: there
   // is no sharing flag to add here.
-  ownInstance = reinterpret_cast<sepfmt::platform::ModuleHandle>(instance);
+  loaded.ownInstance = reinterpret_cast<sepfmt::platform::ModuleHandle>(instance);
   return ModuleCallSucceeded;
 }
 
@@ -73,33 +77,36 @@ extern "C" uint16_t WEP(int16_t exitCode) {
 extern "C" uint16_t RPXINITIALIZE(uint32_t /*reserved*/) {
   const EntryGuard guard;
   if (!guard.entered()) return ReenteredStatus;
-  initCount = static_cast<std::int16_t>(initCount + 1);
-  if (initCount > 1 && textsLoaded) return StatusOk;
+  BoundaryState::Initialized &initialized = boundaryState.initialized;
+  sepfmt::platform::ModuleHandle &resourceInstance =
+      sepfmt::engine::engineState.loaded.resourceInstance;
+  loaded.initCount = static_cast<std::int16_t>(loaded.initCount + 1);
+  if (loaded.initCount > 1 && initialized.textsLoaded) return StatusOk;
 
-  sepfmt::engine::resourceInstance =
-      loadResourceModule(ownInstance, ResourceBaseName, &resourceModule);
+  resourceInstance =
+      loadResourceModule(loaded.ownInstance, ResourceBaseName, &loaded.resourceModule);
   const std::uint16_t status = loadTexts();
   if (status == StatusOk) {
-    textsLoaded = true;
+    initialized.textsLoaded = true;
     return StatusOk;
   }
-  textsLoaded = false;
-  freeResourceModule(&resourceModule);
-  resourceModule = 0;
-  sepfmt::engine::resourceInstance = ownInstance;
+  initialized.textsLoaded = false;
+  freeResourceModule(&loaded.resourceModule);
+  loaded.resourceModule = 0;
+  resourceInstance = loaded.ownInstance;
   return status;
 }
 
 extern "C" uint16_t RPXTERMINATE(void) {
   const EntryGuard guard;
   if (!guard.entered()) return ReenteredStatus;
-  initCount = static_cast<std::int16_t>(initCount - 1);
-  if (initCount > 0) return StatusOk;
+  loaded.initCount = static_cast<std::int16_t>(loaded.initCount - 1);
+  if (loaded.initCount > 0) return StatusOk;
 
   // Instances a host left behind go first: they were made from these texts.
   releaseAllInstances();
-  freeResourceModule(&resourceModule);
+  freeResourceModule(&loaded.resourceModule);
   releaseTexts();
-  textsLoaded = false;
+  resetInitializedState();
   return StatusOk;
 }

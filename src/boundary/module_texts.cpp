@@ -2,9 +2,9 @@
 
 #include <cstddef>
 
-#include "boundary/catalogue_records.h"
+#include "boundary/boundary_state.h"
 #include "boundary/instance_registry.h"
-#include "engine/module_state.h"
+#include "engine/engine_state.h"
 #include "platform/heap.h"
 #include "platform/modules.h"
 #include "platform/strings.h"
@@ -46,8 +46,11 @@ struct LoadedTexts {
 
 constexpr std::size_t ModuleWideTextCount = 4;
 
-char **moduleWidePlaces[ModuleWideTextCount] = {&engine::lineStartText, &engine::commaText,
-                                                &engine::tabText, &engine::quoteText};
+constexpr engine::EngineState::Loaded &moduleWide = engine::engineState.loaded;
+char **const moduleWidePlaces[ModuleWideTextCount] = {
+    &moduleWide.lineStartText, &moduleWide.commaText, &moduleWide.tabText, &moduleWide.quoteText};
+
+}  // namespace
 
 // Module-wide texts replaced while instances were alive: a running job may
 // still point at the old line start, so they stay until unload.
@@ -55,7 +58,10 @@ struct RetiredTexts {
   RetiredTexts *next;
   char *texts[ModuleWideTextCount];
 };
-RetiredTexts *retiredTexts = nullptr;
+
+namespace {
+
+constexpr RetiredTexts *&retiredTexts = boundaryState.loaded.retiredTexts;
 
 char *allocateCopyOf(const char *text) {
   return static_cast<char *>(
@@ -107,12 +113,12 @@ std::uint16_t loadTexts() {
       loaded.tsvType, loaded.chrType, loaded.comma,   loaded.tab,   loaded.quote};
   for (std::size_t i = 0; i < RequiredTextCount; ++i) {
     const TextSlot &slot = RequiredTexts[i];
-    if (platform::LoadString(engine::resourceInstance, slot.number, buffers[i], slot.bufferSize) ==
-        0) {
+    if (platform::LoadString(moduleWide.resourceInstance, slot.number, buffers[i],
+                             slot.bufferSize) == 0) {
       return StatusTextMissing;
     }
   }
-  if (platform::LoadString(engine::resourceInstance, LineStartText, loaded.lineStart,
+  if (platform::LoadString(moduleWide.resourceInstance, LineStartText, loaded.lineStart,
                            ShortTextBufferSize) == 0) {
     loaded.lineStart[0] = '\0';
   }
@@ -127,10 +133,12 @@ std::uint16_t loadTexts() {
   const char *const catalogueTexts[] = {loaded.csvName, loaded.tsvName, loaded.chrName,
                                         loaded.title,   loaded.title,   loaded.title,
                                         loaded.csvType, loaded.tsvType, loaded.chrType};
+  FormatEntry *const entries = boundaryState.initialized.formatEntries;
+  FileTypeInfo *const types = boundaryState.initialized.fileTypeInfos;
   const char **const cataloguePlaces[] = {
-      &formatEntries[0].displayName, &formatEntries[1].displayName, &formatEntries[2].displayName,
-      &fileTypeInfos[0].title,       &fileTypeInfos[1].title,       &fileTypeInfos[2].title,
-      &fileTypeInfos[0].typeName,    &fileTypeInfos[1].typeName,    &fileTypeInfos[2].typeName};
+      &entries[0].displayName, &entries[1].displayName, &entries[2].displayName,
+      &types[0].title,         &types[1].title,         &types[2].title,
+      &types[0].typeName,      &types[1].typeName,      &types[2].typeName};
   const char *const moduleWideTexts[ModuleWideTextCount] = {loaded.lineStart, loaded.comma,
                                                             loaded.tab, loaded.quote};
   char *catalogueCopies[sizeof cataloguePlaces / sizeof cataloguePlaces[0]];
@@ -159,11 +167,11 @@ std::uint16_t loadTexts() {
 }
 
 void releaseTexts() {
-  for (FormatEntry &entry : formatEntries) {
+  for (FormatEntry &entry : boundaryState.initialized.formatEntries) {
     platform::heapFree(const_cast<char *>(entry.displayName));
     entry.displayName = nullptr;
   }
-  for (FileTypeInfo &info : fileTypeInfos) {
+  for (FileTypeInfo &info : boundaryState.initialized.fileTypeInfos) {
     platform::heapFree(const_cast<char *>(info.title));
     info.title = nullptr;
     platform::heapFree(const_cast<char *>(info.typeName));

@@ -1,6 +1,7 @@
 // The user-visible texts and default separators, loaded by number from the
-// string table of the module that serves (engine::resourceInstance): nine
-// copies in the catalogue records and the four module-wide texts.
+// string table of the module that serves (the engine state's
+// resourceInstance): nine copies in the catalogue records and the four
+// module-wide texts.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "boundary/resource_module.h"
 
-#include "boundary/startup_state.h"
+#include "boundary/boundary_state.h"
 #include "platform/profile.h"
 #include "platform/strings.h"
 #include "support/paths.h"
@@ -92,7 +92,7 @@ ModuleHandle tryCandidate(const ModuleLocation &location, const char *name,
   mergePath(path, location, name);
   *resourceModulePlace = probeResourceLibrary(path);
   if (*resourceModulePlace > LoadFailureLimit) {
-    ++resourceLoadCount;
+    ++boundaryState.loaded.resourceLoadCount;
     return *resourceModulePlace;
   }
   *resourceModulePlace = 0;
@@ -104,10 +104,10 @@ ModuleHandle tryCandidate(const ModuleLocation &location, const char *name,
 ModuleHandle loadResourceModule(ModuleHandle own, const char *baseName,
                                 ModuleHandle *resourceModulePlace) {
   if (*resourceModulePlace != 0) {
-    ++resourceLoadCount;
+    ++boundaryState.loaded.resourceLoadCount;
     return *resourceModulePlace;
   }
-  resourceLoadCount = 0;
+  boundaryState.loaded.resourceLoadCount = 0;
   if (platform::lstrlen(baseName) + LanguageMaxLength >= ResourceNameSize) return own;
 
   char fallbackName[ResourceNameSize];
@@ -164,8 +164,8 @@ std::uint16_t readLanguage(char *buffer) {
 
 void freeResourceModule(ModuleHandle *resourceModulePlace) {
   if (*resourceModulePlace == 0) return;
-  --resourceLoadCount;
-  if (resourceLoadCount == 0) {
+  --boundaryState.loaded.resourceLoadCount;
+  if (boundaryState.loaded.resourceLoadCount == 0) {
     platform::FreeLibrary(*resourceModulePlace);
     *resourceModulePlace = 0;
   }

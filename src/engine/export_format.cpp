@@ -21,8 +21,8 @@ void copyModuleText(char (&buffer)[TextBufferSize], const char *text) {
 ExportFormat::ExportFormat(std::uintptr_t parentWindow, const ReportDescription *report,
                            std::uint32_t formatId)
     : parentWindow(parentWindow), report(report), formatId(formatId) {
-  copyModuleText(separator, lineStartText);
-  copyModuleText(quote, quoteText);
+  copyModuleText(separator, engineState.loaded.lineStartText);
+  copyModuleText(quote, engineState.loaded.quoteText);
 }
 
 ExportFormat::~ExportFormat() {

@@ -220,9 +220,9 @@ std::uint16_t ExportFormat::writeField(const FieldItem *field) {
   const void *ownSpec = nullptr;
   if (isNumericKind(kind) && sameNumberFormats == 0) {
     locale::setDigitsForKind(kind);
-    ownSpec = &locale::numberFormatSpec;
+    ownSpec = &locale::localeState.job.numberFormatSpec;
   } else if (isDateKind(kind) && sameDateFormats == 0) {
-    ownSpec = &locale::dateFormatSpec;
+    ownSpec = &locale::localeState.job.dateFormatSpec;
   }
   const FormattedText *value = nullptr;
   std::uint16_t status = StatusOk;

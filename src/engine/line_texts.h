@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "engine/module_state.h"
+#include "engine/engine_state.h"
 
 namespace sepfmt::engine {
 
@@ -13,7 +13,8 @@ inline constexpr const char *EmptyText = "";
 
 // Written in front of the first field of a line; empty while no text is loaded.
 inline const char *lineStart() {
-  return lineStartText != nullptr ? lineStartText : EmptyText;
+  const char *text = engineState.loaded.lineStartText;
+  return text != nullptr ? text : EmptyText;
 }
 
 }  // namespace sepfmt::engine

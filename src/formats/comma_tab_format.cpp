@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "engine/module_state.h"
+#include "engine/engine_state.h"
 #include "formats/option_dialogs.h"
 #include "formats/option_extensions.h"
 #include "formats/option_text.h"
@@ -61,7 +61,8 @@ std::uint16_t CommaTabFormat::applyOptions(const void *options, std::uint32_t fo
     sameNumberFormats = block.sameNumberFormats;
     sameDateFormats = block.sameDateFormats;
   }
-  storeOptionText(separator, formatId == RPX_FORMAT_CSV ? engine::commaText : engine::tabText);
+  const engine::EngineState::Loaded &texts = engine::engineState.loaded;
+  storeOptionText(separator, formatId == RPX_FORMAT_CSV ? texts.commaText : texts.tabText);
   return StatusOk;
 }
 

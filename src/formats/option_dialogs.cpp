@@ -1,6 +1,6 @@
 #include "formats/option_dialogs.h"
 
-#include "engine/module_state.h"
+#include "engine/engine_state.h"
 #include "formats/char_sep_format.h"
 #include "formats/option_dialog_ids.h"
 #include "platform/dialogs.h"
@@ -10,8 +10,9 @@ namespace {
 
 int runDialog(const char *templateName, platform::DialogProc procedure,
               engine::ExportFormat &instance) {
-  return platform::DialogBoxParam(engine::resourceInstance, templateName, instance.parentWindow,
-                                  procedure, reinterpret_cast<std::intptr_t>(&instance));
+  return platform::DialogBoxParam(engine::engineState.loaded.resourceInstance, templateName,
+                                  instance.parentWindow, procedure,
+                                  reinterpret_cast<std::intptr_t>(&instance));
 }
 
 }  // namespace

@@ -40,12 +40,13 @@ char separatorOf(const char *pattern) {
 void readDateSettings() {
   char pattern[SettingBufferSize];
   readProfileString(ShortDateKey, ShortDateDefault, pattern, sizeof pattern);
-  dateFormatSpec.dateOrder = dateOrderOf(pattern);
-  dateFormatSpec.dayLeadingZero = firstRunHasMore(pattern, DayLetter, 1);
-  dateFormatSpec.monthLeadingZero = firstRunHasMore(pattern, MonthLetter, 1);
-  dateFormatSpec.fourDigitYear = firstRunHasMore(pattern, YearLetter, 3);
-  dateSeparatorText[0] = separatorOf(pattern);
-  dateSeparatorText[1] = '\0';
+  LocaleState::Job &job = localeState.job;
+  job.dateFormatSpec.dateOrder = dateOrderOf(pattern);
+  job.dateFormatSpec.dayLeadingZero = firstRunHasMore(pattern, DayLetter, 1);
+  job.dateFormatSpec.monthLeadingZero = firstRunHasMore(pattern, MonthLetter, 1);
+  job.dateFormatSpec.fourDigitYear = firstRunHasMore(pattern, YearLetter, 3);
+  job.dateSeparatorText[0] = separatorOf(pattern);
+  job.dateSeparatorText[1] = '\0';
 }
 
 }  // namespace sepfmt::locale

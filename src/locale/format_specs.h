@@ -1,18 +1,14 @@
-// The plug-in's number and date format records, filled from the regional
-// settings (section "Intl" of the profile) at every job start and handed to
-// the host's formatValue.
+// The plug-in's number and date format records (in the job group of
+// locale/locale_state.h), filled from the regional settings (section "Intl"
+// of the profile) at every job start and handed to the host's formatValue.
 #pragma once
 
 #include <cstdint>
 
+#include "locale/locale_state.h"
 #include "sepfmt/rpx.h"
 
 namespace sepfmt::locale {
-
-// Module-wide, shared by every instance and every job.
-extern NumberFormatSpec numberFormatSpec;
-extern DateFormatSpec dateFormatSpec;
-extern char dateSeparatorText[2];
 
 void readNumberSettings();
 void readDateSettings();

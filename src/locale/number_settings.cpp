@@ -36,13 +36,10 @@ constexpr NegativePattern otherNegativePattern = {RPX_NEGATIVE_PARENTHESES, 0, 0
 constexpr std::int16_t negativePatternCount =
     static_cast<std::int16_t>(sizeof negativePatterns / sizeof negativePatterns[0]);
 
-// The "iCurrDigits" values of the current job, which currency fields reuse.
-std::int16_t currencyDecimalPlaces = 0;
-std::uint16_t currencyRoundingCode = 0;
-
 void setDecimalPlaces(std::int16_t places, std::uint16_t roundingCode) {
-  numberFormatSpec.decimalPlaces = places;
-  numberFormatSpec.roundingCode = roundingCode;
+  NumberFormatSpec &spec = localeState.job.numberFormatSpec;
+  spec.decimalPlaces = places;
+  spec.roundingCode = roundingCode;
 }
 
 char firstCharacterOf(const char *key, const char *defaultText) {
@@ -56,26 +53,27 @@ char firstCharacterOf(const char *key, const char *defaultText) {
 void readNumberSettings() {
   std::int16_t currencyDigits = 0;
   readProfileInt(CurrencyDigitsKey, &currencyDigits, CurrencyDigitsDefault);
-  currencyDecimalPlaces = currencyDigits;
-  currencyRoundingCode = roundingCodeForDigits(currencyDigits);
-  setDecimalPlaces(currencyDecimalPlaces, currencyRoundingCode);
+  LocaleState::Job &job = localeState.job;
+  job.currencyDecimalPlaces = currencyDigits;
+  job.currencyRoundingCode = roundingCodeForDigits(currencyDigits);
+  setDecimalPlaces(job.currencyDecimalPlaces, job.currencyRoundingCode);
 
   std::int16_t leadingZero = 0;
   readProfileInt(LeadingZeroKey, &leadingZero, LeadingZeroDefault);
-  numberFormatSpec.leadingZero = leadingZero == 1 ? 1 : 0;
+  job.numberFormatSpec.leadingZero = leadingZero == 1 ? 1 : 0;
 
   std::int16_t negativeCurrency = 0;
   readProfileInt(NegativeCurrencyKey, &negativeCurrency, NegativeCurrencyDefault);
   const NegativePattern &pattern = negativeCurrency >= 0 && negativeCurrency < negativePatternCount
                                        ? negativePatterns[negativeCurrency]
                                        : otherNegativePattern;
-  numberFormatSpec.negativeFormat = pattern.negativeFormat;
-  numberFormatSpec.symbolFirst = pattern.symbolFirst;
-  numberFormatSpec.signInsideSymbol = pattern.signInsideSymbol;
-  numberFormatSpec.symbolSpacing = pattern.symbolSpacing;
+  job.numberFormatSpec.negativeFormat = pattern.negativeFormat;
+  job.numberFormatSpec.symbolFirst = pattern.symbolFirst;
+  job.numberFormatSpec.signInsideSymbol = pattern.signInsideSymbol;
+  job.numberFormatSpec.symbolSpacing = pattern.symbolSpacing;
 
-  numberFormatSpec.decimalChar = firstCharacterOf(DecimalKey, DecimalDefault);
-  numberFormatSpec.thousandsChar = firstCharacterOf(ThousandKey, ThousandDefault);
+  job.numberFormatSpec.decimalChar = firstCharacterOf(DecimalKey, DecimalDefault);
+  job.numberFormatSpec.thousandsChar = firstCharacterOf(ThousandKey, ThousandDefault);
 }
 
 void setDigitsForKind(std::uint16_t kind) {
@@ -85,7 +83,8 @@ void setDigitsForKind(std::uint16_t kind) {
     readProfileInt(DigitsKey, &digits, DigitsDefault);
     setDecimalPlaces(digits, roundingCodeForDigits(digits));
   } else if (kind == RPX_KIND_CURRENCY) {
-    setDecimalPlaces(currencyDecimalPlaces, currencyRoundingCode);
+    const LocaleState::Job &job = localeState.job;
+    setDecimalPlaces(job.currencyDecimalPlaces, job.currencyRoundingCode);
   } else {
     // Whole numbers: no decimal places and no rounding code at all.
     setDecimalPlaces(0, 0);

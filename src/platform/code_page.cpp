@@ -3,11 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/platform_state.h"
+
 namespace sepfmt::platform {
 namespace {
-
-// 0 until the first query reads SEPFMT_CODEPAGE.
-std::uint16_t activeCodePage = 0;
 
 std::uint16_t supportedOrWestern(std::uint16_t codePage) {
   return codePage == CodePageJapanese ? CodePageJapanese : CodePageWestern;
@@ -50,12 +49,13 @@ std::uint8_t lowerJapanese(std::uint8_t byte) {
 }  // namespace
 
 std::uint16_t currentCodePage() {
-  if (activeCodePage == 0) activeCodePage = codePageFromEnvironment();
-  return activeCodePage;
+  std::uint16_t &codePage = platformState.loaded.codePage;
+  if (codePage == 0) codePage = codePageFromEnvironment();
+  return codePage;
 }
 
 void setCodePage(std::uint16_t codePage) {
-  activeCodePage = supportedOrWestern(codePage);
+  platformState.loaded.codePage = supportedOrWestern(codePage);
 }
 
 bool IsDBCSLeadByte(std::uint8_t byte) {

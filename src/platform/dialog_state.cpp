@@ -5,12 +5,11 @@
 
 #include "platform/dialog_text.h"
 #include "platform/heap.h"
+#include "platform/platform_state.h"
 #include "platform/strings.h"
 
 namespace sepfmt::platform {
 namespace {
-
-DialogState *activeDialogs = nullptr;
 
 std::uint16_t controlTypeOf(std::uint16_t controlClass) {
   switch (controlClass) {
@@ -72,12 +71,13 @@ void releaseDialog(DialogState &dialog) {
 }
 
 void enterDialog(DialogState &dialog) {
-  dialog.outer = activeDialogs;
-  activeDialogs = &dialog;
+  dialog.outer = platformState.loaded.activeDialogs;
+  platformState.loaded.activeDialogs = &dialog;
 }
 
 void leaveDialog(DialogState &dialog) {
-  for (DialogState **link = &activeDialogs; *link != nullptr; link = &(*link)->outer) {
+  for (DialogState **link = &platformState.loaded.activeDialogs; *link != nullptr;
+       link = &(*link)->outer) {
     if (*link == &dialog) {
       *link = dialog.outer;
       break;
@@ -96,7 +96,8 @@ WindowHandle handleOf(const DialogControlState &control) {
 
 DialogState *findDialog(WindowHandle dialog) {
   if (dialog == 0) return nullptr;
-  for (DialogState *live = activeDialogs; live != nullptr; live = live->outer) {
+  for (DialogState *live = platformState.loaded.activeDialogs; live != nullptr;
+       live = live->outer) {
     if (handleOf(*live) == dialog) return live;
   }
   return nullptr;
@@ -104,7 +105,8 @@ DialogState *findDialog(WindowHandle dialog) {
 
 DialogControlState *findControl(WindowHandle control) {
   if (control == 0) return nullptr;
-  for (DialogState *live = activeDialogs; live != nullptr; live = live->outer) {
+  for (DialogState *live = platformState.loaded.activeDialogs; live != nullptr;
+       live = live->outer) {
     for (std::uint16_t i = 0; i < live->controlCount; ++i) {
       if (handleOf(live->controls[i]) == control) return &live->controls[i];
     }

@@ -3,19 +3,13 @@
 #include "platform/dialog_state.h"
 #include "platform/dialog_text.h"
 #include "platform/modules.h"
+#include "platform/platform_state.h"
 
 namespace sepfmt::platform {
 namespace {
 
 // Answer of a presenter, and of DialogBoxParam, when no dialog is shown.
 constexpr int DialogNotShown = -1;
-
-struct Presenter {
-  RpxDialogPresenter show = nullptr;
-  void *context = nullptr;
-};
-
-Presenter presenter;
 
 void fillView(DialogState &dialog, RpxDialogView &view) {
   const DialogTemplate &source = *dialog.dialogTemplate;
@@ -90,6 +84,7 @@ void runDialog(DialogState &dialog, std::intptr_t initParam) {
   while (!dialog.ended) {
     RpxDialogView view;
     fillView(dialog, view);
+    const Presenter &presenter = platformState.loaded.presenter;
     const int answer = presenter.show(presenter.context, &view);
     if (answer == DialogNotShown) {
       dialog.result = DialogNotShown;
@@ -103,13 +98,12 @@ void runDialog(DialogState &dialog, std::intptr_t initParam) {
 }  // namespace
 
 void setDialogPresenter(RpxDialogPresenter show, void *context) {
-  presenter.show = show;
-  presenter.context = show == nullptr ? nullptr : context;
+  platformState.loaded.presenter = Presenter{show, show == nullptr ? nullptr : context};
 }
 
 int DialogBoxParam(ModuleHandle module, const char *templateName, WindowHandle parent,
                    DialogProc procedure, std::intptr_t initParam) {
-  if (presenter.show == nullptr || procedure == nullptr) return DialogNotShown;
+  if (platformState.loaded.presenter.show == nullptr || procedure == nullptr) return DialogNotShown;
   const DialogTemplate *dialogTemplate = findDialogTemplate(resourceTableOf(module), templateName);
   if (dialogTemplate == nullptr) return DialogNotShown;
 

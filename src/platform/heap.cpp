@@ -12,9 +12,6 @@
 namespace sepfmt::platform {
 
 namespace heapdetail {
-
-HeapState heapState;
-
 namespace {
 
 // At unload the cached blocks go back to the process heap, so nothing the
@@ -23,8 +20,8 @@ namespace {
 struct FreeListDrain {
   constexpr FreeListDrain() = default;
   ~FreeListDrain() {
-    heapState.cacheLimit = 0;
-    for (FreeList &list : heapState.freeLists) {
+    platformState.heap.cacheLimit = 0;
+    for (FreeList &list : platformState.heap.freeLists) {
       while (list.head != nullptr) {
         FreeBlock *block = list.head;
         SEPFMT_HEAP_UNPOISON(block, sizeof *block);
@@ -40,9 +37,9 @@ FreeListDrain freeListDrain;
 
 // The request has been counted already.
 bool requestFails() noexcept {
-  if (heapState.failAt == 0) return false;
-  if (heapState.requests == heapState.failAt) return true;
-  return heapState.sticky && heapState.requests > heapState.failAt;
+  if (platformState.heap.failAt == 0) return false;
+  if (platformState.heap.requests == platformState.heap.failAt) return true;
+  return platformState.heap.sticky && platformState.heap.requests > platformState.heap.failAt;
 }
 
 }  // namespace
@@ -51,13 +48,13 @@ void *allocateCounted(std::size_t size) noexcept {
   if (requestFails()) return nullptr;
   const std::uint32_t sizeClass = size <= LargestClassBytes ? smallClassOf(size) : UncachedClass;
   if (sizeClass != UncachedClass) {
-    FreeList &list = heapState.freeLists[sizeClass];
+    FreeList &list = platformState.heap.freeLists[sizeClass];
     if (list.head != nullptr) {
       FreeBlock *block = list.head;
       SEPFMT_HEAP_UNPOISON(block, classBytes(sizeClass));
       list.head = block->next;
       --list.count;
-      ++heapState.live;
+      ++platformState.heap.live;
       return block;
     }
   }
@@ -66,36 +63,34 @@ void *allocateCounted(std::size_t size) noexcept {
   auto *header = static_cast<BlockHeader *>(std::malloc(sizeof(BlockHeader) + usable));
   if (header == nullptr) return nullptr;
   header->sizeClass = sizeClass;
-  ++heapState.live;
+  ++platformState.heap.live;
   return header + 1;
 }
 
 void releaseToSystem(void *block) noexcept {
-  --heapState.live;
+  --platformState.heap.live;
   std::free(static_cast<BlockHeader *>(block) - 1);
 }
 
 }  // namespace heapdetail
 
-using heapdetail::heapState;
-
 void heapFailAt(std::uint32_t nth, bool sticky) noexcept {
-  heapState.failAt = nth == 0 ? 0 : heapState.requests + nth;
-  heapState.sticky = sticky;
+  platformState.heap.failAt = nth == 0 ? 0 : platformState.heap.requests + nth;
+  platformState.heap.sticky = sticky;
 }
 
 std::uint32_t heapRequestCount() noexcept {
-  return heapState.requests;
+  return platformState.heap.requests;
 }
 
 std::uint32_t heapLiveBlocks() noexcept {
-  return heapState.live;
+  return platformState.heap.live;
 }
 
 void heapResetCounters() noexcept {
-  heapState.requests = 0;
-  heapState.failAt = 0;
-  heapState.sticky = false;
+  platformState.heap.requests = 0;
+  platformState.heap.failAt = 0;
+  platformState.heap.sticky = false;
 }
 
 }  // namespace sepfmt::platform

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <new>
 
+#include "platform/platform_state.h"
+
 // GCC names AddressSanitizer by a macro, Clang by a feature test.
 #if defined(__SANITIZE_ADDRESS__)
 #define SEPFMT_HEAP_SANITIZED 1
@@ -33,43 +35,6 @@
 namespace sepfmt::platform {
 
 namespace heapdetail {
-
-// In front of every block: the size class it was made for. Its size keeps
-// the bytes handed out aligned as malloc aligns them.
-struct alignas(alignof(std::max_align_t)) BlockHeader {
-  std::uint32_t sizeClass;
-};
-
-// Usable bytes of the cached classes: 16, 32, 64 and 128. Larger blocks
-// are not cached and carry UncachedClass.
-inline constexpr std::size_t SmallestClassBytes = 16;
-inline constexpr std::uint32_t ClassCount = 4;
-inline constexpr std::size_t LargestClassBytes = SmallestClassBytes << (ClassCount - 1);
-inline constexpr std::uint32_t UncachedClass = ClassCount;
-// Released blocks kept per class; more go back to the process heap.
-inline constexpr std::uint32_t CachedPerClass = 16;
-
-struct FreeBlock {
-  FreeBlock *next;
-};
-
-struct FreeList {
-  FreeBlock *head = nullptr;
-  std::uint32_t count = 0;
-};
-
-struct HeapState {
-  std::uint32_t requests = 0;
-  std::uint32_t live = 0;
-  std::uint32_t failAt = 0;  // request number that fails; 0: none
-  bool sticky = false;
-  // Blocks a free list may hold: CachedPerClass, and 0 from the unload on,
-  // when every block goes straight back.
-  std::uint32_t cacheLimit = CachedPerClass;
-  FreeList freeLists[ClassCount];
-};
-
-extern HeapState heapState;
 
 inline constexpr std::size_t classBytes(std::uint32_t sizeClass) {
   return SmallestClassBytes << sizeClass;
@@ -94,7 +59,7 @@ void releaseToSystem(void *block) noexcept;
 // when a cached block is at hand.
 inline void *heapAlloc(std::size_t size) noexcept {
   using namespace heapdetail;
-  HeapState &state = heapState;
+  HeapState &state = platformState.heap;
   ++state.requests;
   if (state.failAt == 0 && size <= LargestClassBytes) {
     const std::uint32_t sizeClass = smallClassOf(size);
@@ -114,7 +79,7 @@ inline void *heapAlloc(std::size_t size) noexcept {
 inline void heapFree(void *block) noexcept {
   using namespace heapdetail;
   if (block == nullptr) return;
-  HeapState &state = heapState;
+  HeapState &state = platformState.heap;
   const std::uint32_t sizeClass = (static_cast<BlockHeader *>(block) - 1)->sizeClass;
   if (sizeClass < ClassCount) {
     FreeList &list = state.freeLists[sizeClass];

@@ -7,37 +7,25 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/platform_state.h"
+
 namespace sepfmt::platform {
 namespace {
 
-// The own module: its handle, its built-in resources and its file path, which
-// is taken while the module is being loaded, before a host can change the
-// working directory that a relative load path depends on.
-ModuleHandle ownModule = 0;
-const ResourceTable *ownResourceTable = nullptr;
-char ownModulePath[PATH_MAX];
-
-// The modules loaded through LoadLibrary and not yet given back, so that a
-// handle of a module given back is never passed to the loader again.
-struct LoadedModule {
-  void *handle;
-  std::uint32_t loads;
-};
-constexpr int LoadedModuleCapacity = 16;
-LoadedModule loadedModules[LoadedModuleCapacity];
-
-std::uint16_t errorMode = 0;
+PlatformState::Loaded &loaded() {
+  return platformState.loaded;
+}
 
 LoadedModule *findLoaded(ModuleHandle module) {
   if (module == 0) return nullptr;
-  for (LoadedModule &entry : loadedModules) {
+  for (LoadedModule &entry : loaded().loadedModules) {
     if (entry.loads != 0 && entry.handle == reinterpret_cast<void *>(module)) return &entry;
   }
   return nullptr;
 }
 
 LoadedModule *freeSlot() {
-  for (LoadedModule &entry : loadedModules) {
+  for (LoadedModule &entry : loaded().loadedModules) {
     if (entry.loads == 0) return &entry;
   }
   return nullptr;
@@ -45,6 +33,7 @@ LoadedModule *freeSlot() {
 
 // The absolute path of the file that holds `address`, or the empty text.
 void recordPathOf(const void *address) {
+  char(&ownModulePath)[PATH_MAX] = loaded().ownModulePath;
   ownModulePath[0] = '\0';
   Dl_info info{};
   if (dladdr(address, &info) == 0 || info.dli_fname == nullptr) return;
@@ -74,17 +63,17 @@ bool isRegularFilePath(const char *path) {
 }  // namespace
 
 void setOwnModule(ModuleHandle own, const ResourceTable *ownResources) {
-  ownModule = own;
-  ownResourceTable = ownResources;
+  loaded().ownModule = own;
+  loaded().ownResourceTable = ownResources;
   recordPathOf(reinterpret_cast<const void *>(own));
 }
 
 const ResourceTable *resourceTableOf(ModuleHandle module) {
   if (module == 0) return nullptr;
-  if (module == ownModule) return ownResourceTable;
-  const LoadedModule *loaded = findLoaded(module);
-  if (loaded == nullptr) return nullptr;
-  return static_cast<const ResourceTable *>(dlsym(loaded->handle, SEPFMT_RESOURCE_TABLE_SYMBOL));
+  if (module == loaded().ownModule) return loaded().ownResourceTable;
+  const LoadedModule *entry = findLoaded(module);
+  if (entry == nullptr) return nullptr;
+  return static_cast<const ResourceTable *>(dlsym(entry->handle, SEPFMT_RESOURCE_TABLE_SYMBOL));
 }
 
 ModuleHandle LoadLibrary(const char *path) {
@@ -92,8 +81,8 @@ ModuleHandle LoadLibrary(const char *path) {
   void *handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) return 0;
   const auto module = reinterpret_cast<ModuleHandle>(handle);
-  if (LoadedModule *loaded = findLoaded(module)) {
-    ++loaded->loads;
+  if (LoadedModule *entry = findLoaded(module)) {
+    ++entry->loads;
     return module;
   }
   LoadedModule *slot = freeSlot();
@@ -106,28 +95,29 @@ ModuleHandle LoadLibrary(const char *path) {
 }
 
 void *GetProcAddress(ModuleHandle module, const char *name) {
-  const LoadedModule *loaded = findLoaded(module);
-  if (loaded == nullptr || name == nullptr) return nullptr;
-  return dlsym(loaded->handle, name);
+  const LoadedModule *entry = findLoaded(module);
+  if (entry == nullptr || name == nullptr) return nullptr;
+  return dlsym(entry->handle, name);
 }
 
 void FreeLibrary(ModuleHandle module) {
-  LoadedModule *loaded = findLoaded(module);
-  if (loaded == nullptr) return;
-  --loaded->loads;
-  dlclose(loaded->handle);
+  LoadedModule *entry = findLoaded(module);
+  if (entry == nullptr) return;
+  --entry->loads;
+  dlclose(entry->handle);
 }
 
 std::uint16_t SetErrorMode(std::uint16_t mode) {
-  const std::uint16_t previous = errorMode;
-  errorMode = mode;
+  const std::uint16_t previous = loaded().errorMode;
+  loaded().errorMode = mode;
   return previous;
 }
 
 int GetModuleFileName(ModuleHandle module, char *buffer, int size) {
   if (buffer == nullptr || size <= 0) return 0;
   buffer[0] = '\0';
-  if (module == 0 || module != ownModule) return 0;
+  if (module == 0 || module != loaded().ownModule) return 0;
+  const char *ownModulePath = loaded().ownModulePath;
   const std::size_t length = std::strlen(ownModulePath);
   const auto room = static_cast<std::size_t>(size - 1);
   const std::size_t copied = length < room ? length : room;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/module_state.h"
+#include "engine/engine_state.h"
 #include "platform/heap.h"
 
 namespace sepfmt::testing {
@@ -29,18 +29,16 @@ void TestFormat::setQuote(const char *text) {
 }
 
 void EngineTest::SetUp() {
-  savedLineStart_ = engine::lineStartText;
-  savedQuote_ = engine::quoteText;
-  engine::lineStartText = lineStart_;
-  engine::quoteText = quote_;
+  engine::resetEngineState();
+  engine::engineState.loaded.lineStartText = lineStart_;
+  engine::engineState.loaded.quoteText = quote_;
   platform::heapFailAt(0);
   liveBlocks_ = platform::heapLiveBlocks();
 }
 
 void EngineTest::TearDown() {
   platform::heapFailAt(0);
-  engine::lineStartText = savedLineStart_;
-  engine::quoteText = savedQuote_;
+  engine::resetEngineState();
   EXPECT_EQ(platform::heapLiveBlocks(), liveBlocks_) << "module heap blocks left behind";
 }
 

@@ -1,6 +1,8 @@
 // What the engine tests share: a format with trivial options operations, a
-// fixture that sets the module-wide texts, points the profile at an empty
-// file of its own and checks that the module heap holds nothing afterwards,
+// fixture that starts from the module's state before load with the
+// module-wide texts set, points the profile at an empty file of its own,
+// and checks that the module heap holds nothing afterwards (then puts the
+// module's state back),
 // and helpers that run a whole job against a recording host.
 #pragma once
 
@@ -12,9 +14,9 @@
 #include <vector>
 
 #include "engine/export_format.h"
-#include "host/memory/recording_job_services.h"
 #include "host/memory/report_builder.h"
 #include "intl_profile.h"
+#include "tests/recording_host/recording_job_services.h"
 
 namespace sepfmt::testing {
 
@@ -46,8 +48,6 @@ class EngineTest : public ::testing::Test {
   IntlProfile profile_;
 
  private:
-  char *savedLineStart_ = nullptr;
-  char *savedQuote_ = nullptr;
   std::uint32_t liveBlocks_ = 0;
 };
 

@@ -106,11 +106,11 @@ TEST_F(FieldWriters, EveryValueKindOnTheReportAndTheValuePath) {
       EXPECT_EQ(calls[1].reserved, 0);
       EXPECT_EQ(host.callCount(Callback::GetReportText), 0u);
       if (c.path == Number) {
-        EXPECT_EQ(calls[1].spec, &locale::numberFormatSpec);
+        EXPECT_EQ(calls[1].spec, &locale::localeState.job.numberFormatSpec);
         EXPECT_EQ(calls[1].decimalPlaces, c.decimalPlaces);
         EXPECT_EQ(calls[1].roundingCode, c.roundingCode);
       } else {
-        EXPECT_EQ(calls[1].spec, &locale::dateFormatSpec);
+        EXPECT_EQ(calls[1].spec, &locale::localeState.job.dateFormatSpec);
       }
     }
   }

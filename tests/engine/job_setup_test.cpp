@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/module_state.h"
+#include "engine/engine_state.h"
 #include "engine_fixture.h"
 #include "locale/format_specs.h"
 #include "platform/heap.h"
@@ -25,11 +25,12 @@ TEST_F(JobSetup, NewInstanceCopiesTheModuleTextsAndStartsEmpty) {
     SCOPED_TRACE(c.lineStart != nullptr ? c.lineStart : "(null)");
     std::string lineStart = c.lineStart != nullptr ? c.lineStart : "";
     std::string quote = c.quote != nullptr ? c.quote : "";
-    engine::lineStartText = c.lineStart != nullptr ? lineStart.data() : nullptr;
-    engine::quoteText = c.quote != nullptr ? quote.data() : nullptr;
+    engine::EngineState::Loaded &texts = engine::engineState.loaded;
+    texts.lineStartText = c.lineStart != nullptr ? lineStart.data() : nullptr;
+    texts.quoteText = c.quote != nullptr ? quote.data() : nullptr;
     TestFormat format(report.report(), nullptr);
-    engine::lineStartText = lineStart_;
-    engine::quoteText = quote_;
+    texts.lineStartText = lineStart_;
+    texts.quoteText = quote_;
 
     EXPECT_STREQ(format.separator, lineStart.c_str());
     EXPECT_STREQ(format.quote, quote.c_str());
@@ -229,7 +230,7 @@ TEST_F(JobSetup, RecordModeJobEndsOnlyRefreshSettingsAndLetGo) {
     // Changed on disk only: the job start itself looks at the profile again.
     profile_.setIntl("iCurrDigits=" + std::to_string(digits) + "\n", false);
     ASSERT_EQ(format.startJob(host.services()), StatusOk);
-    EXPECT_EQ(locale::numberFormatSpec.decimalPlaces, digits);
+    EXPECT_EQ(locale::localeState.job.numberFormatSpec.decimalPlaces, digits);
     EXPECT_EQ(format.recordCount + format.openGroupCount, 0u);
     ASSERT_EQ(format.endJob(), StatusOk);
     EXPECT_EQ(format.job, nullptr);

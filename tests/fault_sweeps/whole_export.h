@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "host/memory/recording_job_services.h"
 #include "host/memory/report_builder.h"
 #include "loaded_plugin.h"
 #include "sepfmt/rpx.h"
+#include "tests/recording_host/recording_job_services.h"
 
 namespace sepfmt::test {
 

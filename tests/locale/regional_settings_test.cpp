@@ -11,6 +11,10 @@
 namespace sepfmt::locale {
 namespace {
 
+NumberFormatSpec &numberFormatSpec = localeState.job.numberFormatSpec;
+DateFormatSpec &dateFormatSpec = localeState.job.dateFormatSpec;
+const char *const dateSeparatorText = localeState.job.dateSeparatorText;
+
 class RegionalSettings : public ::testing::Test {
  protected:
   void readAll(const std::string &intlLines) {

@@ -4,51 +4,72 @@
 
 #include <string>
 
+#include "row_name.h"
+
 namespace sepfmt::platform {
 namespace {
 
 struct NumberCase {
+  const char *name;
   const char *format;
   int value;
   const char *expected;
+  friend void PrintTo(const NumberCase &c, std::ostream *os) { *os << c.name; }
 };
 
-TEST(FormattedOutput, DecimalsAreSixteenBit) {
-  const NumberCase cases[] = {
-      {"%d", 42, "42"},        {"%d", -32768, "-32768"},
-      {"%d", 40000, "-25536"},  // only the low 16 bits count
-      {"%d", 65536, "0"},      {"%5d", 42, "   42"},
-      {"%-5d|", 42, "42   |"}, {"%2d", 12345, "12345"},  // a width never cuts
-      {"%05d", -42, "-0042"},  {"x%dy%%", 7, "x7y%"},
-      {"%%%dd", -5, "%-5d"},  // how a format is made for a given width
-  };
-  for (const auto &c : cases) {
-    char buffer[32];
-    const int written = wsprintf(buffer, c.format, c.value);
-    EXPECT_STREQ(buffer, c.expected) << c.format << " " << c.value;
-    EXPECT_EQ(written, static_cast<int>(std::string(c.expected).size()));
-  }
+const NumberCase numberCases[] = {
+    {"plain", "%d", 42, "42"},
+    {"least_value", "%d", -32768, "-32768"},
+    // Only the low 16 bits count.
+    {"past_16_bits_wraps", "%d", 40000, "-25536"},
+    {"low_16_bits_zero", "%d", 65536, "0"},
+    {"right_aligned", "%5d", 42, "   42"},
+    {"left_aligned", "%-5d|", 42, "42   |"},
+    // A width never cuts.
+    {"wider_than_its_width", "%2d", 12345, "12345"},
+    {"zero_padded_negative", "%05d", -42, "-0042"},
+    {"text_and_percent_around", "x%dy%%", 7, "x7y%"},
+    // How a format is made for a given width.
+    {"format_for_a_width", "%%%dd", -5, "%-5d"},
+};
+
+class Decimals : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(Decimals, AreSixteenBit) {
+  const NumberCase &c = GetParam();
+  char buffer[32];
+  const int written = wsprintf(buffer, c.format, c.value);
+  EXPECT_STREQ(buffer, c.expected);
+  EXPECT_EQ(written, static_cast<int>(std::string(c.expected).size()));
 }
 
+INSTANTIATE_TEST_SUITE_P(FormattedOutput, Decimals, ::testing::ValuesIn(numberCases), RowName());
+
 struct TextCase {
+  const char *name;
   const char *format;
   const char *value;
   const char *expected;
+  friend void PrintTo(const TextCase &c, std::ostream *os) { *os << c.name; }
 };
 
-TEST(FormattedOutput, Texts) {
-  const TextCase cases[] = {
-      {"[%s]", "abc", "[abc]"},
-      {"[%5s]", "abc", "[  abc]"},
-      {"[%-5s]", "abc", "[abc  ]"},
-      {"[%s]", "", "[]"},
-  };
-  for (const auto &c : cases) {
-    char buffer[32];
-    wsprintf(buffer, c.format, c.value);
-    EXPECT_STREQ(buffer, c.expected) << c.format;
-  }
+const TextCase textCases[] = {
+    {"plain", "[%s]", "abc", "[abc]"},
+    {"right_aligned", "[%5s]", "abc", "[  abc]"},
+    {"left_aligned", "[%-5s]", "abc", "[abc  ]"},
+    {"empty", "[%s]", "", "[]"},
+};
+
+class Texts : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(Texts, AreWrittenAsTheFormatSays) {
+  const TextCase &c = GetParam();
+  char buffer[32];
+  wsprintf(buffer, c.format, c.value);
+  EXPECT_STREQ(buffer, c.expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(FormattedOutput, Texts, ::testing::ValuesIn(textCases), RowName());
 
 TEST(FormattedOutput, NeverWritesMoreThanTheLimit) {
   const std::string longText(3000, 'x');

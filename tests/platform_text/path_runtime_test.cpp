@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/code_page.h"
+#include "row_name.h"
 #include "scoped_platform.h"
 
 namespace sepfmt::platform {
@@ -15,13 +16,15 @@ namespace {
 using testing::ScopedCodePage;
 
 struct SplitCase {
+  const char *name;
   std::uint16_t codePage;
   std::string path;
   const char *drive;
   std::string dir;
-  const char *name;
+  const char *fileName;
   const char *ext;
   std::uint16_t flags;
+  friend void PrintTo(const SplitCase &c, std::ostream *os) { *os << c.name; }
 };
 
 constexpr std::uint16_t All = FnsplitDrive | FnsplitDirectory | FnsplitFilename | FnsplitExtension;
@@ -31,54 +34,65 @@ constexpr std::uint16_t DirNameExt = FnsplitDirectory | NameExt;
 
 const std::string dir65 = "\\" + std::string(63, 'd') + "\\";
 
-TEST(PathRuntime, SplitsPathsIntoTheirParts) {
-  const SplitCase cases[] = {
-      {CodePageWestern, "C:\\reports\\sales.csv", "C:", "\\reports\\", "sales", ".csv", All},
-      {CodePageWestern, "sales.csv", "", "", "sales", ".csv", NameExt},
-      {CodePageWestern, "   a/b.c", "", "a/", "b", ".c", DirNameExt},
-      {CodePageWestern, "C:", "C:", "", "", "", FnsplitDrive},
-      {CodePageWestern, "/usr/lib/", "", "/usr/lib/", "", "", FnsplitDirectory},
-      {CodePageWestern, "dir\\..", "", "dir\\..", "", "", FnsplitDirectory},
-      {CodePageWestern, ".", "", ".", "", "", FnsplitDirectory},
-      {CodePageWestern, "a.b/name", "", "a.b/", "name", "", DirName},
-      {CodePageWestern, "archive.tar.gz", "", "", "archive.", ".gz", NameExt},
-      {CodePageWestern, ".profile", "", "", "", ".pro", FnsplitExtension},
-      {CodePageWestern, "name.", "", "", "name", ".", NameExt},
-      {CodePageWestern, "verylongname.text", "", "", "verylong", ".tex", NameExt},
-      {CodePageWestern, "a\\*.t?t", "", "a\\", "*", ".t?t", DirNameExt | FnsplitWildcards},
-      {CodePageWestern, "?\\x", "", "?\\", "x", "", DirName},  // wildcards count in the name only
-      {CodePageWestern, "\\" + std::string(70, 'd') + "\\n", "", "\\" + std::string(64, 'd'), "n",
-       "", DirName},
-      // Only the first 80 characters count: the extension lies beyond them.
-      {CodePageWestern, dir65 + "abcdefghijklmno.txt", "", dir65, "abcdefgh", "", DirName},
-      // 0x95 0x5C is one character under Shift-JIS: its trail byte is no separator.
-      {CodePageJapanese,
-       "ab\\\x95\x5C"
-       "c.txt",
-       "", "ab\\",
-       "\x95\x5C"
-       "c",
-       ".txt", DirNameExt},
-      {CodePageWestern,
-       "ab\\\x95\x5C"
-       "c.txt",
-       "", "ab\\\x95\\", "c", ".txt", DirNameExt},
-      // A name is cut before a double-byte character that would not fit whole.
-      {CodePageJapanese, "a\x95\x5C\x95\x5C\x95\x5C\x95\x5C.t", "", "", "a\x95\x5C\x95\x5C\x95\x5C",
-       ".t", NameExt},
-  };
-  for (const auto &c : cases) {
-    ScopedCodePage codePage(c.codePage);
-    char drive[FnsplitMaxDrive] = "?", dir[FnsplitMaxDir] = "?", name[FnsplitMaxFile] = "?",
-         ext[FnsplitMaxExt] = "?";
-    EXPECT_EQ(fnsplit(c.path.c_str(), drive, dir, name, ext), c.flags) << c.path;
-    EXPECT_STREQ(drive, c.drive) << c.path;
-    EXPECT_EQ(dir, c.dir) << c.path;
-    EXPECT_STREQ(name, c.name) << c.path;
-    EXPECT_STREQ(ext, c.ext) << c.path;
-    EXPECT_EQ(fnsplit(c.path.c_str(), nullptr, nullptr, nullptr, nullptr), c.flags) << c.path;
-  }
+const SplitCase splitCases[] = {
+    {"drive_directory_name_extension", CodePageWestern, "C:\\reports\\sales.csv",
+     "C:", "\\reports\\", "sales", ".csv", All},
+    {"name_and_extension", CodePageWestern, "sales.csv", "", "", "sales", ".csv", NameExt},
+    {"leading_blanks_and_slash", CodePageWestern, "   a/b.c", "", "a/", "b", ".c", DirNameExt},
+    {"drive_only", CodePageWestern, "C:", "C:", "", "", "", FnsplitDrive},
+    {"directory_only", CodePageWestern, "/usr/lib/", "", "/usr/lib/", "", "", FnsplitDirectory},
+    {"directory_ending_in_dots", CodePageWestern, "dir\\..", "", "dir\\..", "", "",
+     FnsplitDirectory},
+    {"dot", CodePageWestern, ".", "", ".", "", "", FnsplitDirectory},
+    {"dot_in_the_directory", CodePageWestern, "a.b/name", "", "a.b/", "name", "", DirName},
+    {"last_dot_starts_the_extension", CodePageWestern, "archive.tar.gz", "", "", "archive.", ".gz",
+     NameExt},
+    {"extension_only", CodePageWestern, ".profile", "", "", "", ".pro", FnsplitExtension},
+    {"dot_alone", CodePageWestern, "name.", "", "", "name", ".", NameExt},
+    {"long_name_and_extension_cut", CodePageWestern, "verylongname.text", "", "", "verylong",
+     ".tex", NameExt},
+    {"wildcards", CodePageWestern, "a\\*.t?t", "", "a\\", "*", ".t?t",
+     DirNameExt | FnsplitWildcards},
+    // Wildcards count in the name only.
+    {"wildcard_in_the_directory", CodePageWestern, "?\\x", "", "?\\", "x", "", DirName},
+    {"long_directory_cut", CodePageWestern, "\\" + std::string(70, 'd') + "\\n", "",
+     "\\" + std::string(64, 'd'), "n", "", DirName},
+    // Only the first 80 characters count: the extension lies beyond them.
+    {"extension_beyond_80_characters", CodePageWestern, dir65 + "abcdefghijklmno.txt", "", dir65,
+     "abcdefgh", "", DirName},
+    // 0x95 0x5C is one character under Shift-JIS: its trail byte is no separator.
+    {"japanese_trail_byte_no_separator", CodePageJapanese,
+     "ab\\\x95\x5C"
+     "c.txt",
+     "", "ab\\",
+     "\x95\x5C"
+     "c",
+     ".txt", DirNameExt},
+    {"western_0x5c_is_a_separator", CodePageWestern,
+     "ab\\\x95\x5C"
+     "c.txt",
+     "", "ab\\\x95\\", "c", ".txt", DirNameExt},
+    // A name is cut before a double-byte character that would not fit whole.
+    {"japanese_name_cut_before_a_double_byte", CodePageJapanese,
+     "a\x95\x5C\x95\x5C\x95\x5C\x95\x5C.t", "", "", "a\x95\x5C\x95\x5C\x95\x5C", ".t", NameExt},
+};
+
+class Fnsplit : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(Fnsplit, SplitsPathsIntoTheirParts) {
+  const SplitCase &c = GetParam();
+  ScopedCodePage codePage(c.codePage);
+  char drive[FnsplitMaxDrive] = "?", dir[FnsplitMaxDir] = "?", name[FnsplitMaxFile] = "?",
+       ext[FnsplitMaxExt] = "?";
+  EXPECT_EQ(fnsplit(c.path.c_str(), drive, dir, name, ext), c.flags);
+  EXPECT_STREQ(drive, c.drive);
+  EXPECT_EQ(dir, c.dir);
+  EXPECT_STREQ(name, c.fileName);
+  EXPECT_STREQ(ext, c.ext);
+  EXPECT_EQ(fnsplit(c.path.c_str(), nullptr, nullptr, nullptr, nullptr), c.flags);
 }
+
+INSTANTIATE_TEST_SUITE_P(PathRuntime, Fnsplit, ::testing::ValuesIn(splitCases), RowName());
 
 std::string currentDirectory() {
   char buffer[PATH_MAX];
@@ -86,40 +100,48 @@ std::string currentDirectory() {
 }
 
 struct FullPathCase {
+  const char *name;
   std::uint16_t codePage;
   const char *path;
   int size;
   const char *expected;  // null: fullpath fails
+  friend void PrintTo(const FullPathCase &c, std::ostream *os) { *os << c.name; }
 };
 
-TEST(PathRuntime, MakesPathsAbsoluteAndFoldsDotElements) {
-  const FullPathCase cases[] = {
-      {CodePageWestern, "/a/b/../c", 80, "/a/c"},
-      {CodePageWestern, "/a/./b/.", 80, "/a/b"},
-      {CodePageWestern, "/a/b/", 80, "/a/b/"},
-      {CodePageWestern, "/a//b", 80, "/a/b"},
-      {CodePageWestern, "/../..", 80, "/"},
-      {CodePageWestern, "\\a\\b/..\\c", 80, "\\a\\c"},  // separators stay as written
-      {CodePageWestern, "C:\\x\\..\\y", 80, "C:\\y"},   // a named drive is kept
-      {CodePageWestern, "C:relative", 80, nullptr},     // no drive has a current directory here
-      {CodePageWestern, "/abc", 5, "/abc"},
-      {CodePageWestern, "/abc", 4, nullptr},
-      {CodePageWestern, "/abc/defg/..", 5, "/abc"},  // only the folded result must fit
-      {CodePageJapanese, "/\x95\x5C../b", 80, "/\x95\x5C../b"},
-      {CodePageWestern, "/\x95\x5C../b", 80, "/b"},
-  };
-  for (const auto &c : cases) {
-    ScopedCodePage codePage(c.codePage);
-    char buffer[80];
-    char *result = fullpath(buffer, c.path, c.size);
-    if (c.expected == nullptr) {
-      EXPECT_EQ(result, nullptr) << c.path;
-    } else {
-      ASSERT_EQ(result, buffer) << c.path;
-      EXPECT_STREQ(buffer, c.expected) << c.path;
-    }
+const FullPathCase fullPathCases[] = {
+    {"parent_folded", CodePageWestern, "/a/b/../c", 80, "/a/c"},
+    {"current_folded", CodePageWestern, "/a/./b/.", 80, "/a/b"},
+    {"trailing_slash_kept", CodePageWestern, "/a/b/", 80, "/a/b/"},
+    {"double_slash_folded", CodePageWestern, "/a//b", 80, "/a/b"},
+    {"parent_of_the_root", CodePageWestern, "/../..", 80, "/"},
+    // Separators stay as written.
+    {"backslashes_stay", CodePageWestern, "\\a\\b/..\\c", 80, "\\a\\c"},
+    {"named_drive_kept", CodePageWestern, "C:\\x\\..\\y", 80, "C:\\y"},
+    // No drive has a current directory here.
+    {"drive_relative_fails", CodePageWestern, "C:relative", 80, nullptr},
+    {"fits_exactly", CodePageWestern, "/abc", 5, "/abc"},
+    {"one_byte_short", CodePageWestern, "/abc", 4, nullptr},
+    {"only_the_folded_result_must_fit", CodePageWestern, "/abc/defg/..", 5, "/abc"},
+    {"japanese_trail_byte_no_separator", CodePageJapanese, "/\x95\x5C../b", 80, "/\x95\x5C../b"},
+    {"western_0x5c_is_a_separator", CodePageWestern, "/\x95\x5C../b", 80, "/b"},
+};
+
+class Fullpath : public ::testing::TestWithParam<FullPathCase> {};
+
+TEST_P(Fullpath, MakesPathsAbsoluteAndFoldsDotElements) {
+  const FullPathCase &c = GetParam();
+  ScopedCodePage codePage(c.codePage);
+  char buffer[80];
+  char *result = fullpath(buffer, c.path, c.size);
+  if (c.expected == nullptr) {
+    EXPECT_EQ(result, nullptr);
+  } else {
+    ASSERT_EQ(result, buffer);
+    EXPECT_STREQ(buffer, c.expected);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(PathRuntime, Fullpath, ::testing::ValuesIn(fullPathCases), RowName());
 
 TEST(PathRuntime, RelativePathsStartAtTheCurrentDirectory) {
   const std::string cwd = currentDirectory();

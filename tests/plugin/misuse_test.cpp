@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "host/memory/recording_job_services.h"
 #include "host/memory/report_builder.h"
 #include "plugin_fixture.h"
+#include "tests/recording_host/recording_job_services.h"
 
 namespace sepfmt::test {
 namespace {

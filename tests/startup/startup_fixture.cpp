@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "host/memory/recording_job_services.h"
+#include "tests/recording_host/recording_job_services.h"
 
 namespace sepfmt::startup_test {
 namespace {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/heap.h"
+#include "row_name.h"
 #include "support/strings.h"
 
 namespace sepfmt::support {
@@ -17,34 +18,60 @@ std::string adopt(char *text) {
   return value;
 }
 
-TEST(Conversions, IntegerToTextWithFieldWidth) {
-  struct Case {
-    std::int16_t value;
-    std::int16_t width;
-    const char *expected;
-  };
-  const Case cases[] = {
-      {5, 0, "5"},           {42, 5, "   42"},       {42, -5, "42   "},
-      {-32768, 0, "-32768"}, {-32768, 7, " -32768"}, {123, 2, "123"},
-      {7, 20, "      7"},    {7, -300, "7      "},  // wider fields stay inside the 8 bytes
-  };
-  for (const auto &c : cases) {
-    EXPECT_EQ(adopt(intToText(c.value, c.width)), c.expected) << c.value << " width " << c.width;
-  }
+struct IntegerCase {
+  const char *name;
+  std::int16_t value;
+  std::int16_t width;
+  const char *expected;
+  friend void PrintTo(const IntegerCase &c, std::ostream *os) { *os << c.name; }
+};
+
+const IntegerCase integerCases[] = {
+    {"no_width", 5, 0, "5"},
+    {"right_aligned", 42, 5, "   42"},
+    {"left_aligned", 42, -5, "42   "},
+    {"least_value", -32768, 0, "-32768"},
+    {"least_value_in_width", -32768, 7, " -32768"},
+    {"wider_than_its_field", 123, 2, "123"},
+    // Wider fields stay inside the 8 bytes.
+    {"right_field_past_the_room", 7, 20, "      7"},
+    {"left_field_past_the_room", 7, -300, "7      "},
+};
+
+class IntegerToText : public ::testing::TestWithParam<IntegerCase> {};
+
+TEST_P(IntegerToText, WithFieldWidth) {
+  const IntegerCase &c = GetParam();
+  EXPECT_EQ(adopt(intToText(c.value, c.width)), c.expected);
 }
 
-TEST(Conversions, RealToTextIsAnExactCopyOfTheFixedForm) {
-  struct Case {
-    double value;
-    std::int16_t decimals;
-    const char *expected;
-  };
-  const Case cases[] = {
-      {3.14159, 2, "3.14"}, {1.0, 3, "1.000"}, {-12.345, 1, "-12.3"}, {7.0, 0, "7"}};
-  for (const auto &c : cases) {
-    EXPECT_EQ(adopt(realToText(c.value, c.decimals)), c.expected) << c.value;
-  }
-  // A text beyond the work buffer is cut, never overrun.
+INSTANTIATE_TEST_SUITE_P(Conversions, IntegerToText, ::testing::ValuesIn(integerCases), RowName());
+
+struct RealCase {
+  const char *name;
+  double value;
+  std::int16_t decimals;
+  const char *expected;
+  friend void PrintTo(const RealCase &c, std::ostream *os) { *os << c.name; }
+};
+
+const RealCase realCases[] = {
+    {"rounded_to_two", 3.14159, 2, "3.14"},
+    {"zeros_added", 1.0, 3, "1.000"},
+    {"negative", -12.345, 1, "-12.3"},
+    {"no_decimals", 7.0, 0, "7"},
+};
+
+class RealToText : public ::testing::TestWithParam<RealCase> {};
+
+TEST_P(RealToText, IsAnExactCopyOfTheFixedForm) {
+  const RealCase &c = GetParam();
+  EXPECT_EQ(adopt(realToText(c.value, c.decimals)), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Conversions, RealToText, ::testing::ValuesIn(realCases), RowName());
+
+TEST(Conversions, RealToTextBeyondTheWorkBufferIsCutNeverOverrun) {
   EXPECT_EQ(adopt(realToText(1e300, 2)).size(), 103u);
 }
 
@@ -57,27 +84,34 @@ TEST(Conversions, NewTextsAreNullWhenTheHeapSaysNo) {
   EXPECT_EQ(platform::heapLiveBlocks(), live);
 }
 
-TEST(Conversions, TextToNumber) {
-  struct Case {
-    const char *text;
-    std::int32_t integer;
-    double real;
-  };
-  const Case cases[] = {
-      {"  -123abc", -123, -123.0},
-      {"+7", 7, 7.0},
-      {"\t42 1", 42, 42.0},
-      {"abc", 0, 0.0},
-      {"", 0, 0.0},
-      {"- 5", 0, 0.0},
-      {"2.5e1x", 2, 25.0},
-      {"-2147483648", INT32_MIN, -2147483648.0},
-  };
-  for (const auto &c : cases) {
-    EXPECT_EQ(textToLong(c.text), c.integer) << c.text;
-    EXPECT_DOUBLE_EQ(textToReal(c.text), c.real) << c.text;
-  }
+struct NumberCase {
+  const char *name;
+  const char *text;
+  std::int32_t integer;
+  double real;
+  friend void PrintTo(const NumberCase &c, std::ostream *os) { *os << c.name; }
+};
+
+const NumberCase numberCases[] = {
+    {"blanks_sign_and_trailing_letters", "  -123abc", -123, -123.0},
+    {"plus_sign", "+7", 7, 7.0},
+    {"tab_and_a_second_number", "\t42 1", 42, 42.0},
+    {"no_digits", "abc", 0, 0.0},
+    {"empty", "", 0, 0.0},
+    {"blank_after_the_sign", "- 5", 0, 0.0},
+    {"exponent_for_the_real_only", "2.5e1x", 2, 25.0},
+    {"least_long", "-2147483648", INT32_MIN, -2147483648.0},
+};
+
+class TextToNumber : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(TextToNumber, AsLongAndAsReal) {
+  const NumberCase &c = GetParam();
+  EXPECT_EQ(textToLong(c.text), c.integer);
+  EXPECT_DOUBLE_EQ(textToReal(c.text), c.real);
 }
+
+INSTANTIATE_TEST_SUITE_P(Conversions, TextToNumber, ::testing::ValuesIn(numberCases), RowName());
 
 }  // namespace
 }  // namespace sepfmt::support

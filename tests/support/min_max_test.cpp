@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "row_name.h"
 #include "support/strings.h"
 
 namespace sepfmt::support {
@@ -25,35 +26,47 @@ TEST(MinMax, IntegersOfEveryWidthKeepTheirSignedness) {
 
 // Which argument comes back shows with values that compare equal but differ
 // (zeros of both signs) and with NaN.
-TEST(MinMax, RealsReturnTheArgumentTheRuleNames) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  struct Case {
-    double a;
-    double b;
-    bool maxIsFirst;
-    bool minIsFirst;
-  };
-  const Case cases[] = {
-      {2.0, 1.0, true, false},   {1.0, 2.0, false, true}, {0.0, -0.0, false, false},
-      {-0.0, 0.0, false, false}, {nan, 1.0, false, true}, {1.0, nan, false, true},
-  };
-  for (const auto &c : cases) {
-    const double max = maxReal(c.a, c.b);
-    const double min = minReal(c.a, c.b);
-    const double expectedMax = c.maxIsFirst ? c.a : c.b;
-    const double expectedMin = c.minIsFirst ? c.a : c.b;
-    EXPECT_EQ(std::isnan(max), std::isnan(expectedMax)) << c.a << " " << c.b;
-    EXPECT_EQ(std::signbit(max), std::signbit(expectedMax)) << c.a << " " << c.b;
-    if (!std::isnan(expectedMax)) {
-      EXPECT_EQ(max, expectedMax);
-    }
-    EXPECT_EQ(std::isnan(min), std::isnan(expectedMin)) << c.a << " " << c.b;
-    EXPECT_EQ(std::signbit(min), std::signbit(expectedMin)) << c.a << " " << c.b;
-    if (!std::isnan(expectedMin)) {
-      EXPECT_EQ(min, expectedMin);
-    }
+const double nan = std::numeric_limits<double>::quiet_NaN();
+
+struct RealCase {
+  const char *name;
+  double a;
+  double b;
+  bool maxIsFirst;
+  bool minIsFirst;
+  friend void PrintTo(const RealCase &c, std::ostream *os) { *os << c.name; }
+};
+
+const RealCase realCases[] = {
+    {"greater_first", 2.0, 1.0, true, false},
+    {"greater_second", 1.0, 2.0, false, true},
+    {"zero_then_negative_zero", 0.0, -0.0, false, false},
+    {"negative_zero_then_zero", -0.0, 0.0, false, false},
+    {"nan_first", nan, 1.0, false, true},
+    {"nan_second", 1.0, nan, false, true},
+};
+
+class Reals : public ::testing::TestWithParam<RealCase> {};
+
+TEST_P(Reals, ReturnTheArgumentTheRuleNames) {
+  const RealCase &c = GetParam();
+  const double max = maxReal(c.a, c.b);
+  const double min = minReal(c.a, c.b);
+  const double expectedMax = c.maxIsFirst ? c.a : c.b;
+  const double expectedMin = c.minIsFirst ? c.a : c.b;
+  EXPECT_EQ(std::isnan(max), std::isnan(expectedMax));
+  EXPECT_EQ(std::signbit(max), std::signbit(expectedMax));
+  if (!std::isnan(expectedMax)) {
+    EXPECT_EQ(max, expectedMax);
+  }
+  EXPECT_EQ(std::isnan(min), std::isnan(expectedMin));
+  EXPECT_EQ(std::signbit(min), std::signbit(expectedMin));
+  if (!std::isnan(expectedMin)) {
+    EXPECT_EQ(min, expectedMin);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(MinMax, Reals, ::testing::ValuesIn(realCases), RowName());
 
 }  // namespace
 }  // namespace sepfmt::support

@@ -16,6 +16,9 @@
 // A field or value that the report does not know is answered with
 // UnknownReferenceStatus, so a stray pointer shows as a status.
 //
+// An exception inside a callback (the recorder out of memory) answers
+// CallbackFailedStatus.
+//
 // Faults: any callback can fail its Nth call (counted from 1 since the
 // recorder was made or cleared) with a chosen status; the Nth writeOutput can
 // report a written count off by a delta (short or long write) while
@@ -35,6 +38,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/core/job_services_adapter.h"
 #include "host/memory/report_builder.h"
 #include "sepfmt/rpx.h"
 
@@ -90,6 +94,7 @@ class RecordingJobServices {
                                                         std::uintptr_t value)>;
 
   static constexpr std::uint16_t UnknownReferenceStatus = 0x7E57;
+  static constexpr std::uint16_t CallbackFailedStatus = 0x7E58;
 
   explicit RecordingJobServices(const ReportBuilder &report);
   RecordingJobServices(const RecordingJobServices &) = delete;
@@ -137,20 +142,19 @@ class RecordingJobServices {
     int delta;
   };
 
-  static RecordingJobServices &self(void *hostContext);
-  static std::uint16_t onBeginSection(void *hostContext, const SectionInfo *section,
-                                      std::uint16_t atBoundary);
-  static std::uint16_t onEndSection(void *hostContext);
-  static std::uint16_t onGetReportText(void *hostContext, const FieldItem *field,
-                                       const FormattedText **textOut, std::uint16_t *extraOut);
-  static std::uint16_t onGetFieldValue(void *hostContext, const FieldItem *field,
-                                       std::uintptr_t *valueOut, std::uint16_t *extraOut);
-  static std::uint16_t onFormatValue(void *hostContext, const FieldItem *field, const void *spec,
-                                     std::uint16_t reserved, std::uintptr_t value,
-                                     const FormattedText **textOut);
-  static std::uint16_t onGetCellList(void *hostContext, const CellList **listOut);
-  static std::uint16_t onWriteOutput(void *hostContext, std::uint32_t length,
-                                     std::uint16_t *writtenOut, const void *data);
+  // The callbacks of the record (JobServicesAdapter).
+  friend struct JobServicesAdapter;
+  std::uint16_t beginSection(const SectionInfo *section, std::uint16_t atBoundary);
+  std::uint16_t endSection();
+  std::uint16_t getReportText(const FieldItem *field, const FormattedText **textOut,
+                              std::uint16_t *extraOut);
+  std::uint16_t getFieldValue(const FieldItem *field, std::uintptr_t *valueOut,
+                              std::uint16_t *extraOut);
+  std::uint16_t formatValue(const FieldItem *field, const void *spec, std::uint16_t reserved,
+                            std::uintptr_t value, const FormattedText **textOut);
+  std::uint16_t getCellList(const CellList **listOut);
+  std::uint16_t writeOutput(std::uint32_t length, std::uint16_t *writtenOut, const void *data);
+  std::uint16_t callbackFailed() noexcept { return CallbackFailedStatus; }
 
   // Counts the call and returns the fault that applies to it, if any.
   const Fault *countCall(Callback callback);

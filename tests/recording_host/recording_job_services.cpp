@@ -1,4 +1,4 @@
-#include "host/memory/recording_job_services.h"
+#include "tests/recording_host/recording_job_services.h"
 
 #include <algorithm>
 
@@ -25,15 +25,7 @@ const char *callbackName(Callback callback) {
 }
 
 RecordingJobServices::RecordingJobServices(const ReportBuilder &report) : report_(report) {
-  services_.size = sizeof services_;
-  services_.hostContext = this;
-  services_.beginSection = &onBeginSection;
-  services_.endSection = &onEndSection;
-  services_.getReportText = &onGetReportText;
-  services_.getFieldValue = &onGetFieldValue;
-  services_.formatValue = &onFormatValue;
-  services_.getCellList = &onGetCellList;
-  services_.writeOutput = &onWriteOutput;
+  JobServicesAdapter::fill(services_, *this, 0);
 }
 
 void RecordingJobServices::failCall(Callback callback, std::uint32_t nth, std::uint16_t status) {
@@ -74,10 +66,6 @@ std::vector<std::string> RecordingJobServices::writes() const {
   return pieces;
 }
 
-RecordingJobServices &RecordingJobServices::self(void *hostContext) {
-  return *static_cast<RecordingJobServices *>(hostContext);
-}
-
 const RecordingJobServices::Fault *RecordingJobServices::countCall(Callback callback) {
   const std::uint32_t number = ++counts_[static_cast<std::size_t>(callback)];
   for (const Fault &fault : faults_) {
@@ -92,73 +80,66 @@ HostCall &RecordingJobServices::logCall(Callback callback) {
   return call;
 }
 
-std::uint16_t RecordingJobServices::onBeginSection(void *hostContext, const SectionInfo *section,
-                                                   std::uint16_t atBoundary) {
-  RecordingJobServices &host = self(hostContext);
-  const Fault *fault = host.countCall(Callback::BeginSection);
-  HostCall &call = host.logCall(Callback::BeginSection);
+std::uint16_t RecordingJobServices::beginSection(const SectionInfo *section,
+                                                 std::uint16_t atBoundary) {
+  const Fault *fault = countCall(Callback::BeginSection);
+  HostCall &call = logCall(Callback::BeginSection);
   call.section = section;
   call.atBoundary = atBoundary;
   call.status = fault != nullptr && fault->kind == FaultKind::Status ? fault->status : 0;
   return call.status;
 }
 
-std::uint16_t RecordingJobServices::onEndSection(void *hostContext) {
-  RecordingJobServices &host = self(hostContext);
-  const Fault *fault = host.countCall(Callback::EndSection);
-  HostCall &call = host.logCall(Callback::EndSection);
+std::uint16_t RecordingJobServices::endSection() {
+  const Fault *fault = countCall(Callback::EndSection);
+  HostCall &call = logCall(Callback::EndSection);
   call.status = fault != nullptr && fault->kind == FaultKind::Status ? fault->status : 0;
   return call.status;
 }
 
-std::uint16_t RecordingJobServices::onGetReportText(void *hostContext, const FieldItem *field,
-                                                    const FormattedText **textOut,
-                                                    std::uint16_t *extraOut) {
-  RecordingJobServices &host = self(hostContext);
-  const Fault *fault = host.countCall(Callback::GetReportText);
-  HostCall &call = host.logCall(Callback::GetReportText);
+std::uint16_t RecordingJobServices::getReportText(const FieldItem *field,
+                                                  const FormattedText **textOut,
+                                                  std::uint16_t *extraOut) {
+  const Fault *fault = countCall(Callback::GetReportText);
+  HostCall &call = logCall(Callback::GetReportText);
   call.field = field;
   if (extraOut != nullptr) *extraOut = 0;
   if (fault != nullptr && fault->kind == FaultKind::Status) {
     call.status = fault->status;
-  } else if (!host.report_.knowsField(field)) {
+  } else if (!report_.knowsField(field)) {
     call.status = UnknownReferenceStatus;
   } else {
     const FormattedText *text = fault != nullptr && fault->kind == FaultKind::NullAnswer
                                     ? nullptr
-                                    : host.report_.reportTextOf(field);
+                                    : report_.reportTextOf(field);
     call.answer = text;
     if (textOut != nullptr) *textOut = text;
   }
   return call.status;
 }
 
-std::uint16_t RecordingJobServices::onGetFieldValue(void *hostContext, const FieldItem *field,
-                                                    std::uintptr_t *valueOut,
-                                                    std::uint16_t *extraOut) {
-  RecordingJobServices &host = self(hostContext);
-  const Fault *fault = host.countCall(Callback::GetFieldValue);
-  HostCall &call = host.logCall(Callback::GetFieldValue);
+std::uint16_t RecordingJobServices::getFieldValue(const FieldItem *field, std::uintptr_t *valueOut,
+                                                  std::uint16_t *extraOut) {
+  const Fault *fault = countCall(Callback::GetFieldValue);
+  HostCall &call = logCall(Callback::GetFieldValue);
   call.field = field;
   if (extraOut != nullptr) *extraOut = 0;
   if (fault != nullptr && fault->kind == FaultKind::Status) {
     call.status = fault->status;
-  } else if (!host.report_.knowsField(field)) {
+  } else if (!report_.knowsField(field)) {
     call.status = UnknownReferenceStatus;
   } else {
-    call.value = host.report_.valueOf(field);
+    call.value = report_.valueOf(field);
     if (valueOut != nullptr) *valueOut = call.value;
   }
   return call.status;
 }
 
-std::uint16_t RecordingJobServices::onFormatValue(void *hostContext, const FieldItem *field,
-                                                  const void *spec, std::uint16_t reserved,
-                                                  std::uintptr_t value,
-                                                  const FormattedText **textOut) {
-  RecordingJobServices &host = self(hostContext);
-  const Fault *fault = host.countCall(Callback::FormatValue);
-  HostCall &call = host.logCall(Callback::FormatValue);
+std::uint16_t RecordingJobServices::formatValue(const FieldItem *field, const void *spec,
+                                                std::uint16_t reserved, std::uintptr_t value,
+                                                const FormattedText **textOut) {
+  const Fault *fault = countCall(Callback::FormatValue);
+  HostCall &call = logCall(Callback::FormatValue);
   call.field = field;
   call.spec = spec;
   call.reserved = reserved;
@@ -180,13 +161,13 @@ std::uint16_t RecordingJobServices::onFormatValue(void *hostContext, const Field
     return call.status;
   }
   const FormattedText *text = nullptr;
-  if (host.formatter_) {
-    text = host.formatter_(field, spec, value);
-  } else if (!host.report_.knowsValue(value)) {
+  if (formatter_) {
+    text = formatter_(field, spec, value);
+  } else if (!report_.knowsValue(value)) {
     call.status = UnknownReferenceStatus;
     return call.status;
   } else {
-    text = host.report_.formattedTextOf(value);
+    text = report_.formattedTextOf(value);
   }
   if (fault != nullptr && fault->kind == FaultKind::NullAnswer) text = nullptr;
   call.answer = text;
@@ -194,28 +175,26 @@ std::uint16_t RecordingJobServices::onFormatValue(void *hostContext, const Field
   return call.status;
 }
 
-std::uint16_t RecordingJobServices::onGetCellList(void *hostContext, const CellList **listOut) {
-  RecordingJobServices &host = self(hostContext);
-  const std::uint32_t index = host.callCount(Callback::GetCellList);
-  const Fault *fault = host.countCall(Callback::GetCellList);
-  HostCall &call = host.logCall(Callback::GetCellList);
+std::uint16_t RecordingJobServices::getCellList(const CellList **listOut) {
+  const std::uint32_t index = callCount(Callback::GetCellList);
+  const Fault *fault = countCall(Callback::GetCellList);
+  HostCall &call = logCall(Callback::GetCellList);
   if (fault != nullptr && fault->kind == FaultKind::Status) {
     call.status = fault->status;
     return call.status;
   }
   const CellList *list = fault != nullptr && fault->kind == FaultKind::NullAnswer
                              ? nullptr
-                             : host.report_.cellListAt(index);
+                             : report_.cellListAt(index);
   call.answer = list;
   if (listOut != nullptr) *listOut = list;
   return call.status;
 }
 
-std::uint16_t RecordingJobServices::onWriteOutput(void *hostContext, std::uint32_t length,
-                                                  std::uint16_t *writtenOut, const void *data) {
-  RecordingJobServices &host = self(hostContext);
-  const Fault *fault = host.countCall(Callback::WriteOutput);
-  HostCall &call = host.logCall(Callback::WriteOutput);
+std::uint16_t RecordingJobServices::writeOutput(std::uint32_t length, std::uint16_t *writtenOut,
+                                                const void *data) {
+  const Fault *fault = countCall(Callback::WriteOutput);
+  HostCall &call = logCall(Callback::WriteOutput);
   call.length = length;
   if (data != nullptr) call.data.assign(static_cast<const char *>(data), length);
   if (fault != nullptr && fault->kind == FaultKind::Status) {
@@ -225,7 +204,7 @@ std::uint16_t RecordingJobServices::onWriteOutput(void *hostContext, std::uint32
   const long long reported = static_cast<long long>(length) + (fault != nullptr ? fault->delta : 0);
   call.written = static_cast<std::uint16_t>(std::clamp(reported, 0LL, 0xFFFFLL));
   const std::size_t delivered = std::min<std::size_t>(call.data.size(), call.written);
-  host.output_.append(call.data, 0, delivered);
+  output_.append(call.data, 0, delivered);
   if (writtenOut != nullptr) *writtenOut = call.written;
   return call.status;
 }
