@@ -4,9 +4,10 @@
 # joined writes and piece by piece, against a direct writer, the design steps
 # between them, libcsv and Python's csv.writer (in one process, with paired
 # interleaved ratios), instructions per field from callgrind, sepfmt-export end
-# to end against a Python script, with peak memory, and from database queries
-# against sqlite3 -csv and psql's COPY. The machine's facts are read at the
-# start and printed with the figures.
+# to end against a Python script and DuckDB's COPY (its Node.js client from
+# the npm registry, installed in the build directory), with CPU time and peak
+# memory, and from database queries against sqlite3 -csv and psql's COPY. The
+# machine's facts are read at the start and printed with the figures.
 #   scripts/bench.sh            build in build/bench, results in build/bench/results
 # SEPFMT_BENCH_BUILD names another build directory.
 set -euo pipefail
@@ -33,6 +34,7 @@ export SEPFMT_BENCH_OUT_DIR="$results"
   echo "compiler: $(c++ --version | head -n 1)"
   echo "C library: $(ldd --version | head -n 1)"
   echo "python: $("$python" --version 2>&1)"
+  echo "node: $(node --version)"
 } > "$results/machine.txt"
 
 echo "== in process: export, direct writer, libcsv (Google Benchmark)"
@@ -49,29 +51,8 @@ echo "== Python csv.writer on the same table"
 "$python" bench/python_csv_writer.py "$results/1m/table.csv" "$results/python-writer.csv" |
   tee "$results/python_writer.json"
 
-echo "== end to end"
-# Median wall time of three runs and the peak resident set of the last.
-measure() {
-  local name=$1 rows=$2
-  shift 2
-  local times=()
-  local rss=0
-  for _ in 1 2 3; do
-    /usr/bin/time -f '%e %M' -o "$results/time.txt" "$@" >/dev/null
-    read -r seconds rss <"$results/time.txt"
-    times+=("$seconds")
-  done
-  local median
-  median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 2p)
-  echo "$name $rows $median $rss" | tee -a "$results/end_to_end.txt"
-}
-for size in 100k 1m; do
-  rows=$([ "$size" = 1m ] && echo 1000000 || echo 100000)
-  measure sepfmt-export "$rows" "$build/plugin/sepfmt-export" --profile bench/data/intl.ini \
-    -o "$results/$size/export.csv" "$results/$size/table.json"
-  measure python-csv "$rows" "$python" bench/python_csv_roundtrip.py \
-    "$results/$size/table.csv" "$results/$size/python.csv"
-done
+echo "== end to end: sepfmt-export, Python's csv module and DuckDB's COPY, interleaved"
+bench/end_to_end.sh "$build" "$results"
 
 echo "== from a database query: SQLite and PostgreSQL against their own CSV writers"
 bench/database_bench.sh "$build" "$results"

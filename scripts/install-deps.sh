@@ -7,7 +7,11 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev clang-format pkg-config
           libgtest-dev libgmock-dev nlohmann-json3-dev libcli11-dev valgrind python3
           libsqlite3-dev sqlite3 libpq-dev postgresql
           python3-pandas)
-[ "${1:-}" = "--bench" ] && packages+=(libbenchmark-dev libcsv-dev)
+# The bench's peer DuckDB runs in Node.js; its client comes from npm.
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(libbenchmark-dev libcsv-dev nodejs)
+  command -v npm >/dev/null || packages+=(npm)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -18,6 +18,7 @@
 #include "host/plugin/options_block.h"
 #include "host/plugin/plugin_locator.h"
 #include "host/presenter/terminal_presenter.h"
+#include "host/report/read_ahead_source.h"
 #include "host/report/report_parser.h"
 
 namespace sepfmt::host {
@@ -149,7 +150,9 @@ void runExport(const ExportRequest &request) {
   if (request.dataConnection) useDataConnection(model, *request.dataConnection);
   if (request.headerRow) headerRowReport(model);  // a report it cannot have is refused now
   const HostReport report(model);
-  std::unique_ptr<RecordSource> source = openRecordSource(model);
+  // The records are read and parsed on a thread of their own, ahead of the
+  // export.
+  ReadAheadSource source(openRecordSource(model));
 
   const PluginModule module(locatePlugin(request.plugin));
   const PluginSession session(module);
@@ -170,25 +173,35 @@ void runExport(const ExportRequest &request) {
   if (request.bom && target.sink().write(mark->data(), mark->size()) != mark->size())
     throw *target.sink().failure();
 
-  if (request.headerRow)
-    writeHeaderRow(session, model, start.formatId,
-                   start.useBlock ? start.block : instance.encodeOptions(), sink);
   // Standard quoting writes numbers as the host gives them, commas kept.
   const bool commasKept =
       describeOptionsBlock(start.formatId, instance.encodeOptions()).standardQuoting;
   ProgressLine progress;
-  runExportJob(
-      session.entryPoints(), instance, report, *source, sink,
-      [&progress](unsigned long long records, double fraction) {
-        progress.update(records, fraction);
-      },
-      [&request, &progress, commasKept](JobWarning warning, const std::string &message) {
-        if (warning == JobWarning::DecimalComma && commasKept) return;
-        progress.finish();
-        printWarning(request, warning, message);
-      });
-  progress.finish();
-  if (converter) converter->flush();
+  try {
+    if (request.headerRow)
+      writeHeaderRow(session, model, start.formatId,
+                     start.useBlock ? start.block : instance.encodeOptions(), sink);
+    runExportJob(
+        session.entryPoints(), instance, report, source, sink,
+        [&progress](unsigned long long records, double fraction) {
+          progress.update(records, fraction);
+        },
+        [&request, &progress, &target, commasKept](JobWarning warning, const std::string &message) {
+          target.checkWrites();  // a failed write ends the export before its warnings
+          if (warning == JobWarning::DecimalComma && commasKept) return;
+          progress.finish();
+          printWarning(request, warning, message);
+        });
+    progress.finish();
+    if (converter) converter->flush();
+  } catch (...) {
+    // The sink's thread writes the buffers behind the export: a write that
+    // failed before this failure is the one to report, as the export would
+    // have stopped at it.
+    progress.finish();
+    target.checkWrites();
+    throw;
+  }
   target.commit();
 }
 

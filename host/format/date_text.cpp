@@ -17,10 +17,20 @@ constexpr const char *monthNames[] = {"January",   "February", "March",    "Apri
 // The most characters putNumber writes: a sign and ten digits (a width is
 // four at most).
 constexpr std::size_t MaxNumberLength = 11;
+// Room for a date of three numbers and two short separators.
+constexpr std::size_t ShortDateBytes = 64;
 
 // The number with at least `width` characters, zeros in front (as printf's
 // "%0*d" writes it), at `to`; returns the end.
 char *putNumber(char *to, int value, int width) {
+  if (value >= 0 && value < 10000) {
+    // A day, a month or a year of four digits at most: digit by digit from
+    // the last, the zeros in front coming with them.
+    const int length = value < 10 ? 1 : value < 100 ? 2 : value < 1000 ? 3 : 4;
+    char *const end = to + (length < width ? width : length);
+    for (char *at = end; at != to; value /= 10) *--at = static_cast<char>('0' + value % 10);
+    return end;
+  }
   char digits[MaxNumberLength];
   const unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : value;
   char *const end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
@@ -133,15 +143,24 @@ void appendDateBySpec(std::string &out, const Date &date, const DateFormatSpec &
                             {yearWidth, monthWidth, dayWidth}};
   const int *const value = values[order];
   const int *const width = widths[order];
-  // Written in place in one piece: room for the longest numbers first, cut
-  // to what was written at the end.
+  // Written in one piece: into a buffer on the stack when the separators
+  // are short, as they are, else in place with room for the longest numbers
+  // first, cut to what was written at the end.
+  const std::size_t most = 3 * MaxNumberLength + first.size() + second.size();
+  auto put = [&](char *to) {
+    to = putNumber(to, value[0], width[0]);
+    to = putBytes(to, first);
+    to = putNumber(to, value[1], width[1]);
+    to = putBytes(to, second);
+    return putNumber(to, value[2], width[2]);
+  };
+  char buffer[ShortDateBytes];
+  if (most <= sizeof buffer) {
+    out.append(buffer, put(buffer));
+    return;
+  }
   const std::size_t start = out.size();
-  out.resize(start + 3 * MaxNumberLength + first.size() + second.size());
-  char *to = putNumber(out.data() + start, value[0], width[0]);
-  to = putBytes(to, first);
-  to = putNumber(to, value[1], width[1]);
-  to = putBytes(to, second);
-  to = putNumber(to, value[2], width[2]);
-  out.resize(static_cast<std::size_t>(to - out.data()));
+  out.resize(start + most);
+  out.resize(static_cast<std::size_t>(put(out.data() + start) - out.data()));
 }
 }  // namespace sepfmt::host

@@ -1,35 +1,61 @@
 #include "host/output/fd_sink.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 namespace sepfmt::host {
 
 FdSink::FdSink(int fd, std::string name, bool startWriteback)
-    : fd_(fd),
-      name_(std::move(name)),
-      startWriteback_(startWriteback),
-      buffer_(new char[BufferSize]) {
-  setBuffer(buffer_.get(), buffer_.get() + BufferSize);
+    : fd_(fd), name_(std::move(name)), startWriteback_(startWriteback) {
+  for (std::unique_ptr<char[]> &buffer : buffers_) buffer.reset(new char[BufferSize]);
+  setBuffer(buffers_[0].get(), buffers_[0].get() + BufferSize);
+  // The writer takes only the signals its own writes raise (a closed pipe,
+  // a file past its size limit), which end the process as they would on
+  // the caller's thread; every other one goes to the caller.
+  sigset_t others;
+  sigset_t saved;
+  sigfillset(&others);
+  sigdelset(&others, SIGPIPE);
+  sigdelset(&others, SIGXFSZ);
+  pthread_sigmask(SIG_SETMASK, &others, &saved);
+  try {
+    writer_ = std::thread(&FdSink::writeBlocks, this);
+  } catch (const std::system_error &) {
+    // No thread to be had: the caller writes each buffer itself.
+  }
+  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
 }
 
-bool FdSink::writeOut(const char *data, std::size_t size) {
+FdSink::~FdSink() {
+  if (!writer_.joinable()) return;
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  work_.notify_one();
+  writer_.join();
+}
+
+std::optional<std::string> FdSink::writeOut(const char *data, std::size_t size) {
   while (size > 0) {
     const ssize_t written = ::write(fd_, data, size);
     if (written < 0) {
       if (errno == EINTR) continue;
-      setFailure(ErrorKind::Output, "cannot write to " + name_ + ": " + std::strerror(errno));
-      return false;
+      return "cannot write to " + name_ + ": " + std::strerror(errno);
     }
     data += written;
     size -= static_cast<std::size_t>(written);
     written_ += static_cast<unsigned long long>(written);
   }
   if (startWriteback_ && written_ - writebackOffset_ >= WritebackStep) requestWriteback();
-  return true;
+  return std::nullopt;
 }
 
 void FdSink::requestWriteback() {
@@ -42,30 +68,101 @@ void FdSink::requestWriteback() {
   writebackOffset_ = written_;
 }
 
+void FdSink::writeBlocks() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    if (block_ == nullptr) {
+      if (stopping_) return;
+      writerWaits_ = true;
+      work_.wait(lock, [this] { return block_ != nullptr || stopping_; });
+      writerWaits_ = false;
+      continue;
+    }
+    const char *const data = block_;
+    const std::size_t size = blockSize_;
+    // After a failed write nothing more is written, as on the caller's
+    // thread, where the export stops at it.
+    const bool failed = writeFailure_.has_value();
+    lock.unlock();
+    std::optional<std::string> failure = failed ? std::nullopt : writeOut(data, size);
+    lock.lock();
+    if (failure) writeFailure_ = std::move(failure);
+    block_ = nullptr;
+    if (callerWaits_) done_.notify_one();
+  }
+}
+
+bool FdSink::writerIdle(std::unique_lock<std::mutex> &lock) {
+  if (block_ != nullptr) {
+    callerWaits_ = true;
+    done_.wait(lock, [this] { return block_ == nullptr; });
+    callerWaits_ = false;
+  }
+  return !writeFailure_;
+}
+
+bool FdSink::handOver() {
+  char *const buffer = buffers_[filling_].get();
+  const auto used = static_cast<std::size_t>(bufferNext() - buffer);
+  if (!writer_.joinable()) {
+    if (std::optional<std::string> failure = writeOut(buffer, used)) {
+      setFailure(ErrorKind::Output, *failure);
+      return false;
+    }
+    setBuffer(buffer, buffer + BufferSize);
+    return true;
+  }
+  std::unique_lock lock(mutex_);
+  if (!writerIdle(lock)) {
+    const std::string failure = *writeFailure_;
+    lock.unlock();
+    setFailure(ErrorKind::Output, failure);
+    return false;
+  }
+  block_ = buffer;
+  blockSize_ = used;
+  const bool wake = writerWaits_;
+  lock.unlock();
+  if (wake) work_.notify_one();
+  filling_ = 1 - filling_;
+  setBuffer(buffers_[filling_].get(), buffers_[filling_].get() + BufferSize);
+  return true;
+}
+
 std::size_t FdSink::take(const char *data, std::size_t size) {
   if (failure_) return 0;
-  auto used = static_cast<std::size_t>(bufferNext() - buffer_.get());
-  if (used + size > BufferSize) {
-    const bool ok = writeOut(buffer_.get(), used);
-    used = 0;
-    if (!ok) return 0;
+  // The bytes fill the buffer, which goes out, as often as they need.
+  std::size_t left = size;
+  for (;;) {
+    char *const start = buffers_[filling_].get();
+    const auto room = static_cast<std::size_t>(start + BufferSize - bufferNext());
+    const std::size_t part = std::min(room, left);
+    std::memcpy(bufferNext(), data, part);
+    setBuffer(bufferNext() + part, start + BufferSize);
+    data += part;
+    left -= part;
+    if (left == 0) break;
+    if (!handOver()) return 0;
   }
-  if (size >= BufferSize) {
-    if (!writeOut(data, size)) return 0;
-  } else {
-    std::memcpy(buffer_.get() + used, data, size);
-    used += size;
-  }
-  setBuffer(buffer_.get() + used, buffer_.get() + BufferSize);
   taken_ += size;
   return size;
 }
 
-void FdSink::flush() {
-  const auto used = static_cast<std::size_t>(bufferNext() - buffer_.get());
-  if (!failure_ && used != 0) writeOut(buffer_.get(), used);
-  if (!failure_) setBuffer(buffer_.get(), buffer_.get() + BufferSize);
+void FdSink::checkWrites() {
+  if (!failure_ && writer_.joinable()) {
+    std::unique_lock lock(mutex_);
+    if (!writerIdle(lock)) {
+      const std::string failure = *writeFailure_;
+      lock.unlock();
+      setFailure(ErrorKind::Output, failure);
+    }
+  }
   if (failure_) throw *failure_;
+}
+
+void FdSink::flush() {
+  if (!failure_ && bufferNext() != buffers_[filling_].get()) handOver();
+  checkWrites();
 }
 
 }  // namespace sepfmt::host

@@ -92,6 +92,7 @@ OutputTarget::OutputTarget(const std::string &path) : path_(path) {
 }
 
 OutputTarget::~OutputTarget() {
+  sink_.reset();  // its writer is done with the descriptor before it closes
   if (ownsFd_ && fd_ >= 0) close(fd_);
   if (!committed_ && !temporaryPath_.empty()) {
     unlink(temporaryPath_.c_str());

@@ -23,6 +23,9 @@ class OutputTarget {
   OutputTarget &operator=(const OutputTarget &) = delete;
 
   OutputSink &sink() { return *sink_; }
+  // Waits for the output handed to the sink's writer so far and throws the
+  // failure of a write that failed.
+  void checkWrites() { sink_->checkWrites(); }
   // Flushes and, for a file, moves it into place. Throws on failure.
   void commit();
   const std::string &name() const { return name_; }

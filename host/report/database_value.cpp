@@ -60,17 +60,19 @@ bool isNumberType(DatabaseType type) {
 
 void readNumber(Value &target, ValueKind kind, const DatabaseValue &value, const RowPlace &place) {
   if (!isNumberType(value.type)) doesNotFit(kind, value, place);
-  const std::optional<Decimal> number =
-      value.isNumber ? Decimal::fromInteger(value.number) : Decimal::parse(value.text);
-  if (!number) doesNotFit(kind, value, place);
+  // Parsed in place (see readValue).
+  auto *kept = std::get_if<Decimal>(&target);
+  Decimal &number = kept != nullptr ? *kept : target.emplace<Decimal>();
+  if (value.isNumber)
+    number = Decimal::fromInteger(value.number);
+  else if (!Decimal::parse(value.text, number))
+    doesNotFit(kind, value, place);
   if (isWholeNumberKind(kind)) {
     std::int64_t lowest = 0;
     std::int64_t highest = 0;
     wholeNumberRange(kind, lowest, highest);
-    const std::optional<std::int64_t> whole = number->toInteger();
-    if (!whole || *whole < lowest || *whole > highest) doesNotFit(kind, value, place);
+    if (!number.isIntegerWithin(lowest, highest)) doesNotFit(kind, value, place);
   }
-  target = *number;
 }
 
 // A database's truth value, the whole numbers 0 and 1 (SQLite has no other

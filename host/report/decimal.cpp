@@ -29,7 +29,7 @@ Decimal Decimal::fromInteger(std::int64_t value) {
   return Decimal(value, 0);
 }
 
-std::optional<Decimal> Decimal::parse(std::string_view text) {
+bool Decimal::parse(std::string_view text, Decimal &out) {
   // The usual text, [-]digits[.digits] of at most 18 digits, in one pass in
   // 64 bits; anything else by the whole rule below.
   {
@@ -51,7 +51,8 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
     const std::size_t digits = integerDigits + fraction;
     if (i == text.size() && digits > 0 && digits <= 18) {
       const auto value = static_cast<WideInt>(mantissa);
-      return Decimal(negative ? -value : value, static_cast<int>(fraction));
+      out = Decimal(negative ? -value : value, static_cast<int>(fraction));
+      return true;
     }
   }
   std::size_t pos = 0;
@@ -76,7 +77,7 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
     if (inFraction) {
       // Fraction digits beyond what we keep must be zeros to stay exact.
       if (scale == MaxScale) {
-        if (c != '0') return std::nullopt;
+        if (c != '0') return false;
         continue;
       }
       ++scale;
@@ -91,9 +92,9 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
       wide = true;
     }
     mantissa = mantissa * 10 + (c - '0');
-    if (mantissa >= MantissaLimit) return std::nullopt;
+    if (mantissa >= MantissaLimit) return false;
   }
-  if (!anyDigit) return std::nullopt;
+  if (!anyDigit) return false;
   if (!wide) mantissa = leading;
   if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
     ++pos;
@@ -105,13 +106,13 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
     for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
       exponent = exponent * 10 + (text[pos] - '0');
       exponentDigit = true;
-      if (exponent > 40) return std::nullopt;
+      if (exponent > 40) return false;
     }
-    if (!exponentDigit) return std::nullopt;
+    if (!exponentDigit) return false;
     if (negativeExponent) {
       scale += exponent;
       while (scale > MaxScale) {
-        if (mantissa % 10 != 0) return std::nullopt;
+        if (mantissa % 10 != 0) return false;
         mantissa /= 10;
         --scale;
       }
@@ -121,13 +122,20 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
           --scale;
         } else {
           mantissa *= 10;
-          if (mantissa >= MantissaLimit) return std::nullopt;
+          if (mantissa >= MantissaLimit) return false;
         }
       }
     }
   }
-  if (pos != text.size()) return std::nullopt;
-  return Decimal(negative ? -mantissa : mantissa, scale);
+  if (pos != text.size()) return false;
+  out = Decimal(negative ? -mantissa : mantissa, scale);
+  return true;
+}
+
+std::optional<Decimal> Decimal::parse(std::string_view text) {
+  Decimal number;
+  if (!parse(text, number)) return std::nullopt;
+  return number;
 }
 
 bool Decimal::hasNumberForm(std::string_view text) {
@@ -156,9 +164,9 @@ bool Decimal::isInteger() const {
   return scale_ == 0 || mantissa_ % pow10(scale_) == 0;
 }
 
-std::optional<std::int64_t> Decimal::toInteger() const {
+std::optional<std::int64_t> Decimal::scaledToInteger() const {
   if (!isInteger()) return std::nullopt;
-  const WideInt whole = scale_ == 0 ? mantissa_ : mantissa_ / pow10(scale_);
+  const WideInt whole = mantissa_ / pow10(scale_);
   if (whole > INT64_MAX || whole < INT64_MIN) return std::nullopt;
   return static_cast<std::int64_t>(whole);
 }

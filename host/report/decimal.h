@@ -25,6 +25,10 @@ class Decimal {
   static Decimal fromInteger(std::int64_t value);
   // "-1234.50", "1e3", "0.125"; nullopt for anything else or out of range.
   static std::optional<Decimal> parse(std::string_view text);
+  // The same into `out`, where the usual path of a data file's numbers
+  // writes it in place; false (and `out` unspecified) for a text that is
+  // not one.
+  static bool parse(std::string_view text, Decimal &out);
   // Whether the text has the form of a number, [-+]digits[.digits][e[-+]digits]
   // (at least one digit before the exponent), whatever its size.
   static bool hasNumberForm(std::string_view text);
@@ -33,8 +37,19 @@ class Decimal {
   bool isZero() const { return mantissa_ == 0; }
   bool isInteger() const;
   int scale() const { return scale_; }
-  // The value as a whole number when it is one and fits.
-  std::optional<std::int64_t> toInteger() const;
+  // The value as a whole number when it is one and fits. A value without
+  // decimals is answered inline, where the result stays in registers.
+  std::optional<std::int64_t> toInteger() const {
+    if (scale_ != 0) return scaledToInteger();
+    if (mantissa_ < INT64_MIN || mantissa_ > INT64_MAX) return std::nullopt;
+    return static_cast<std::int64_t>(mantissa_);
+  }
+  // Whether the value is a whole number from `lowest` to `highest`.
+  bool isIntegerWithin(std::int64_t lowest, std::int64_t highest) const {
+    if (scale_ == 0) return mantissa_ >= lowest && mantissa_ <= highest;
+    const std::optional<std::int64_t> whole = scaledToInteger();
+    return whole && *whole >= lowest && *whole <= highest;
+  }
 
   // The decimal digits of the mantissa's magnitude ("0" for zero) into
   // `out`, which has room for MaxDigits; returns their count. The last
@@ -42,6 +57,13 @@ class Decimal {
   // fewer.
   static constexpr int MaxDigits = 40;
   int mantissaDigits(char *out) const;
+  // The mantissa's magnitude (the value's digits without its point) when
+  // it fits 64 bits, as it does for every value of up to 19 digits.
+  std::optional<std::uint64_t> smallMagnitude() const {
+    const WideInt magnitude = mantissa_ < 0 ? -mantissa_ : mantissa_;
+    if (magnitude > static_cast<WideInt>(UINT64_MAX)) return std::nullopt;
+    return static_cast<std::uint64_t>(magnitude);
+  }
 
   // Rounded half away from zero to a multiple of 10^power (power -2: cents).
   Decimal roundedTo(int power) const { return -power >= scale_ ? *this : roundedAt(-power); }
@@ -59,6 +81,8 @@ class Decimal {
  private:
   Decimal(WideInt mantissa, int scale) : mantissa_(mantissa), scale_(scale) {}
   Decimal withScale(int scale) const;
+  // toInteger() of a value with decimals.
+  std::optional<std::int64_t> scaledToInteger() const;
   // roundedTo() for fewer decimals than the value has: `keep` of them.
   Decimal roundedAt(int keep) const;
 

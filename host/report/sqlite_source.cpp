@@ -10,8 +10,9 @@ namespace sepfmt::host {
 
 namespace {
 
-// Read only: an export never changes its data. One thread uses the
-// connection, so SQLite takes no lock of its own around every call.
+// Read only: an export never changes its data. One thread at a time uses
+// the connection (the reader's, while the export runs), so SQLite takes no
+// lock of its own around every call.
 constexpr int OpenFlags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
 
 // How long a read waits for a writer's lock before it gives up.

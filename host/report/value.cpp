@@ -19,20 +19,28 @@ namespace {
        place.text() + ": \"" + std::string(text) + "\" is not a valid " + kindName(kind));
 }
 
-Decimal numberFromText(ValueKind kind, std::string_view text, const ValuePlace &place) {
-  const std::optional<Decimal> number = Decimal::parse(text);
-  if (!number && Decimal::hasNumberForm(text))
-    fail(ErrorKind::Report, place.text() + ": the number " + std::string(text) +
-                                " cannot be held exactly (" + DecimalRange + ")");
-  if (!number) badValue(kind, text, place);
+// The number into `number`, in place: a copy of what Decimal::parse
+// returned would be read back wider than it was stored, which stalls the
+// load until the stores are done.
+void readNumber(Decimal &number, ValueKind kind, std::string_view text, const ValuePlace &place) {
+  if (!Decimal::parse(text, number)) {
+    if (Decimal::hasNumberForm(text))
+      fail(ErrorKind::Report, place.text() + ": the number " + std::string(text) +
+                                  " cannot be held exactly (" + DecimalRange + ")");
+    badValue(kind, text, place);
+  }
   if (isWholeNumberKind(kind)) {
     std::int64_t lowest = 0;
     std::int64_t highest = 0;
     wholeNumberRange(kind, lowest, highest);
-    const std::optional<std::int64_t> whole = number->toInteger();
-    if (!whole || *whole < lowest || *whole > highest) badValue(kind, text, place);
+    if (!number.isIntegerWithin(lowest, highest)) badValue(kind, text, place);
   }
-  return *number;
+}
+
+Decimal numberFromText(ValueKind kind, std::string_view text, const ValuePlace &place) {
+  Decimal number;
+  readNumber(number, kind, text, place);
+  return number;
 }
 
 Value booleanFromText(std::string_view text, const ValuePlace &place) {
@@ -166,7 +174,8 @@ void readValue(Value &target, ValueKind kind, std::string_view text, const Value
     return;
   }
   if (!text.empty() && category == ValueCategory::Number) {
-    target = numberFromText(kind, text, place);
+    auto *number = std::get_if<Decimal>(&target);
+    readNumber(number != nullptr ? *number : target.emplace<Decimal>(), kind, text, place);
     return;
   }
   if (!text.empty() && category == ValueCategory::Date) {

@@ -155,5 +155,41 @@ INSTANTIATE_TEST_SUITE_P(
                     SignalCase{"SIGPIPE", SIGPIPE}, SignalCase{"SIGXFSZ", SIGXFSZ}),
     [](const testing::TestParamInfo<SignalCase> &info) { return std::string(info.param.name); });
 
+// A full disk and a bad record: the one the export meets first decides
+// the message and the exit code, though the output is written behind the
+// export on a thread of its own. Each line here takes 44 bytes, so the
+// first buffer of output fills at about record 1,490.
+struct FirstFailureCase {
+  const char *name;
+  int badRecord;  // the record whose text is not UTF-8
+  int exitCode;
+  const char *message;
+};
+
+class FullDiskAndBadRecord : public testing::TestWithParam<FirstFailureCase> {};
+
+TEST_P(FullDiskAndBadRecord, TheFirstFailureIsReported) {
+  const std::string dir = makeTempDir();
+  writeFile(dir + "/report.json", Report);
+  std::string data = "name\n";
+  for (int i = 0; i < 6000; ++i)
+    data += (i == GetParam().badRecord ? "\xFF" : "") + std::string(40, 'a') + "\n";
+  writeFile(dir + "/data.csv", data);
+  const CommandResult result = runExport(exportTo(dir, "/dev/full"));
+  EXPECT_EQ(result.exitCode, GetParam().exitCode) << result.err;
+  EXPECT_NE(result.err.find(GetParam().message), std::string::npos) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Output, FullDiskAndBadRecord,
+                         testing::Values(
+                             // Before the first buffer goes out: nothing has been written yet.
+                             FirstFailureCase{"bad_record_first", 500, 3, "is not UTF-8"},
+                             // After it, before the next: the write failed first.
+                             FirstFailureCase{"full_disk_first", 2000, 5,
+                                              "No space left on device"}),
+                         [](const testing::TestParamInfo<FirstFailureCase> &info) {
+                           return std::string(info.param.name);
+                         });
+
 }  // namespace
 }  // namespace sepfmt::test

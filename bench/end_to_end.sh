@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# sepfmt-export end to end, the bench table's CSV data file to a CSV file,
+# against its peers on the same file: Python's csv.reader -> csv.writer, and
+# DuckDB's COPY with its default threads (one per core) and with one thread.
+# The commands run interleaved, a round of each in turn, so that the load of
+# a shared machine falls on all of them alike. Each run's wall time, CPU time
+# (user + system) and peak resident set come from /usr/bin/time.
+#   bench/end_to_end.sh BUILD RESULTS [RUNS]
+# RESULTS holds 100k/ and 1m/, each with table.csv and table.json (made by
+# sepfmt_bench_tool table). DuckDB's client is installed in BUILD/duckdb when
+# it is not there.
+# Writes RESULTS/end_to_end_runs.txt, one line a run:
+#   NAME ROWS ROUND WALL_SECONDS CPU_SECONDS PEAK_KIB
+# and RESULTS/NAME.stderr, what each command said on its last run (DuckDB
+# its version and threads). Checks that DuckDB wrote the bytes
+# sepfmt-export wrote. Then counts the instructions of sepfmt-export's
+# threads at 100,000 rows: RESULTS/end_to_end_instructions.txt, lines of
+#   NAME ROWS INSTRUCTIONS
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=$1
+results=$2
+runs=${3:-7}
+python=${PYTHON:-python3}
+modules="$build/duckdb/node_modules"
+bench/install_duckdb.sh "$build"
+out="$results/end_to_end_runs.txt"
+: >"$out"
+
+# run NAME ROWS ROUND COMMAND...: one timed run, appended to the runs.
+run() {
+  local name=$1 rows=$2 round=$3
+  shift 3
+  /usr/bin/time -f '%e %U %S %M' -o "$results/time.txt" "$@" >/dev/null 2>"$results/$name.stderr" || {
+    cat "$results/$name.stderr" >&2
+    return 1
+  }
+  read -r wall user system kib <"$results/time.txt"
+  awk -v n="$name" -v r="$rows" -v k="$round" -v w="$wall" -v u="$user" -v s="$system" -v m="$kib" \
+    'BEGIN {printf "%s %s %s %.2f %.2f %s\n", n, r, k, w, u + s, m}' >>"$out"
+}
+
+for round in $(seq "$runs"); do
+  for size in 100k 1m; do
+    rows=$([ "$size" = 1m ] && echo 1000000 || echo 100000)
+    dir="$results/$size"
+    run sepfmt-export "$rows" "$round" "$build/plugin/sepfmt-export" --profile bench/data/intl.ini \
+      -o "$dir/export.csv" "$dir/table.json"
+    run python-csv "$rows" "$round" "$python" bench/python_csv_roundtrip.py "$dir/table.csv" \
+      "$dir/python.csv"
+    run duckdb-all-threads "$rows" "$round" node bench/duckdb_copy.mjs "$modules" "$dir/table.csv" \
+      "$dir/duckdb.csv"
+    run duckdb-1-thread "$rows" "$round" node bench/duckdb_copy.mjs "$modules" "$dir/table.csv" \
+      "$dir/duckdb-1.csv" 1
+  done
+done
+
+for size in 100k 1m; do
+  for peer in duckdb duckdb-1; do
+    cmp -s "$results/$size/export.csv" "$results/$size/$peer.csv" || {
+      echo "end_to_end.sh: $results/$size/$peer.csv differs from sepfmt-export's output" >&2
+      exit 1
+    }
+  done
+  rm "$results/$size/duckdb.csv" "$results/$size/duckdb-1.csv" "$results/$size/python.csv"
+done
+rm -f "$results/time.txt"
+cat "$out"
+
+# Instructions of sepfmt-export's own threads at 100,000 rows (callgrind,
+# every instruction of the process from its start): the export's thread,
+# the reader's and the writer's, which repeat exactly where the times move
+# with the load. A thread is told by the function it runs.
+callgrind="$results/callgrind-end-to-end"
+rm -f "$callgrind".*
+valgrind --tool=callgrind --separate-threads=yes --callgrind-out-file="$callgrind.%p" \
+  "$build/plugin/sepfmt-export" --profile bench/data/intl.ini -o "$results/100k/export.csv" \
+  "$results/100k/table.json" 2>/dev/null
+for file in "$callgrind".*-[0-9][0-9]; do
+  name=export
+  grep -q 'ReadAheadSource::read()' "$file" && name=reader
+  grep -q 'FdSink::writeBlocks()' "$file" && name=writer
+  echo "$name-thread 100000 $(sed -n 's/^totals: //p' "$file")"
+done | tee "$results/end_to_end_instructions.txt"

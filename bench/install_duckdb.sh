@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs DuckDB's Node.js client (@duckdb/node-api, from the npm registry)
+# in BUILD/duckdb, for bench/duckdb_copy.mjs, unless that version is there.
+# The bench installs it; the tests never use it.
+#   bench/install_duckdb.sh BUILD
+set -euo pipefail
+
+# The version the figures in docs/performance.md were measured with.
+version=2.0.0-r.1
+dir="$1/duckdb"
+installed=$(node -p 'require(require("path").resolve(process.argv[1])).version' \
+  "$dir/node_modules/@duckdb/node-api/package.json" 2>/dev/null || true)
+[ "$installed" = "$version" ] && exit 0
+mkdir -p "$dir"
+npm install --prefix "$dir" --no-audit --no-fund --no-save --loglevel=error \
+  "@duckdb/node-api@$version"
