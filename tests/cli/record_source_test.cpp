@@ -8,6 +8,7 @@
 
 #include "host/core/host_error.h"
 #include "host/report/report_parser.h"
+#include "row_name.h"
 
 namespace sepfmt::host {
 namespace {
@@ -58,22 +59,39 @@ std::vector<std::string> namesOf(const std::string &rows,
   return names;
 }
 
-TEST(CsvData, CarriageReturnsQuotesAndTheEndOfTheFile) {
-  const struct {
-    const char *rows;
-    std::vector<std::string> names;
-  } cases[] = {
-      {"1,a\r\n2,b", {"a", "b"}},
-      {"1,a\r\r\n", {"a"}},        // the CR of the CR LF goes, and one CR before it
-      {"1,a\rb\n", {"a\rb"}},      // a CR inside a line is text
-      {"1,a\r", {"a"}},            // a CR at the end of the file goes
-      {"1,\"a\r\"\r\n", {"a\r"}},  // a quoted one stays
-      {"1,\"\"\"\"\n1,\"x\"\"\"", {"\"", "x\""}},
-      {"\r\n1,a\n\r\n1,", {"a", ""}},  // blank lines; an empty last field
-      {"1,a\"b\"\n", {"a\"b\""}},      // quotes inside an unquoted field
+struct LineEndCase {
+  const char *name;
+  const char *rows;
+  std::vector<std::string> names;
+  friend void PrintTo(const LineEndCase &c, std::ostream *os) { *os << c.name; }
+};
+
+std::vector<LineEndCase> lineEndCases() {
+  return {
+      {"cr_lf", "1,a\r\n2,b", {"a", "b"}},
+      // The CR of the CR LF goes, and one CR before it.
+      {"cr_before_cr_lf", "1,a\r\r\n", {"a"}},
+      // A CR inside a line is text.
+      {"cr_inside_a_line", "1,a\rb\n", {"a\rb"}},
+      // A CR at the end of the file goes.
+      {"cr_at_the_end", "1,a\r", {"a"}},
+      // A quoted one stays.
+      {"quoted_cr", "1,\"a\r\"\r\n", {"a\r"}},
+      {"doubled_quotes", "1,\"\"\"\"\n1,\"x\"\"\"", {"\"", "x\""}},
+      // Blank lines; an empty last field.
+      {"blank_lines_and_empty_last_field", "\r\n1,a\n\r\n1,", {"a", ""}},
+      {"quotes_inside_an_unquoted_field", "1,a\"b\"\n", {"a\"b\""}},
   };
-  for (const auto &c : cases) EXPECT_EQ(namesOf(c.rows), c.names) << testing::PrintToString(c.rows);
 }
+
+class CsvLineEnds : public ::testing::TestWithParam<LineEndCase> {};
+
+TEST_P(CsvLineEnds, CarriageReturnsQuotesAndTheEndOfTheFile) {
+  const LineEndCase &c = GetParam();
+  EXPECT_EQ(namesOf(c.rows), c.names);
+}
+
+INSTANTIATE_TEST_SUITE_P(CsvData, CsvLineEnds, ::testing::ValuesIn(lineEndCases()), RowName());
 
 TEST(CsvData, RecordsAcrossTheReadBlocks) {
   // A record whose doubled quote and CR LF lie across the end of the first
@@ -110,30 +128,43 @@ TEST(CsvData, RecordsAcrossTheReadBlocks) {
   }
 }
 
-TEST(CsvData, FaultsNameTheirLine) {
-  const struct {
-    const char *content;
-    const char *message;
-  } cases[] = {
-      {"name\na\n", "the header line has no column \"amount\""},
-      {"name,amount\na,1\nb\n", "data.csv: line 3: 1 fields where the header has 2"},
-      {"name,amount\na,1\n\"b,2\n", "data.csv: line 3: a quoted field is not closed"},
-      {"name,amount\n\"a\nb\",1\n\"c\"d,2\n", "data.csv: line 4: text after a closing quote"},
-      {"name,amount\na,1\nb,1x\n",
+struct CsvFaultCase {
+  const char *name;
+  const char *content;
+  const char *message;
+  friend void PrintTo(const CsvFaultCase &c, std::ostream *os) { *os << c.name; }
+};
+
+std::vector<CsvFaultCase> csvFaultCases() {
+  return {
+      {"no_amount_column", "name\na\n", "the header line has no column \"amount\""},
+      {"too_few_fields", "name,amount\na,1\nb\n",
+       "data.csv: line 3: 1 fields where the header has 2"},
+      {"quote_not_closed", "name,amount\na,1\n\"b,2\n",
+       "data.csv: line 3: a quoted field is not closed"},
+      {"text_after_a_closing_quote", "name,amount\n\"a\nb\",1\n\"c\"d,2\n",
+       "data.csv: line 4: text after a closing quote"},
+      {"not_a_number", "name,amount\na,1\nb,1x\n",
        "data.csv: line 3, column \"amount\": \"1x\" is not a valid number"},
   };
-  for (const auto &c : cases) {
-    const ReportModel model = modelWithData("data.csv", c.content, "csv");
-    try {
-      const auto source = openRecordSource(model);
-      readAll(*source);
-      ADD_FAILURE() << "no fault for " << c.content;
-    } catch (const HostError &error) {
-      EXPECT_EQ(error.kind(), ErrorKind::Report);
-      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
-    }
+}
+
+class CsvFaults : public ::testing::TestWithParam<CsvFaultCase> {};
+
+TEST_P(CsvFaults, NameTheirLine) {
+  const CsvFaultCase &c = GetParam();
+  const ReportModel model = modelWithData("data.csv", c.content, "csv");
+  try {
+    const auto source = openRecordSource(model);
+    readAll(*source);
+    ADD_FAILURE() << "no fault for " << c.content;
+  } catch (const HostError &error) {
+    EXPECT_EQ(error.kind(), ErrorKind::Report);
+    EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(CsvData, CsvFaults, ::testing::ValuesIn(csvFaultCases()), RowName());
 
 TEST(JsonLinesData, SkipsBlankLinesAndNamesABadOne) {
   const ReportModel model = modelWithData(

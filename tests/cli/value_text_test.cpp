@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "host/format/date_text.h"
+#include "row_name.h"
 
 namespace sepfmt::host {
 namespace {
@@ -26,42 +27,51 @@ NumberFormatSpec numberSpec(std::int16_t places, std::uint16_t rounding, char th
 }
 
 struct NumberCase {
+  const char *name;
   const char *value;
   NumberFormatSpec spec;
   const char *joined;
+  friend void PrintTo(const NumberCase &c, std::ostream *os) { *os << c.name; }
 };
 
-TEST(NumberSpec, RendersEveryMember) {
-  const NumberCase cases[] = {
-      {"1234567.891", numberSpec(2, 4, ',', '.', 1, 1), "1,234,567.89"},
-      {"1234567.891", numberSpec(2, 4, 0, 0, 1, 1), "123456789"},  // 0: no character
-      {"1234.5", numberSpec(2, 4, '.', ',', 1, 1), "1.234,50"},
-      {"0.5", numberSpec(2, 4, ',', '.', 0, 1), ".50"},  // no leading zero
-      {"0.5", numberSpec(2, 4, ',', '.', 1, 1), "0.50"},
-      {"-3.25", numberSpec(2, 4, ',', '.', 1, 1), "-3.25"},   // minus before
-      {"-3.25", numberSpec(2, 4, ',', '.', 1, 2), "3.25-"},   // minus after
-      {"-3.25", numberSpec(2, 4, ',', '.', 1, 3), "(3.25)"},  // parentheses
-      {"-0.001", numberSpec(2, 4, ',', '.', 1, 3), "0.00"},   // rounds to zero: no sign
-      {"2.345", numberSpec(2, 4, ',', '.', 1, 1), "2.35"},    // half away from zero
-      {"-2.345", numberSpec(2, 4, ',', '.', 1, 1), "-2.35"},
-      {"5.6789", numberSpec(11, 6, ',', '.', 1, 1), "6.00000000000"},  // code 6 rounds to units
-      {"5.6789", numberSpec(0, 0, ',', '.', 1, 1), "6"},               // code 0: at the places
-      {"1.23456789", numberSpec(7, 14, ',', '.', 1, 1), "1.2345679"},  // code 14: 7 places
-      {"1.23456", numberSpec(3, 3, ',', '.', 1, 1), "1.235"},
-      {"12", numberSpec(-1, 6, ',', '.', 1, 1), "12"},             // negative places: none
-      {"123456", numberSpec(2, 0, ',', '.', 1, 1), "123,456.00"},  // whole groups of three
-      {"999.996", numberSpec(2, 0, ',', '.', 1, 1), "1,000.00"},   // rounding adds a group
-      {"0.001", numberSpec(5, 0, ',', '.', 1, 1), "0.00100"},      // zeros on both sides
-      {"-0.001", numberSpec(5, 0, ',', '.', 0, 1), "-.00100"},
-      {"0", numberSpec(0, 0, ',', '.', 0, 1), "0"},  // no decimals: the zero stays
-  };
-  for (const NumberCase &c : cases) {
-    const RenderedText text =
-        renderByNumberSpec(*Decimal::parse(c.value), c.spec, defaultFormat(KindNumber));
-    EXPECT_EQ(text.joined(), c.joined)
-        << c.value << " with " << c.spec.decimalPlaces << " places, code " << c.spec.roundingCode;
-  }
+const NumberCase numberCases[] = {
+    {"grouped", "1234567.891", numberSpec(2, 4, ',', '.', 1, 1), "1,234,567.89"},
+    // 0: no character.
+    {"no_characters", "1234567.891", numberSpec(2, 4, 0, 0, 1, 1), "123456789"},
+    {"decimal_comma", "1234.5", numberSpec(2, 4, '.', ',', 1, 1), "1.234,50"},
+    {"no_leading_zero", "0.5", numberSpec(2, 4, ',', '.', 0, 1), ".50"},
+    {"leading_zero", "0.5", numberSpec(2, 4, ',', '.', 1, 1), "0.50"},
+    {"minus_before", "-3.25", numberSpec(2, 4, ',', '.', 1, 1), "-3.25"},
+    {"minus_after", "-3.25", numberSpec(2, 4, ',', '.', 1, 2), "3.25-"},
+    {"parentheses", "-3.25", numberSpec(2, 4, ',', '.', 1, 3), "(3.25)"},
+    {"rounds_to_zero_no_sign", "-0.001", numberSpec(2, 4, ',', '.', 1, 3), "0.00"},
+    {"half_away_from_zero", "2.345", numberSpec(2, 4, ',', '.', 1, 1), "2.35"},
+    {"negative_half_away_from_zero", "-2.345", numberSpec(2, 4, ',', '.', 1, 1), "-2.35"},
+    {"code_6_rounds_to_units", "5.6789", numberSpec(11, 6, ',', '.', 1, 1), "6.00000000000"},
+    {"code_0_at_the_places", "5.6789", numberSpec(0, 0, ',', '.', 1, 1), "6"},
+    // Code 14: 7 places.
+    {"code_14_seven_places", "1.23456789", numberSpec(7, 14, ',', '.', 1, 1), "1.2345679"},
+    {"code_3", "1.23456", numberSpec(3, 3, ',', '.', 1, 1), "1.235"},
+    // Negative places: none.
+    {"negative_places", "12", numberSpec(-1, 6, ',', '.', 1, 1), "12"},
+    {"whole_groups_of_three", "123456", numberSpec(2, 0, ',', '.', 1, 1), "123,456.00"},
+    {"rounding_adds_a_group", "999.996", numberSpec(2, 0, ',', '.', 1, 1), "1,000.00"},
+    {"zeros_on_both_sides", "0.001", numberSpec(5, 0, ',', '.', 1, 1), "0.00100"},
+    {"zeros_without_leading_zero", "-0.001", numberSpec(5, 0, ',', '.', 0, 1), "-.00100"},
+    // No decimals: the zero stays.
+    {"zero_without_decimals", "0", numberSpec(0, 0, ',', '.', 0, 1), "0"},
+};
+
+class NumberSpecRows : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(NumberSpecRows, RendersEveryMember) {
+  const NumberCase &c = GetParam();
+  const RenderedText text =
+      renderByNumberSpec(*Decimal::parse(c.value), c.spec, defaultFormat(KindNumber));
+  EXPECT_EQ(text.joined(), c.joined);
 }
+
+INSTANTIATE_TEST_SUITE_P(NumberSpec, NumberSpecRows, ::testing::ValuesIn(numberCases), RowName());
 
 TEST(NumberSpec, PlacesTheCurrencySymbolAndTheSignByTheSpec) {
   NumberFormatSpec spec = numberSpec(2, 4, ',', '.', 1, 1);

@@ -10,6 +10,7 @@
 
 #include "engine_fixture.h"
 #include "platform/heap.h"
+#include "row_name.h"
 
 namespace sepfmt::testing {
 namespace {
@@ -52,8 +53,12 @@ std::vector<std::uint16_t> gridReport(ReportBuilder &report) {
 struct Scenario {
   const char *name;
   BuildReport build;
+  friend void PrintTo(const Scenario &c, std::ostream *os) { *os << c.name; }
 };
-const Scenario scenarios[] = {{"record mode", recordReport}, {"grid mode", gridReport}};
+const Scenario scenarios[] = {{"record_mode", recordReport}, {"grid_mode", gridReport}};
+
+// The sweeps below run once for each scenario.
+class FailureSweeps : public FailurePaths, public ::testing::WithParamInterface<Scenario> {};
 
 struct CleanRun {
   std::string output;
@@ -91,159 +96,178 @@ CleanRun cleanRun(const BuildReport &build) {
   return ::testing::AssertionSuccess();
 }
 
-TEST_F(FailurePaths, EveryFailingCallbackStopsTheJobAndKeepsItsOutput) {
-  for (const Scenario &scenario : scenarios) {
-    const CleanRun clean = cleanRun(scenario.build);
-    for (std::size_t which = 0; which < host::CallbackCount; ++which) {
-      const auto callback = static_cast<Callback>(which);
-      // The results of the two announcements are not examined.
-      const bool ignored = callback == Callback::BeginSection || callback == Callback::EndSection;
-      for (std::uint32_t nth = 1; nth <= clean.counts[which]; ++nth) {
-        SCOPED_TRACE(std::string(scenario.name) + ", " + host::callbackName(callback) + " call " +
-                     std::to_string(nth));
-        ReportBuilder report;
-        const std::vector<std::uint16_t> records = scenario.build(report);
-        RecordingJobServices host(report);
-        host.failCall(callback, nth, 9);
-        TestFormat format(report.report());
-        const std::uint16_t status = runJob(format, host, records);
-        EXPECT_TRUE(sectionsBalanced(host));
-        if (ignored) {
-          EXPECT_EQ(status, StatusOk);
-          EXPECT_EQ(host.output(), clean.output);
-          continue;
-        }
-        EXPECT_EQ(status, 9);
-        EXPECT_TRUE(clean.output.starts_with(host.output())) << host.output();
-        EXPECT_TRUE(stoppedAtOnce(host, callback, nth));
-      }
-    }
-  }
-}
-
-TEST_F(FailurePaths, EveryWriteReportedShortGivesStatus3) {
-  for (const Scenario &scenario : scenarios) {
-    const CleanRun clean = cleanRun(scenario.build);
-    const std::uint32_t writes = clean.counts[static_cast<std::size_t>(Callback::WriteOutput)];
-    for (std::uint32_t nth = 1; nth <= writes; ++nth) {
-      for (int delta : {-1, 1}) {
-        if (delta < 0 && clean.writes[nth - 1].empty()) continue;  // nothing to fall short of
-        SCOPED_TRACE(std::string(scenario.name) + ", write " + std::to_string(nth) + ", off by " +
-                     std::to_string(delta));
-        ReportBuilder report;
-        const std::vector<std::uint16_t> records = scenario.build(report);
-        RecordingJobServices host(report);
-        host.offsetWritten(nth, delta);
-        TestFormat format(report.report());
-        EXPECT_EQ(runJob(format, host, records), StatusShortWrite);
-        EXPECT_TRUE(clean.output.starts_with(host.output()));
-        EXPECT_TRUE(stoppedAtOnce(host, Callback::WriteOutput, nth));
-        EXPECT_TRUE(sectionsBalanced(host));
-      }
-    }
-  }
-}
-
-TEST_F(FailurePaths, EveryRefusedHeapRequestGivesStatus2AndLeaksNothing) {
-  for (const Scenario &scenario : scenarios) {
-    const CleanRun clean = cleanRun(scenario.build);
-    std::uint16_t status = StatusNoMemory;
-    std::uint32_t nth = 1;
-    for (; status != StatusOk; ++nth) {
-      SCOPED_TRACE(std::string(scenario.name) + ", heap request " + std::to_string(nth));
-      ASSERT_LT(nth, 200u) << "the job never completes";
+TEST_P(FailureSweeps, EveryFailingCallbackStopsTheJobAndKeepsItsOutput) {
+  const Scenario &scenario = GetParam();
+  const CleanRun clean = cleanRun(scenario.build);
+  for (std::size_t which = 0; which < host::CallbackCount; ++which) {
+    const auto callback = static_cast<Callback>(which);
+    // The results of the two announcements are not examined.
+    const bool ignored = callback == Callback::BeginSection || callback == Callback::EndSection;
+    for (std::uint32_t nth = 1; nth <= clean.counts[which]; ++nth) {
+      SCOPED_TRACE(std::string(scenario.name) + ", " + host::callbackName(callback) + " call " +
+                   std::to_string(nth));
       ReportBuilder report;
       const std::vector<std::uint16_t> records = scenario.build(report);
       RecordingJobServices host(report);
-      const std::uint32_t before = platform::heapLiveBlocks();
-      {
-        TestFormat format(report.report());
-        platform::heapFailAt(nth);
-        status = runJob(format, host, records);
-        platform::heapFailAt(0);
-      }
-      EXPECT_EQ(platform::heapLiveBlocks(), before);
+      host.failCall(callback, nth, 9);
+      TestFormat format(report.report());
+      const std::uint16_t status = runJob(format, host, records);
       EXPECT_TRUE(sectionsBalanced(host));
-      if (status == StatusOk) {
+      if (ignored) {
+        EXPECT_EQ(status, StatusOk);
         EXPECT_EQ(host.output(), clean.output);
-      } else {
-        EXPECT_EQ(status, StatusNoMemory);
-        EXPECT_TRUE(clean.output.starts_with(host.output()));
+        continue;
       }
+      EXPECT_EQ(status, 9);
+      EXPECT_TRUE(clean.output.starts_with(host.output())) << host.output();
+      EXPECT_TRUE(stoppedAtOnce(host, callback, nth));
     }
-    EXPECT_GT(nth, 2u) << "some request was refused before the job completed";
   }
 }
 
-TEST_F(FailurePaths, CallsOutsideAStartedJobAreRefused) {
-  const struct {
-    const char *name;
-    std::function<std::uint16_t(TestFormat &, RecordingJobServices &, ReportBuilder &)> act;
-  } cases[] = {
-      {"a record before any job", [](TestFormat &format, RecordingJobServices &,
+TEST_P(FailureSweeps, EveryWriteReportedShortGivesStatus3) {
+  const Scenario &scenario = GetParam();
+  const CleanRun clean = cleanRun(scenario.build);
+  const std::uint32_t writes = clean.counts[static_cast<std::size_t>(Callback::WriteOutput)];
+  for (std::uint32_t nth = 1; nth <= writes; ++nth) {
+    for (int delta : {-1, 1}) {
+      if (delta < 0 && clean.writes[nth - 1].empty()) continue;  // nothing to fall short of
+      SCOPED_TRACE(std::string(scenario.name) + ", write " + std::to_string(nth) + ", off by " +
+                   std::to_string(delta));
+      ReportBuilder report;
+      const std::vector<std::uint16_t> records = scenario.build(report);
+      RecordingJobServices host(report);
+      host.offsetWritten(nth, delta);
+      TestFormat format(report.report());
+      EXPECT_EQ(runJob(format, host, records), StatusShortWrite);
+      EXPECT_TRUE(clean.output.starts_with(host.output()));
+      EXPECT_TRUE(stoppedAtOnce(host, Callback::WriteOutput, nth));
+      EXPECT_TRUE(sectionsBalanced(host));
+    }
+  }
+}
+
+TEST_P(FailureSweeps, EveryRefusedHeapRequestGivesStatus2AndLeaksNothing) {
+  const Scenario &scenario = GetParam();
+  const CleanRun clean = cleanRun(scenario.build);
+  std::uint16_t status = StatusNoMemory;
+  std::uint32_t nth = 1;
+  for (; status != StatusOk; ++nth) {
+    SCOPED_TRACE(std::string(scenario.name) + ", heap request " + std::to_string(nth));
+    ASSERT_LT(nth, 200u) << "the job never completes";
+    ReportBuilder report;
+    const std::vector<std::uint16_t> records = scenario.build(report);
+    RecordingJobServices host(report);
+    const std::uint32_t before = platform::heapLiveBlocks();
+    {
+      TestFormat format(report.report());
+      platform::heapFailAt(nth);
+      status = runJob(format, host, records);
+      platform::heapFailAt(0);
+    }
+    EXPECT_EQ(platform::heapLiveBlocks(), before);
+    EXPECT_TRUE(sectionsBalanced(host));
+    if (status == StatusOk) {
+      EXPECT_EQ(host.output(), clean.output);
+    } else {
+      EXPECT_EQ(status, StatusNoMemory);
+      EXPECT_TRUE(clean.output.starts_with(host.output()));
+    }
+  }
+  EXPECT_GT(nth, 2u) << "some request was refused before the job completed";
+}
+
+INSTANTIATE_TEST_SUITE_P(FailurePaths, FailureSweeps, ::testing::ValuesIn(scenarios), RowName());
+
+struct OutsideJobCase {
+  const char *name;
+  std::function<std::uint16_t(TestFormat &, RecordingJobServices &, ReportBuilder &)> act;
+  friend void PrintTo(const OutsideJobCase &c, std::ostream *os) { *os << c.name; }
+};
+
+std::vector<OutsideJobCase> outsideJobCases() {
+  return {
+      {"a_record_before_any_job", [](TestFormat &format, RecordingJobServices &,
                                      ReportBuilder &) { return format.processRecord(0, 0); }},
-      {"a record after the job ended",
+      {"a_record_after_the_job_ended",
        [](TestFormat &format, RecordingJobServices &host, ReportBuilder &) {
          EXPECT_EQ(runJob(format, host, {}), StatusOk);
          return format.processRecord(0, 0);
        }},
-      {"a record after a start without its group table",
+      {"a_record_after_a_start_without_its_group_table",
        [](TestFormat &format, RecordingJobServices &host, ReportBuilder &) {
          platform::heapFailAt(1);
          EXPECT_EQ(format.startJob(host.services()), StatusNoMemory);
          return format.processRecord(0, 0);
        }},
-      {"a record after a start that missed a group footer",
+      {"a_record_after_a_start_that_missed_a_group_footer",
        [](TestFormat &format, RecordingJobServices &host, ReportBuilder &report) {
          report.groupCount(2);
          report.groupFooter(2);
          EXPECT_EQ(format.startJob(host.services()), StatusNullPointer);
          return format.processRecord(1, 0);
        }},
-      {"a second end of a grid job",
+      {"a_second_end_of_a_grid_job",
        [](TestFormat &format, RecordingJobServices &host, ReportBuilder &report) {
          report.mode(GridMode);
          EXPECT_EQ(runJob(format, host, {}), StatusOk);
          return format.endJob();
        }},
   };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.name);
-    ReportBuilder report(0, 1);
-    addRequiredSections(report);
-    report.groupHeader(1);
-    report.groupFooter(1);
-    RecordingJobServices host(report);
-    TestFormat format(report.report());
-    EXPECT_EQ(c.act(format, host, report), StatusNullPointer);
-  }
 }
 
-TEST_F(FailurePaths, AMissingCallbackIsAMissingMember) {
-  const struct {
-    const char *name;
-    std::function<void(JobServices &)> remove;
-    const char *output;
-  } cases[] = {
-      {"writeOutput", [](JobServices &job) { job.writeOutput = nullptr; }, ""},
-      {"getReportText", [](JobServices &job) { job.getReportText = nullptr; }, ""},
-      {"getFieldValue", [](JobServices &job) { job.getFieldValue = nullptr; }, "h"},
-      {"formatValue", [](JobServices &job) { job.formatValue = nullptr; }, "h"},
-      {"beginSection", [](JobServices &job) { job.beginSection = nullptr; }, ""},
-      {"endSection", [](JobServices &job) { job.endSection = nullptr; }, ""},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.name);
-    ReportBuilder report;
-    addRequiredSections(report).field(1, textOnly("5"));
-    RecordingJobServices host(report);
-    c.remove(host.record());
-    TestFormat format(report.report());
-    ASSERT_EQ(format.startJob(host.services()), StatusOk);
-    EXPECT_EQ(format.processRecord(0, 0), StatusNullPointer);
-    EXPECT_EQ(host.output(), c.output);
-  }
+class CallsOutsideAStartedJob : public FailurePaths,
+                                public ::testing::WithParamInterface<OutsideJobCase> {};
+
+TEST_P(CallsOutsideAStartedJob, AreRefused) {
+  const OutsideJobCase &c = GetParam();
+  ReportBuilder report(0, 1);
+  addRequiredSections(report);
+  report.groupHeader(1);
+  report.groupFooter(1);
+  RecordingJobServices host(report);
+  TestFormat format(report.report());
+  EXPECT_EQ(c.act(format, host, report), StatusNullPointer);
 }
+
+INSTANTIATE_TEST_SUITE_P(FailurePaths, CallsOutsideAStartedJob,
+                         ::testing::ValuesIn(outsideJobCases()), RowName());
+
+struct MissingCallbackCase {
+  const char *name;
+  std::function<void(JobServices &)> remove;
+  const char *output;
+  friend void PrintTo(const MissingCallbackCase &c, std::ostream *os) { *os << c.name; }
+};
+
+std::vector<MissingCallbackCase> missingCallbackCases() {
+  return {
+      {"writeoutput", [](JobServices &job) { job.writeOutput = nullptr; }, ""},
+      {"getreporttext", [](JobServices &job) { job.getReportText = nullptr; }, ""},
+      {"getfieldvalue", [](JobServices &job) { job.getFieldValue = nullptr; }, "h"},
+      {"formatvalue", [](JobServices &job) { job.formatValue = nullptr; }, "h"},
+      {"beginsection", [](JobServices &job) { job.beginSection = nullptr; }, ""},
+      {"endsection", [](JobServices &job) { job.endSection = nullptr; }, ""},
+  };
+}
+
+class MissingCallbacks : public FailurePaths,
+                         public ::testing::WithParamInterface<MissingCallbackCase> {};
+
+TEST_P(MissingCallbacks, AreMissingMembers) {
+  const MissingCallbackCase &c = GetParam();
+  ReportBuilder report;
+  addRequiredSections(report).field(1, textOnly("5"));
+  RecordingJobServices host(report);
+  c.remove(host.record());
+  TestFormat format(report.report());
+  ASSERT_EQ(format.startJob(host.services()), StatusOk);
+  EXPECT_EQ(format.processRecord(0, 0), StatusNullPointer);
+  EXPECT_EQ(host.output(), c.output);
+}
+
+INSTANTIATE_TEST_SUITE_P(FailurePaths, MissingCallbacks,
+                         ::testing::ValuesIn(missingCallbackCases()), RowName());
 
 }  // namespace
 }  // namespace sepfmt::testing

@@ -9,43 +9,56 @@
 #include "engine_fixture.h"
 #include "locale/format_specs.h"
 #include "platform/heap.h"
+#include "row_name.h"
 
 namespace sepfmt::testing {
 namespace {
 
 using JobSetup = EngineTest;
 
-TEST_F(JobSetup, NewInstanceCopiesTheModuleTextsAndStartsEmpty) {
-  const struct {
-    const char *lineStart;  // null: the text is not loaded
-    const char *quote;
-  } cases[] = {{"", "\""}, {"> ", "''"}, {nullptr, nullptr}, {"123456789012345", "|"}};
-  ReportBuilder report;
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.lineStart != nullptr ? c.lineStart : "(null)");
-    std::string lineStart = c.lineStart != nullptr ? c.lineStart : "";
-    std::string quote = c.quote != nullptr ? c.quote : "";
-    engine::EngineState::Loaded &texts = engine::engineState.loaded;
-    texts.lineStartText = c.lineStart != nullptr ? lineStart.data() : nullptr;
-    texts.quoteText = c.quote != nullptr ? quote.data() : nullptr;
-    TestFormat format(report.report(), nullptr);
-    texts.lineStartText = lineStart_;
-    texts.quoteText = quote_;
+struct NewInstanceCase {
+  const char *name;
+  const char *lineStart;  // null: the text is not loaded
+  const char *quote;
+  friend void PrintTo(const NewInstanceCase &c, std::ostream *os) { *os << c.name; }
+};
 
-    EXPECT_STREQ(format.separator, lineStart.c_str());
-    EXPECT_STREQ(format.quote, quote.c_str());
-    EXPECT_EQ(format.report, report.report());
-    EXPECT_EQ(format.job, nullptr);
-    for (const SectionInfo *section :
-         {format.headerSection, format.detailSection, format.closingSection, format.footerSection,
-          format.leadingSection, format.trailingSection}) {
-      EXPECT_EQ(section, nullptr);
-    }
-    EXPECT_EQ(format.groupSections, nullptr);
-    EXPECT_EQ(format.groupCount + format.openGroupCount + format.recordCount, 0u);
-    EXPECT_EQ(format.sameNumberFormats + format.sameDateFormats + format.detailsHidden, 0);
+const NewInstanceCase newInstanceCases[] = {
+    {"empty_line_start", "", "\""},
+    {"line_start_and_two_character_quote", "> ", "''"},
+    {"texts_not_loaded", nullptr, nullptr},
+    {"longest_line_start", "123456789012345", "|"},
+};
+
+class NewInstance : public JobSetup, public ::testing::WithParamInterface<NewInstanceCase> {};
+
+TEST_P(NewInstance, CopiesTheModuleTextsAndStartsEmpty) {
+  const NewInstanceCase &c = GetParam();
+  ReportBuilder report;
+  std::string lineStart = c.lineStart != nullptr ? c.lineStart : "";
+  std::string quote = c.quote != nullptr ? c.quote : "";
+  engine::EngineState::Loaded &texts = engine::engineState.loaded;
+  texts.lineStartText = c.lineStart != nullptr ? lineStart.data() : nullptr;
+  texts.quoteText = c.quote != nullptr ? quote.data() : nullptr;
+  TestFormat format(report.report(), nullptr);
+  texts.lineStartText = lineStart_;
+  texts.quoteText = quote_;
+
+  EXPECT_STREQ(format.separator, lineStart.c_str());
+  EXPECT_STREQ(format.quote, quote.c_str());
+  EXPECT_EQ(format.report, report.report());
+  EXPECT_EQ(format.job, nullptr);
+  for (const SectionInfo *section :
+       {format.headerSection, format.detailSection, format.closingSection, format.footerSection,
+        format.leadingSection, format.trailingSection}) {
+    EXPECT_EQ(section, nullptr);
   }
+  EXPECT_EQ(format.groupSections, nullptr);
+  EXPECT_EQ(format.groupCount + format.openGroupCount + format.recordCount, 0u);
+  EXPECT_EQ(format.sameNumberFormats + format.sameDateFormats + format.detailsHidden, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(JobSetup, NewInstance, ::testing::ValuesIn(newInstanceCases), RowName());
 
 // A complete report of two group levels; a case breaks one part of it.
 struct TwoLevelReport {
@@ -73,37 +86,40 @@ struct TwoLevelReport {
   ReportBuilder &report;
 };
 
-TEST_F(JobSetup, IncompleteReportsAreRefused) {
-  const struct {
-    const char *name;
-    std::function<void(TwoLevelReport &)> breakReport;
-    std::uint16_t status;
-  } cases[] = {
+struct IncompleteCase {
+  const char *name;
+  std::function<void(TwoLevelReport &)> breakReport;
+  std::uint16_t status;
+  friend void PrintTo(const IncompleteCase &c, std::ostream *os) { *os << c.name; }
+};
+
+std::vector<IncompleteCase> incompleteCases() {
+  return {
       {"complete", [](TwoLevelReport &) {}, StatusOk},
-      {"no sections", [](TwoLevelReport &r) { r.report.record().sectionCount = 0; },
+      {"no_sections", [](TwoLevelReport &r) { r.report.record().sectionCount = 0; },
        StatusNullPointer},
-      {"no section array", [](TwoLevelReport &r) { r.report.record().sections = nullptr; },
+      {"no_section_array", [](TwoLevelReport &r) { r.report.record().sections = nullptr; },
        StatusNullPointer},
-      {"a null entry", [](TwoLevelReport &r) { r.report.nullSection(); }, StatusNullPointer},
-      {"a section without display",
+      {"a_null_entry", [](TwoLevelReport &r) { r.report.nullSection(); }, StatusNullPointer},
+      {"a_section_without_display",
        [](TwoLevelReport &r) { r.find(FooterSection).display = nullptr; }, StatusNullPointer},
-      {"an ignored kind without display",
+      {"an_ignored_kind_without_display",
        [](TwoLevelReport &r) { r.report.section(8).record().display = nullptr; },
        StatusNullPointer},
-      {"a detail without area", [](TwoLevelReport &r) { r.find(DetailSection).area = nullptr; },
+      {"a_detail_without_area", [](TwoLevelReport &r) { r.find(DetailSection).area = nullptr; },
        StatusNullPointer},
-      {"a group header without area",
+      {"a_group_header_without_area",
        [](TwoLevelReport &r) { r.find(GroupHeader, 2).area = nullptr; }, StatusNullPointer},
-      {"a group level above the count", [](TwoLevelReport &r) { r.report.groupHeader(3); },
+      {"a_group_level_above_the_count", [](TwoLevelReport &r) { r.report.groupHeader(3); },
        StatusNullPointer},
-      {"level 2 without footer", [](TwoLevelReport &r) { r.remove(GroupFooter, 2); },
+      {"level_2_without_footer", [](TwoLevelReport &r) { r.remove(GroupFooter, 2); },
        StatusNullPointer},
-      {"level 1 without header", [](TwoLevelReport &r) { r.remove(GroupHeader, 1); },
+      {"level_1_without_header", [](TwoLevelReport &r) { r.remove(GroupHeader, 1); },
        StatusNullPointer},
-      {"no header", [](TwoLevelReport &r) { r.remove(HeaderSection); }, StatusNullPointer},
-      {"no detail", [](TwoLevelReport &r) { r.remove(DetailSection); }, StatusNullPointer},
-      {"no footer", [](TwoLevelReport &r) { r.remove(FooterSection); }, StatusNullPointer},
-      {"kinds 8 and 9 with nothing but a display",
+      {"no_header", [](TwoLevelReport &r) { r.remove(HeaderSection); }, StatusNullPointer},
+      {"no_detail", [](TwoLevelReport &r) { r.remove(DetailSection); }, StatusNullPointer},
+      {"no_footer", [](TwoLevelReport &r) { r.remove(FooterSection); }, StatusNullPointer},
+      {"kinds_8_and_9_with_nothing_but_a_display",
        [](TwoLevelReport &r) {
          for (std::uint16_t kind : {8, 9}) {
            SectionInfo &odd = r.report.section(kind).record();
@@ -113,68 +129,85 @@ TEST_F(JobSetup, IncompleteReportsAreRefused) {
          }
        },
        StatusOk},
-      {"a group header of level 0", [](TwoLevelReport &r) { r.report.groupHeader(0); }, StatusOk},
+      {"a_group_header_of_level_0", [](TwoLevelReport &r) { r.report.groupHeader(0); }, StatusOk},
   };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.name);
-    ReportBuilder report;
-    TwoLevelReport parts(report);
-    c.breakReport(parts);
-    RecordingJobServices host(report);
-    TestFormat format(report.report());
-    EXPECT_EQ(format.startJob(host.services()), c.status);
-    EXPECT_EQ(format.job, host.services()) << "kept also when the start fails";
-    EXPECT_TRUE(host.calls().empty());
-  }
+}
 
+class IncompleteReports : public JobSetup, public ::testing::WithParamInterface<IncompleteCase> {};
+
+TEST_P(IncompleteReports, AreRefused) {
+  const IncompleteCase &c = GetParam();
+  ReportBuilder report;
+  TwoLevelReport parts(report);
+  c.breakReport(parts);
+  RecordingJobServices host(report);
+  TestFormat format(report.report());
+  EXPECT_EQ(format.startJob(host.services()), c.status);
+  EXPECT_EQ(format.job, host.services()) << "kept also when the start fails";
+  EXPECT_TRUE(host.calls().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(JobSetup, IncompleteReports, ::testing::ValuesIn(incompleteCases()),
+                         RowName());
+TEST_F(JobSetup, AJobWithoutServicesIsRefused) {
   ReportBuilder report;
   TwoLevelReport parts(report);
   TestFormat format(report.report());
   EXPECT_EQ(format.startJob(nullptr), StatusNullPointer);
 }
 
-TEST_F(JobSetup, TheLastSectionOfAKindIsKept) {
-  const struct {
-    const char *name;
-    std::uint16_t groupCount;
-    std::function<void(ReportBuilder &)> addSections;
-    const char *expected;
-  } cases[] = {
-      {"two headers", 0,
+struct LastSectionCase {
+  const char *name;
+  std::uint16_t groupCount;
+  std::function<void(ReportBuilder &)> addSections;
+  const char *expected;
+  friend void PrintTo(const LastSectionCase &c, std::ostream *os) { *os << c.name; }
+};
+
+std::vector<LastSectionCase> lastSectionCases() {
+  return {
+      {"two_headers", 0,
        [](ReportBuilder &r) {
          r.section(HeaderSection).field(RPX_KIND_OTHER, textOnly("h1"));
          r.section(HeaderSection).field(RPX_KIND_OTHER, textOnly("h2"));
        },
        "h2,f\r\n"},
-      {"two footers of one level", 1,
+      {"two_footers_of_one_level", 1,
        [](ReportBuilder &r) {
          r.groupHeader(1);
          r.groupFooter(1).field(RPX_KIND_OTHER, textOnly("gf-a"));
          r.groupFooter(1).field(RPX_KIND_OTHER, textOnly("gf-b"));
        },
        "h,gf-b,f\r\n"},
-      {"level 0 among groups is never written", 1,
+      {"level_0_among_groups_is_never_written", 1,
        [](ReportBuilder &r) {
          r.groupHeader(1);
          r.groupFooter(1);
          r.groupHeader(0).field(RPX_KIND_OTHER, textOnly("zero"));
        },
        "h,f\r\n"},
-      {"level 0 without groups is ignored", 0,
+      {"level_0_without_groups_is_ignored", 0,
        [](ReportBuilder &r) { r.groupFooter(0).field(RPX_KIND_OTHER, textOnly("zero")); },
        "h,f\r\n"},
   };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.name);
-    ReportBuilder report(0, c.groupCount);
-    addRequiredSections(report);
-    c.addSections(report);
-    RecordingJobServices host(report);
-    TestFormat format(report.report());
-    ASSERT_EQ(runJob(format, host), StatusOk);
-    EXPECT_EQ(host.output(), c.expected);
-  }
 }
+
+class LastSectionOfAKind : public JobSetup,
+                           public ::testing::WithParamInterface<LastSectionCase> {};
+
+TEST_P(LastSectionOfAKind, IsKept) {
+  const LastSectionCase &c = GetParam();
+  ReportBuilder report(0, c.groupCount);
+  addRequiredSections(report);
+  c.addSections(report);
+  RecordingJobServices host(report);
+  TestFormat format(report.report());
+  ASSERT_EQ(runJob(format, host), StatusOk);
+  EXPECT_EQ(host.output(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(JobSetup, LastSectionOfAKind, ::testing::ValuesIn(lastSectionCases()),
+                         RowName());
 
 TEST_F(JobSetup, GroupTableIsOwnedAndRebuiltByEveryJob) {
   ReportBuilder report;
@@ -238,56 +271,64 @@ TEST_F(JobSetup, RecordModeJobEndsOnlyRefreshSettingsAndLetGo) {
   EXPECT_TRUE(host.calls().empty());
 }
 
-TEST_F(JobSetup, GridModeWritesTheOpeningAndClosingSectionsOnce) {
-  const struct {
-    const char *name;
-    bool allFive;     // leading, closing and trailing as well
-    bool withRecord;  // one record with a one-cell grid
-    const char *output;
-    std::vector<std::uint16_t> announcedKinds;
-  } cases[] = {
-      {"only the required ones", false, false, "H,F", {HeaderSection, FooterSection}},
-      {"all five, no record: one line without an end",
+struct GridEndsCase {
+  const char *name;
+  bool allFive;     // leading, closing and trailing as well
+  bool withRecord;  // one record with a one-cell grid
+  const char *output;
+  std::vector<std::uint16_t> announcedKinds;
+  friend void PrintTo(const GridEndsCase &c, std::ostream *os) { *os << c.name; }
+};
+
+std::vector<GridEndsCase> gridEndsCases() {
+  return {
+      {"only_the_required_ones", false, false, "H,F", {HeaderSection, FooterSection}},
+      {"all_five_no_record_one_line_without_an_end",
        true,
        false,
        "L,H,C,F,T",
        {LeadingSection, HeaderSection, ClosingSection, FooterSection, TrailingSection}},
-      {"all five and a record",
+      {"all_five_and_a_record",
        true,
        true,
        "L,Ha\r\n\r\n,C,F,T",
        {LeadingSection, HeaderSection, DetailSection, ClosingSection, FooterSection,
         TrailingSection}},
   };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.name);
-    ReportBuilder report(GridMode);
-    if (c.allFive) {
-      report.section(TrailingSection).field(RPX_KIND_OTHER, textOnly("T"));
-      report.section(ClosingSection).field(RPX_KIND_OTHER, textOnly("C"));
-      report.section(LeadingSection).field(RPX_KIND_OTHER, textOnly("L"));
-    }
-    report.section(HeaderSection).field(RPX_KIND_OTHER, textOnly("H"));
-    host::MemoryField &cell = report.detail().field(RPX_KIND_OTHER, textOnly("a"));
-    report.section(FooterSection).field(RPX_KIND_OTHER, textOnly("F"));
-    report.cellList(1).row().cell(cell);
-    RecordingJobServices host(report);
-    TestFormat format(report.report());
-
-    ASSERT_EQ(runJob(format, host,
-                     c.withRecord ? std::vector<std::uint16_t>{0} : std::vector<std::uint16_t>{}),
-              StatusOk);
-    EXPECT_EQ(host.output(), c.output);
-    std::vector<std::uint16_t> kinds;
-    for (const Announcement &announced : announcements(host)) {
-      kinds.push_back(announced.first->kind);
-      EXPECT_EQ(announced.second, 1) << "kind " << announced.first->kind;
-    }
-    EXPECT_EQ(kinds, c.announcedKinds);
-    EXPECT_TRUE(sectionsBalanced(host));
-    EXPECT_EQ(format.job, nullptr);
-  }
 }
+
+class GridJob : public JobSetup, public ::testing::WithParamInterface<GridEndsCase> {};
+
+TEST_P(GridJob, WritesTheOpeningAndClosingSectionsOnce) {
+  const GridEndsCase &c = GetParam();
+  ReportBuilder report(GridMode);
+  if (c.allFive) {
+    report.section(TrailingSection).field(RPX_KIND_OTHER, textOnly("T"));
+    report.section(ClosingSection).field(RPX_KIND_OTHER, textOnly("C"));
+    report.section(LeadingSection).field(RPX_KIND_OTHER, textOnly("L"));
+  }
+  report.section(HeaderSection).field(RPX_KIND_OTHER, textOnly("H"));
+  host::MemoryField &cell = report.detail().field(RPX_KIND_OTHER, textOnly("a"));
+  report.section(FooterSection).field(RPX_KIND_OTHER, textOnly("F"));
+  report.cellList(1).row().cell(cell);
+  RecordingJobServices host(report);
+  TestFormat format(report.report());
+
+  ASSERT_EQ(runJob(format, host,
+                   c.withRecord ? std::vector<std::uint16_t>{0} : std::vector<std::uint16_t>{}),
+            StatusOk);
+  EXPECT_EQ(host.output(), c.output);
+  std::vector<std::uint16_t> kinds;
+  for (const Announcement &announced : announcements(host)) {
+    kinds.push_back(announced.first->kind);
+    EXPECT_EQ(announced.second, 1) << "kind " << announced.first->kind;
+  }
+  EXPECT_EQ(kinds, c.announcedKinds);
+  EXPECT_TRUE(sectionsBalanced(host));
+  EXPECT_EQ(format.job, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(JobSetup, GridJob, ::testing::ValuesIn(gridEndsCases()), RowName());
 
 TEST_F(JobSetup, GridModeFailuresAtEitherEndPassThrough) {
   ReportBuilder report(GridMode);

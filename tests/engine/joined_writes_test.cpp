@@ -14,6 +14,7 @@
 #include "engine/job_output.h"
 #include "engine_fixture.h"
 #include "platform/heap.h"
+#include "row_name.h"
 
 namespace sepfmt::testing {
 namespace {
@@ -93,38 +94,46 @@ std::vector<std::size_t> inFullBuffers(std::size_t bytes, std::vector<std::size_
   return before;
 }
 
-TEST_F(JoinedWrites, HandOversFallWhereTheBufferFillsAndWhereEntryPointsReturn) {
+struct HandOverCase {
+  const char *name;
+  Fill fill;
+  std::vector<std::size_t> lengths;
+  friend void PrintTo(const HandOverCase &c, std::ostream *os) { *os << c.name; }
+};
+
+std::vector<HandOverCase> handOverCases() {
   const std::string fills(LineBufferSize - 2, 'x');  // with CR LF, exactly the buffer
   const std::string longField(LineBufferSize + 100, 'y');
-  const struct {
-    const char *name;
-    Fill fill;
-    std::vector<std::size_t> lengths;
-  } cases[] = {
-      {"a line that exactly fills the buffer", recordOf({fills}), {LineBufferSize}},
-      {"one byte more than the buffer", recordOf({fills + "x"}), {LineBufferSize, 1}},
-      {"a line longer than one call", recordOf({longField, longField, longField}),
+  return {
+      {"a_line_that_exactly_fills_the_buffer", recordOf({fills}), {LineBufferSize}},
+      {"one_byte_more_than_the_buffer", recordOf({fills + "x"}), {LineBufferSize, 1}},
+      {"a_line_longer_than_one_call", recordOf({longField, longField, longField}),
        inFullBuffers(3 * longField.size() + 2 + 2)},
-      {"one call per record, none at the end of the job",
+      {"one_call_per_record_none_at_the_end_of_the_job",
        recordOf({"a", "b"}, {0, 0, 0}),
        {5, 5, 5}},
-      {"a record that writes nothing makes no call", recordOf({}, {0, 0}), {}},
+      {"a_record_that_writes_nothing_makes_no_call", recordOf({}, {0, 0}), {}},
       // The opening field at the job's start, the rows and the record's line
       // end with the record, the closing field at the job's end.
-      {"grid rows", gridOf(3, "abc"), {1, 5 * 3 + 2, 2}},
-      {"grid rows past the buffer", gridOf(LineBufferSize / 3, "abcdefg"),
+      {"grid_rows", gridOf(3, "abc"), {1, 5 * 3 + 2, 2}},
+      {"grid_rows_past_the_buffer", gridOf(LineBufferSize / 3, "abcdefg"),
        inFullBuffers(9 * (LineBufferSize / 3) + 2, {1}, {2})},
   };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.name);
-    const JobRun pieces = runForm(c.fill, Pieces);
-    const JobRun joined = runForm(c.fill, Joined);
-    ASSERT_EQ(pieces.status, StatusOk);
-    ASSERT_EQ(joined.status, StatusOk);
-    EXPECT_EQ(joined.output, pieces.output);
-    EXPECT_EQ(lengthsOf(joined.writes), c.lengths);
-  }
 }
+
+class HandOvers : public JoinedWrites, public ::testing::WithParamInterface<HandOverCase> {};
+
+TEST_P(HandOvers, FallWhereTheBufferFillsAndWhereEntryPointsReturn) {
+  const HandOverCase &c = GetParam();
+  const JobRun pieces = runForm(c.fill, Pieces);
+  const JobRun joined = runForm(c.fill, Joined);
+  ASSERT_EQ(pieces.status, StatusOk);
+  ASSERT_EQ(joined.status, StatusOk);
+  EXPECT_EQ(joined.output, pieces.output);
+  EXPECT_EQ(lengthsOf(joined.writes), c.lengths);
+}
+
+INSTANTIATE_TEST_SUITE_P(JoinedWrites, HandOvers, ::testing::ValuesIn(handOverCases()), RowName());
 
 // A copy of a JobServices record that ends where the memory it may read
 // ends: the page after it can be neither read nor written, so a read past
@@ -157,88 +166,141 @@ class RecordAtPageEnd {
   JobServices *record_ = nullptr;
 };
 
-TEST_F(JoinedWrites, OnlyARecordLargeEnoughAsksAndOnlyItsOwnBitCounts) {
-  constexpr auto OlderSize = static_cast<std::uint16_t>(offsetof(JobServices, capabilities));
-  static_assert(OlderSize % alignof(JobServices) == 0, "the older record ends aligned");
-  const struct {
-    const char *name;
-    std::uint16_t size;
-    std::uint32_t capabilities;
-    bool joined;
-  } cases[] = {
-      {"a record of the older size, never read past", OlderSize, Joined, false},
-      {"the bit asked for", sizeof(JobServices), Joined, true},
-      {"every bit", sizeof(JobServices), 0xFFFFFFFFu, true},
-      {"unknown bits alone", sizeof(JobServices), ~Joined, false},
-      {"nothing asked", sizeof(JobServices), 0, false},
+constexpr auto OlderSize = static_cast<std::uint16_t>(offsetof(JobServices, capabilities));
+static_assert(OlderSize % alignof(JobServices) == 0, "the older record ends aligned");
+
+struct RecordSizeCase {
+  const char *name;
+  std::uint16_t size;
+  std::uint32_t capabilities;
+  bool joined;
+  friend void PrintTo(const RecordSizeCase &c, std::ostream *os) { *os << c.name; }
+};
+
+std::vector<RecordSizeCase> recordSizeCases() {
+  return {
+      {"a_record_of_the_older_size_never_read_past", OlderSize, Joined, false},
+      {"the_bit_asked_for", sizeof(JobServices), Joined, true},
+      {"every_bit", sizeof(JobServices), 0xFFFFFFFFu, true},
+      {"unknown_bits_alone", sizeof(JobServices), ~Joined, false},
+      {"nothing_asked", sizeof(JobServices), 0, false},
   };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.name);
-    ReportBuilder report;
-    addRequiredSections(report).field(RPX_KIND_TEXT, textOnly("d"));
-    RecordingJobServices host(report);
-    host.askFor(c.capabilities);
-    const RecordAtPageEnd guarded(*host.services(), c.size);
-    ASSERT_NE(guarded.record(), nullptr);
-    TestFormat format(report.report());
-    ASSERT_EQ(format.startJob(guarded.record()), StatusOk);
-    ASSERT_EQ(format.processRecord(0, 0), StatusOk);
-    ASSERT_EQ(format.endJob(), StatusOk);
-    EXPECT_EQ(host.output(), "h,\"d\",f\r\n");
-    const std::vector<std::string> pieces = {"", "h", ",", "\"", "d", "\"", ",", "f", "\r\n"};
-    EXPECT_EQ(host.writes(), c.joined ? std::vector<std::string>{host.output()} : pieces);
-  }
 }
 
-TEST_F(JoinedWrites, ValuesTooLongForOneWriteAnswerTheSameInBothForms) {
-  const std::string longText(70000, 'x');
-  std::string manyCommas;
-  for (int i = 0; i < 10000; ++i) manyCommas += "123456,";  // 60,000 bytes without them
-  const std::string longest(0xFFFF, '9');
-  const std::string half(40000, 'h');
-  const struct {
-    const char *name;
-    std::uint16_t kind;
-    host::TextParts value;
-    std::uint16_t status;
-    std::size_t written;  // bytes of the output
-  } cases[] = {
-      {"a text", RPX_KIND_TEXT, textOnly(longText.c_str()), StatusShortWrite, 3},
-      {"two parts",
+class RecordSizes : public JoinedWrites, public ::testing::WithParamInterface<RecordSizeCase> {};
+
+TEST_P(RecordSizes, OnlyARecordLargeEnoughAsksAndOnlyItsOwnBitCounts) {
+  const RecordSizeCase &c = GetParam();
+  ReportBuilder report;
+  addRequiredSections(report).field(RPX_KIND_TEXT, textOnly("d"));
+  RecordingJobServices host(report);
+  host.askFor(c.capabilities);
+  const RecordAtPageEnd guarded(*host.services(), c.size);
+  ASSERT_NE(guarded.record(), nullptr);
+  TestFormat format(report.report());
+  ASSERT_EQ(format.startJob(guarded.record()), StatusOk);
+  ASSERT_EQ(format.processRecord(0, 0), StatusOk);
+  ASSERT_EQ(format.endJob(), StatusOk);
+  EXPECT_EQ(host.output(), "h,\"d\",f\r\n");
+  const std::vector<std::string> pieces = {"", "h", ",", "\"", "d", "\"", ",", "f", "\r\n"};
+  EXPECT_EQ(host.writes(), c.joined ? std::vector<std::string>{host.output()} : pieces);
+}
+
+INSTANTIATE_TEST_SUITE_P(JoinedWrites, RecordSizes, ::testing::ValuesIn(recordSizeCases()),
+                         RowName());
+
+// The long values, alive for the whole run: the rows point at them.
+const std::string longText(70000, 'x');
+const std::string manyCommas = [] {
+  std::string text;
+  for (int i = 0; i < 10000; ++i) text += "123456,";  // 60,000 bytes without them
+  return text;
+}();
+const std::string longest(0xFFFF, '9');
+const std::string half(40000, 'h');
+
+struct LongValueCase {
+  const char *name;
+  std::uint16_t kind;
+  host::TextParts value;
+  std::uint16_t status;
+  std::size_t written;  // bytes of the output
+  friend void PrintTo(const LongValueCase &c, std::ostream *os) { *os << c.name; }
+};
+
+std::vector<LongValueCase> longValueCases() {
+  return {
+      {"a_text", RPX_KIND_TEXT, textOnly(longText.c_str()), StatusShortWrite, 3},
+      {"two_parts",
        RPX_KIND_OTHER,
        {.part1 = half.c_str(), .text = half.c_str()},
        StatusShortWrite,
        2},
-      {"a number short enough without its commas", 4, textOnly(manyCommas.c_str()), StatusOk,
+      {"a_number_short_enough_without_its_commas", 4, textOnly(manyCommas.c_str()), StatusOk,
        2 + 60000 + 2},
-      {"a number too long even without them",
+      {"a_number_too_long_even_without_them",
        4,
        {.part1 = manyCommas.c_str(), .text = manyCommas.c_str()},
        StatusShortWrite,
        2},
-      {"the longest value", RPX_KIND_OTHER, textOnly(longest.c_str()), StatusOk, 2 + 0xFFFF + 2},
+      {"the_longest_value", RPX_KIND_OTHER, textOnly(longest.c_str()), StatusOk, 2 + 0xFFFF + 2},
   };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.name);
-    const Fill fill = [&](ReportBuilder &report) {
-      report.section(HeaderSection);
-      host::MemoryObject &object = report.detail().object();
-      report.section(FooterSection);
-      object.field(RPX_KIND_OTHER, textOnly("a"));
-      object.field(c.kind, c.value);
-      return std::vector<std::uint16_t>{0};
-    };
-    const JobRun pieces = runForm(fill, Pieces);
-    const JobRun joined = runForm(fill, Joined);
-    EXPECT_EQ(pieces.status, c.status);
-    EXPECT_EQ(joined.status, c.status);
-    EXPECT_EQ(pieces.output.size(), c.written);
-    EXPECT_EQ(joined.output, pieces.output);
-    for (const std::string &write : joined.writes) EXPECT_LT(write.size(), 65536u);
-  }
 }
 
-TEST_F(JoinedWrites, AFailureFindsTheBytesBeforeItHandedOver) {
+class LongValues : public JoinedWrites, public ::testing::WithParamInterface<LongValueCase> {};
+
+TEST_P(LongValues, AnswerTheSameInBothForms) {
+  const LongValueCase &c = GetParam();
+  const Fill fill = [&](ReportBuilder &report) {
+    report.section(HeaderSection);
+    host::MemoryObject &object = report.detail().object();
+    report.section(FooterSection);
+    object.field(RPX_KIND_OTHER, textOnly("a"));
+    object.field(c.kind, c.value);
+    return std::vector<std::uint16_t>{0};
+  };
+  const JobRun pieces = runForm(fill, Pieces);
+  const JobRun joined = runForm(fill, Joined);
+  EXPECT_EQ(pieces.status, c.status);
+  EXPECT_EQ(joined.status, c.status);
+  EXPECT_EQ(pieces.output.size(), c.written);
+  EXPECT_EQ(joined.output, pieces.output);
+  for (const std::string &write : joined.writes) EXPECT_LT(write.size(), 65536u);
+}
+
+INSTANTIATE_TEST_SUITE_P(JoinedWrites, LongValues, ::testing::ValuesIn(longValueCases()),
+                         RowName());
+
+struct FailureCase {
+  const char *name;
+  Faults pieceFaults;   // the failure in the form piece by piece
+  Faults joinedFaults;  // the same failure, and its hand-over's, joined
+  std::uint16_t status;
+  const char *output;
+  bool asPieces;  // the output is the one written piece by piece
+  friend void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.name; }
+};
+
+std::vector<FailureCase> failureCases() {
+  return {
+      {"a_bad_record", {}, {}, StatusNullPointer, "\"H\",g,\"t\",15,o", true},
+      {"a_callbacks_status",
+       [](RecordingJobServices &host) { host.failCall(Callback::GetReportText, 4, 9); },
+       [](RecordingJobServices &host) { host.failCall(Callback::GetReportText, 4, 9); }, 9,
+       "\"H\",g,\"t\"", true},
+      {"a_failing_hand_over_does_not_hide_the_failure",
+       [](RecordingJobServices &host) { host.failCall(Callback::GetReportText, 4, 9); },
+       [](RecordingJobServices &host) {
+         host.failCall(Callback::GetReportText, 4, 9);
+         host.failCall(Callback::WriteOutput, 1, 11);
+       },
+       9, "", false},
+  };
+}
+
+class Failures : public JoinedWrites, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(Failures, FindTheBytesBeforeThemHandedOver) {
   const Fill fill = [](ReportBuilder &report) {
     report.groupCount(1);
     report.section(HeaderSection).field(RPX_KIND_TEXT, textOnly("H"));
@@ -253,63 +315,52 @@ TEST_F(JoinedWrites, AFailureFindsTheBytesBeforeItHandedOver) {
     report.section(FooterSection).field(RPX_KIND_OTHER, textOnly("F"));
     return std::vector<std::uint16_t>{0, 1};
   };
-  const struct {
-    const char *name;
-    Faults pieceFaults;   // the failure in the form piece by piece
-    Faults joinedFaults;  // the same failure, and its hand-over's, joined
-    std::uint16_t status;
-    const char *output;
-    bool asPieces;  // the output is the one written piece by piece
-  } cases[] = {
-      {"a bad record", {}, {}, StatusNullPointer, "\"H\",g,\"t\",15,o", true},
-      {"a callback's status",
-       [](RecordingJobServices &host) { host.failCall(Callback::GetReportText, 4, 9); },
-       [](RecordingJobServices &host) { host.failCall(Callback::GetReportText, 4, 9); }, 9,
-       "\"H\",g,\"t\"", true},
-      {"a failing hand-over does not hide the failure",
-       [](RecordingJobServices &host) { host.failCall(Callback::GetReportText, 4, 9); },
-       [](RecordingJobServices &host) {
-         host.failCall(Callback::GetReportText, 4, 9);
-         host.failCall(Callback::WriteOutput, 1, 11);
-       },
-       9, "", false},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.name);
-    const JobRun pieces = runForm(fill, Pieces, c.pieceFaults);
-    const JobRun joined = runForm(fill, Joined, c.joinedFaults);
-    EXPECT_EQ(pieces.status, c.status);
-    EXPECT_EQ(joined.status, c.status);
-    EXPECT_EQ(joined.output, c.output);
-    if (c.asPieces) {
-      EXPECT_EQ(pieces.output, c.output);
-    }
-    EXPECT_EQ(joined.writes.size(), 1u);
+  const FailureCase &c = GetParam();
+  const JobRun pieces = runForm(fill, Pieces, c.pieceFaults);
+  const JobRun joined = runForm(fill, Joined, c.joinedFaults);
+  EXPECT_EQ(pieces.status, c.status);
+  EXPECT_EQ(joined.status, c.status);
+  EXPECT_EQ(joined.output, c.output);
+  if (c.asPieces) {
+    EXPECT_EQ(pieces.output, c.output);
   }
+  EXPECT_EQ(joined.writes.size(), 1u);
 }
 
-TEST_F(JoinedWrites, AFailingHandOverAnswersItsOwnStatus) {
-  const struct {
-    const char *name;
-    Faults faults;
-    std::uint16_t status;
-    const char *output;
-  } cases[] = {
-      {"the host's status",
+INSTANTIATE_TEST_SUITE_P(JoinedWrites, Failures, ::testing::ValuesIn(failureCases()), RowName());
+
+struct FailingHandOverCase {
+  const char *name;
+  Faults faults;
+  std::uint16_t status;
+  const char *output;
+  friend void PrintTo(const FailingHandOverCase &c, std::ostream *os) { *os << c.name; }
+};
+
+std::vector<FailingHandOverCase> failingHandOverCases() {
+  return {
+      {"the_hosts_status",
        [](RecordingJobServices &host) { host.failCall(Callback::WriteOutput, 2, 11); }, 11,
        "a,b\r\n"},
-      {"one byte short", [](RecordingJobServices &host) { host.offsetWritten(2, -1); },
+      {"one_byte_short", [](RecordingJobServices &host) { host.offsetWritten(2, -1); },
        StatusShortWrite, "a,b\r\na,b\r"},
-      {"one byte more", [](RecordingJobServices &host) { host.offsetWritten(1, 1); },
+      {"one_byte_more", [](RecordingJobServices &host) { host.offsetWritten(1, 1); },
        StatusShortWrite, "a,b\r\n"},
   };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.name);
-    const JobRun joined = runForm(recordOf({"a", "b"}, {0, 0, 0}), Joined, c.faults);
-    EXPECT_EQ(joined.status, c.status);
-    EXPECT_EQ(joined.output, c.output);
-  }
 }
+
+class FailingHandOvers : public JoinedWrites,
+                         public ::testing::WithParamInterface<FailingHandOverCase> {};
+
+TEST_P(FailingHandOvers, AnswerTheirOwnStatus) {
+  const FailingHandOverCase &c = GetParam();
+  const JobRun joined = runForm(recordOf({"a", "b"}, {0, 0, 0}), Joined, c.faults);
+  EXPECT_EQ(joined.status, c.status);
+  EXPECT_EQ(joined.output, c.output);
+}
+
+INSTANTIATE_TEST_SUITE_P(JoinedWrites, FailingHandOvers,
+                         ::testing::ValuesIn(failingHandOverCases()), RowName());
 
 TEST_F(JoinedWrites, TheBufferIsTheInstancesAndTheFormEachJobsOwn) {
   ReportBuilder report;

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine_fixture.h"
 #include "platform/code_page.h"
+#include "row_name.h"
 
 namespace sepfmt::testing {
 namespace {
@@ -138,23 +140,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 using ReaderFormTest = EngineTest;
 
-TEST_F(ReaderFormTest, DoubleByteCharactersAreNeverSplit) {
-  // Under Shift-JIS, 0x81 0x40 is one character whose trail byte is '@', and
-  // 0x83 0x7C one whose trail byte is '|'.
+// Under Shift-JIS, 0x81 0x40 is one character whose trail byte is '@', and
+// 0x83 0x7C one whose trail byte is '|'.
+const ReaderCase doubleByteCases[] = {
+    {"trail_byte_like_the_quote", Standard, RPX_KIND_TEXT, textOnly("\x81\x40@"), "@\x81\x40@@@",
+     nullptr, "|", "@"},
+    {"trail_byte_like_the_separator", Standard, RPX_KIND_OTHER, textOnly("\x83\x7C"), "\x83\x7C",
+     nullptr, "|", "@"},
+};
+
+class DoubleByteCharacters : public ReaderFormTest,
+                             public ::testing::WithParamInterface<ReaderCase> {};
+
+TEST_P(DoubleByteCharacters, AreNeverSplit) {
+  const ReaderCase &c = GetParam();
   const std::uint16_t saved = platform::currentCodePage();
   platform::setCodePage(platform::CodePageJapanese);
-  const ReaderCase cases[] = {
-      {"trail byte like the quote", Standard, RPX_KIND_TEXT, textOnly("\x81\x40@"), "@\x81\x40@@@",
-       nullptr, "|", "@"},
-      {"trail byte like the separator", Standard, RPX_KIND_OTHER, textOnly("\x83\x7C"), "\x83\x7C",
-       nullptr, "|", "@"},
-  };
-  for (const ReaderCase &c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(exportValue(c, false, Form::Joined), std::string(c.written) + "\r\n");
-  }
+  EXPECT_EQ(exportValue(c, false, Form::Joined), std::string(c.written) + "\r\n");
   platform::setCodePage(saved);
 }
+
+INSTANTIATE_TEST_SUITE_P(ReaderFormTest, DoubleByteCharacters, ::testing::ValuesIn(doubleByteCases),
+                         RowName());
 
 TEST_F(ReaderFormTest, PieceByPieceADoubledQuoteSplitsTheText) {
   const ReaderCase c{"", Standard | Guard, RPX_KIND_TEXT, textOnly("=\"a\""), ""};
@@ -170,33 +177,52 @@ TEST_F(ReaderFormTest, PieceByPieceADoubledQuoteSplitsTheText) {
             (std::vector<std::string>{"", "\"", "'", "=\"", "\"", "a\"", "\"", "", "\"", "\r\n"}));
 }
 
-TEST_F(ReaderFormTest, ValuesLongerThanTheBufferAndPartsJoinedOnTheHeap) {
-  // A text of many quotes, longer than a joined write's buffer, and a value
-  // whose parts are too long to be joined on the stack.
-  std::string text;
-  std::string doubled;
-  for (int i = 0; i < 400; ++i) {
-    text += "0123456789\"abc";
-    doubled += "0123456789\"\"abc";
-  }
-  const std::string part(200, 'p');
-  const ReaderCase cases[] = {
-      {"long text", Standard, RPX_KIND_TEXT, textOnly(text.c_str()), ""},
-      {"long parts",
-       Standard,
-       RPX_KIND_OTHER,
-       {.part1 = part.c_str(), .text = ",", .part5 = "x"},
-       ""},
+// A text of many quotes, longer than a joined write's buffer, and a value
+// whose parts are too long to be joined on the stack; the rows point at
+// texts that live for the whole run.
+struct LongValueCase {
+  ReaderCase value;
+  std::string expected;
+  const char *name = value.name;
+  friend void PrintTo(const LongValueCase &c, std::ostream *os) { *os << c.name; }
+};
+
+std::vector<LongValueCase> longValueCases() {
+  static const std::string text = [] {
+    std::string many;
+    for (int i = 0; i < 400; ++i) many += "0123456789\"abc";
+    return many;
+  }();
+  static const std::string doubled = [] {
+    std::string many;
+    for (int i = 0; i < 400; ++i) many += "0123456789\"\"abc";
+    return many;
+  }();
+  static const std::string part(200, 'p');
+  return {
+      {{"long_text", Standard, RPX_KIND_TEXT, textOnly(text.c_str()), ""}, "\"" + doubled + "\""},
+      {{"long_parts",
+        Standard,
+        RPX_KIND_OTHER,
+        {.part1 = part.c_str(), .text = ",", .part5 = "x"},
+        ""},
+       "\"" + part + ",x\""},
   };
-  const std::string expected[] = {"\"" + doubled + "\"", "\"" + part + ",x\""};
-  for (std::size_t i = 0; i < std::size(cases); ++i) {
-    SCOPED_TRACE(cases[i].name);
-    for (const Form form : {Form::Pieces, Form::Joined}) {
-      EXPECT_EQ(exportValue(cases[i], false, form), expected[i] + "\r\n");
-      EXPECT_EQ(exportValue(cases[i], true, form), expected[i] + "\r\n\r\n");
-    }
+}
+
+class LongReaderValues : public ReaderFormTest,
+                         public ::testing::WithParamInterface<LongValueCase> {};
+
+TEST_P(LongReaderValues, ArePastTheBufferAndTheirPartsJoinedOnTheHeap) {
+  const LongValueCase &c = GetParam();
+  for (const Form form : {Form::Pieces, Form::Joined}) {
+    EXPECT_EQ(exportValue(c.value, false, form), c.expected + "\r\n");
+    EXPECT_EQ(exportValue(c.value, true, form), c.expected + "\r\n\r\n");
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(ReaderFormTest, LongReaderValues, ::testing::ValuesIn(longValueCases()),
+                         RowName());
 
 }  // namespace
 }  // namespace sepfmt::testing

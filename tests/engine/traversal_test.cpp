@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "row_name.h"
 
 namespace sepfmt::testing {
 namespace {
@@ -119,84 +120,103 @@ TEST_F(Traversal, GroupsEndedBeyondTheGroupCountEndsEveryLevel) {
   EXPECT_EQ(announcements(host)[3], Announcement(gf, 0));
 }
 
-TEST_F(Traversal, HiddenDetailsSkipRecordsThatEndNoGroup) {
-  const struct {
-    const char *name;
-    std::uint16_t groupCount;
-    std::vector<std::uint16_t> groupsEnded;
-    const char *expected;
-    std::vector<std::uint16_t> headerBoundaries;  // of the records written
-  } cases[] = {
+struct HiddenDetailCase {
+  const char *name;
+  std::uint16_t groupCount;
+  std::vector<std::uint16_t> groupsEnded;
+  const char *expected;
+  std::vector<std::uint16_t> headerBoundaries;  // of the records written
+  friend void PrintTo(const HiddenDetailCase &c, std::ostream *os) { *os << c.name; }
+};
+
+std::vector<HiddenDetailCase> hiddenDetailCases() {
+  return {
       // Only the record that ends the group writes; its group header is not
       // at a boundary, since the group started with an earlier record.
-      {"with groups", 1, {0, 0, 1}, "h,gh,gf,f\r\n", {0}},
-      {"a summary per group", 1, {0, 1, 0, 1}, "h,gh,gf,f\r\nh,gh,gf,f\r\n", {0, 0}},
-      {"without groups", 0, {0, 0}, "h,f\r\nh,f\r\n", {}},
+      {"with_groups", 1, {0, 0, 1}, "h,gh,gf,f\r\n", {0}},
+      {"a_summary_per_group", 1, {0, 1, 0, 1}, "h,gh,gf,f\r\nh,gh,gf,f\r\n", {0, 0}},
+      {"without_groups", 0, {0, 0}, "h,f\r\nh,f\r\n", {}},
   };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.name);
-    ReportBuilder report(0, c.groupCount);
-    host::MemorySection &detail = addRequiredSections(report);
-    const FieldItem *hidden = detail.visible(0).field(RPX_KIND_OTHER, textOnly("d")).item();
-    const SectionInfo *gh = nullptr;
-    if (c.groupCount != 0) {
-      gh = named(report.groupHeader(1), "gh");
-      named(report.groupFooter(1), "gf");
-    }
-    RecordingJobServices host(report);
-    TestFormat format(report.report());
+}
 
-    ASSERT_EQ(runJob(format, host, c.groupsEnded), StatusOk);
-    EXPECT_EQ(host.output(), c.expected);
-    std::size_t detailAnnouncements = 0;
-    std::vector<std::uint16_t> headerBoundaries;
-    for (const Announcement &announced : announcements(host)) {
-      if (announced.first == detail.info()) ++detailAnnouncements;
-      if (announced.first == gh) headerBoundaries.push_back(announced.second);
-    }
-    // The detail section is announced for every record, skipped or not.
-    EXPECT_EQ(detailAnnouncements, c.groupsEnded.size());
-    EXPECT_EQ(headerBoundaries, c.headerBoundaries);
-    for (const host::HostCall &call : host.callsOf(Callback::GetReportText)) {
-      EXPECT_NE(call.field, hidden) << "a hidden field was asked for";
-    }
+class HiddenDetails : public Traversal, public ::testing::WithParamInterface<HiddenDetailCase> {};
+
+TEST_P(HiddenDetails, SkipRecordsThatEndNoGroup) {
+  const HiddenDetailCase &c = GetParam();
+  ReportBuilder report(0, c.groupCount);
+  host::MemorySection &detail = addRequiredSections(report);
+  const FieldItem *hidden = detail.visible(0).field(RPX_KIND_OTHER, textOnly("d")).item();
+  const SectionInfo *gh = nullptr;
+  if (c.groupCount != 0) {
+    gh = named(report.groupHeader(1), "gh");
+    named(report.groupFooter(1), "gf");
+  }
+  RecordingJobServices host(report);
+  TestFormat format(report.report());
+
+  ASSERT_EQ(runJob(format, host, c.groupsEnded), StatusOk);
+  EXPECT_EQ(host.output(), c.expected);
+  std::size_t detailAnnouncements = 0;
+  std::vector<std::uint16_t> headerBoundaries;
+  for (const Announcement &announced : announcements(host)) {
+    if (announced.first == detail.info()) ++detailAnnouncements;
+    if (announced.first == gh) headerBoundaries.push_back(announced.second);
+  }
+  // The detail section is announced for every record, skipped or not.
+  EXPECT_EQ(detailAnnouncements, c.groupsEnded.size());
+  EXPECT_EQ(headerBoundaries, c.headerBoundaries);
+  for (const host::HostCall &call : host.callsOf(Callback::GetReportText)) {
+    EXPECT_NE(call.field, hidden) << "a hidden field was asked for";
   }
 }
 
-TEST_F(Traversal, RepetitionCountWritesTheDetailThatOften) {
-  const struct {
-    std::uint16_t repetitions;
-    bool frame;  // header and footer with a field each
-    const char *expected;
-  } cases[] = {
-      {0, true, "h,f\r\n"},
-      {3, true, "h,d,e,d,e,d,e,f\r\n"},
-      {1, false, "d,e\r\n"},
+INSTANTIATE_TEST_SUITE_P(Traversal, HiddenDetails, ::testing::ValuesIn(hiddenDetailCases()),
+                         RowName());
+
+struct RepetitionCase {
+  const char *name;
+  std::uint16_t repetitions;
+  bool frame;  // header and footer with a field each
+  const char *expected;
+  friend void PrintTo(const RepetitionCase &c, std::ostream *os) { *os << c.name; }
+};
+
+std::vector<RepetitionCase> repetitionCases() {
+  return {
+      {"none_with_frame", 0, true, "h,f\r\n"},
+      {"three_with_frame", 3, true, "h,d,e,d,e,d,e,f\r\n"},
+      {"one_without_frame", 1, false, "d,e\r\n"},
       // Nothing written at all: not even a line end.
-      {0, false, ""},
+      {"none_without_frame", 0, false, ""},
   };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.repetitions);
-    ReportBuilder report;
-    host::MemorySection &header = report.section(HeaderSection);
-    host::MemorySection &detail = report.detail(c.repetitions);
-    host::MemorySection &footer = report.section(FooterSection);
-    if (c.frame) {
-      header.field(RPX_KIND_OTHER, textOnly("h"));
-      footer.field(RPX_KIND_OTHER, textOnly("f"));
-    }
-    host::MemoryObject &object = detail.object();
-    object.field(RPX_KIND_OTHER, textOnly("d"));
-    object.field(RPX_KIND_OTHER, textOnly("e"));
-    RecordingJobServices host(report);
-    TestFormat format(report.report());
-
-    ASSERT_EQ(runJob(format, host), StatusOk);
-    EXPECT_EQ(host.output(), c.expected);
-    // Every repetition asks the host for each text anew.
-    EXPECT_EQ(host.callCount(Callback::GetReportText), (c.frame ? 2u : 0u) + 2u * c.repetitions);
-  }
 }
+
+class RepetitionCount : public Traversal, public ::testing::WithParamInterface<RepetitionCase> {};
+
+TEST_P(RepetitionCount, WritesTheDetailThatOften) {
+  const RepetitionCase &c = GetParam();
+  ReportBuilder report;
+  host::MemorySection &header = report.section(HeaderSection);
+  host::MemorySection &detail = report.detail(c.repetitions);
+  host::MemorySection &footer = report.section(FooterSection);
+  if (c.frame) {
+    header.field(RPX_KIND_OTHER, textOnly("h"));
+    footer.field(RPX_KIND_OTHER, textOnly("f"));
+  }
+  host::MemoryObject &object = detail.object();
+  object.field(RPX_KIND_OTHER, textOnly("d"));
+  object.field(RPX_KIND_OTHER, textOnly("e"));
+  RecordingJobServices host(report);
+  TestFormat format(report.report());
+
+  ASSERT_EQ(runJob(format, host), StatusOk);
+  EXPECT_EQ(host.output(), c.expected);
+  // Every repetition asks the host for each text anew.
+  EXPECT_EQ(host.callCount(Callback::GetReportText), (c.frame ? 2u : 0u) + 2u * c.repetitions);
+}
+
+INSTANTIATE_TEST_SUITE_P(Traversal, RepetitionCount, ::testing::ValuesIn(repetitionCases()),
+                         RowName());
 
 TEST_F(Traversal, AnEmptyRecordLetsTheNextOneStartTheLine) {
   ReportBuilder report;
@@ -265,124 +285,141 @@ TEST_F(Traversal, GridGroupFooterTextFollowsTheLastRow) {
   EXPECT_EQ(host.output(), "Hgha,,c\r\nd,e,f\r\n,gf\r\n,F");
 }
 
-TEST_F(Traversal, GridDetailCases) {
-  const struct {
-    const char *name;
-    std::function<void(GridReport &, RecordingJobServices &)> setUp;
-    std::uint16_t status;
-    const char *output;  // after startJob and one record
-  } cases[] = {
-      {"no list: nothing, no failure",
+struct GridDetailCase {
+  const char *name;
+  std::function<void(GridReport &, RecordingJobServices &)> setUp;
+  std::uint16_t status;
+  const char *output;  // after startJob and one record
+  friend void PrintTo(const GridDetailCase &c, std::ostream *os) { *os << c.name; }
+};
+
+std::vector<GridDetailCase> gridDetailCases() {
+  return {
+      {"no_list_nothing_no_failure",
        [](GridReport &grid, RecordingJobServices &) { grid.report.nullCellList(); }, StatusOk,
        "Hgh\r\n"},
-      {"answered null by the host",
+      {"answered_null_by_the_host",
        [](GridReport &grid, RecordingJobServices &host) {
          grid.addGrid();
          host.answerNull(Callback::GetCellList, 1);
        },
        StatusOk, "Hgh\r\n"},
-      {"repeated rows, one list",
+      {"repeated_rows_one_list",
        [](GridReport &grid, RecordingJobServices &) {
          grid.addGrid();
          grid.detail->areaNumber(2);
        },
        StatusOk, "Hgha,,c\r\nd,e,f\r\na,,c\r\nd,e,f\r\n\r\n"},
-      {"hidden detail: the record is a skipped one",
+      {"hidden_detail_the_record_is_a_skipped_one",
        [](GridReport &grid, RecordingJobServices &) {
          grid.addGrid();
          grid.detail->visible(0);
        },
        StatusOk, "H"},
-      {"no columns: empty lines",
+      {"no_columns_empty_lines",
        [](GridReport &grid, RecordingJobServices &) {
          host::MemoryCellList &list = grid.report.cellList(0);
          list.row();
          list.row();
        },
        StatusOk, "Hgh\r\n\r\n\r\n"},
-      {"the host's status",
+      {"the_hosts_status",
        [](GridReport &grid, RecordingJobServices &host) {
          grid.addGrid();
          host.failCall(Callback::GetCellList, 1, 9);
        },
        9, "Hgh"},
-      {"a null row after one written",
+      {"a_null_row_after_one_written",
        [](GridReport &grid, RecordingJobServices &) {
          host::MemoryCellList &list = grid.report.cellList(1);
          list.row().cell(*grid.a);
          list.nullRow();
        },
        StatusNullPointer, "Hgha\r\n"},
-      {"a row without cells",
+      {"a_row_without_cells",
        [](GridReport &grid, RecordingJobServices &) {
          grid.report.cellList(1).row().cell(*grid.a).record().cells = nullptr;
        },
        StatusNullPointer, "Hgh"},
-      {"no row array",
+      {"no_row_array",
        [](GridReport &grid, RecordingJobServices &) { grid.addGrid().record().rows = nullptr; },
        StatusNullPointer, "Hgh"},
   };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.name);
-    GridReport grid;
-    RecordingJobServices host(grid.report);
-    c.setUp(grid, host);
-    TestFormat format(grid.report.report());
-    ASSERT_EQ(format.startJob(host.services()), StatusOk);
-    EXPECT_EQ(format.processRecord(0, 0), c.status);
-    EXPECT_EQ(host.output(), c.output);
-    EXPECT_TRUE(sectionsBalanced(host));
-  }
 }
 
-TEST_F(Traversal, BrokenObjectsStopTheRecordAfterWhatCameBefore) {
-  const struct {
-    const char *name;
-    std::function<void(host::MemorySection &detail)> breakDetail;
-    std::uint16_t status;
-    const char *output;
-  } cases[] = {
-      {"objects missing", [](host::MemorySection &detail) { detail.record().objects = nullptr; },
+class GridDetails : public Traversal, public ::testing::WithParamInterface<GridDetailCase> {};
+
+TEST_P(GridDetails, WriteAsTheRowSays) {
+  const GridDetailCase &c = GetParam();
+  GridReport grid;
+  RecordingJobServices host(grid.report);
+  c.setUp(grid, host);
+  TestFormat format(grid.report.report());
+  ASSERT_EQ(format.startJob(host.services()), StatusOk);
+  EXPECT_EQ(format.processRecord(0, 0), c.status);
+  EXPECT_EQ(host.output(), c.output);
+  EXPECT_TRUE(sectionsBalanced(host));
+}
+
+INSTANTIATE_TEST_SUITE_P(Traversal, GridDetails, ::testing::ValuesIn(gridDetailCases()), RowName());
+
+struct BrokenObjectCase {
+  const char *name;
+  std::function<void(host::MemorySection &detail)> breakDetail;
+  std::uint16_t status;
+  const char *output;
+  friend void PrintTo(const BrokenObjectCase &c, std::ostream *os) { *os << c.name; }
+};
+
+std::vector<BrokenObjectCase> brokenObjectCases() {
+  return {
+      {"objects_missing", [](host::MemorySection &detail) { detail.record().objects = nullptr; },
        StatusNullPointer, "h"},
-      {"a null object after one written", [](host::MemorySection &detail) { detail.nullObject(); },
+      {"a_null_object_after_one_written", [](host::MemorySection &detail) { detail.nullObject(); },
        StatusNullPointer, "h,d"},
-      {"aux items missing",
+      {"aux_items_missing",
        [](host::MemorySection &detail) {
          host::MemoryObject &object = detail.object();
          object.auxItems(2).field(RPX_KIND_OTHER, textOnly("x"));
          object.record().auxItems = nullptr;
        },
        StatusNullPointer, "h,d"},
-      {"aux items present",
+      {"aux_items_present",
        [](host::MemorySection &detail) {
          detail.object().auxItems(2).field(RPX_KIND_OTHER, textOnly("x"));
        },
        StatusOk, "h,d,x,f\r\n"},
-      {"fields missing",
+      {"fields_missing",
        [](host::MemorySection &detail) {
          host::MemoryObject &object = detail.object();
          object.field(RPX_KIND_OTHER, textOnly("x"));
          object.record().fields = nullptr;
        },
        StatusNullPointer, "h,d"},
-      {"a hidden section is not read",
+      {"a_hidden_section_is_not_read",
        [](host::MemorySection &detail) { detail.visible(0).record().objects = nullptr; }, StatusOk,
        "h,f\r\n"},
   };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.name);
-    ReportBuilder report;
-    host::MemorySection &detail = addRequiredSections(report);
-    detail.field(RPX_KIND_OTHER, textOnly("d"));
-    c.breakDetail(detail);
-    RecordingJobServices host(report);
-    TestFormat format(report.report());
-    ASSERT_EQ(format.startJob(host.services()), StatusOk);
-    EXPECT_EQ(format.processRecord(0, 0), c.status);
-    EXPECT_EQ(host.output(), c.output);
-    EXPECT_TRUE(sectionsBalanced(host));
-  }
 }
+
+class BrokenObjects : public Traversal, public ::testing::WithParamInterface<BrokenObjectCase> {};
+
+TEST_P(BrokenObjects, StopTheRecordAfterWhatCameBefore) {
+  const BrokenObjectCase &c = GetParam();
+  ReportBuilder report;
+  host::MemorySection &detail = addRequiredSections(report);
+  detail.field(RPX_KIND_OTHER, textOnly("d"));
+  c.breakDetail(detail);
+  RecordingJobServices host(report);
+  TestFormat format(report.report());
+  ASSERT_EQ(format.startJob(host.services()), StatusOk);
+  EXPECT_EQ(format.processRecord(0, 0), c.status);
+  EXPECT_EQ(host.output(), c.output);
+  EXPECT_TRUE(sectionsBalanced(host));
+}
+
+INSTANTIATE_TEST_SUITE_P(Traversal, BrokenObjects, ::testing::ValuesIn(brokenObjectCases()),
+                         RowName());
 
 }  // namespace
 }  // namespace sepfmt::testing

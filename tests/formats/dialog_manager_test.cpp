@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/heap.h"
 #include "platform/modules.h"
+#include "row_name.h"
 
 namespace sepfmt::platform {
 namespace {
@@ -159,29 +160,36 @@ TEST_F(DialogManager, WhatTheUserEntersIsCutToTheLimitBeforeTheProcedureReadsIt)
   EXPECT_EQ(procedureLog.tickOnCommand, 1);
 }
 
-TEST_F(DialogManager, TheAnswerDecidesTheMessagesAndTheResult) {
-  struct Case {
-    std::vector<int> answers;
-    int result;
-    std::vector<std::uint16_t> messages;
-  };
-  const Case cases[] = {
-      {{RPX_IDOK}, 11, {RPX_WM_INITDIALOG, 1001}},
-      {{RPX_IDCANCEL}, 12, {RPX_WM_INITDIALOG, 1002}},
-      {{-1}, -1, {RPX_WM_INITDIALOG}},
-      // An id the procedure does not end on leaves the dialog up for another answer.
-      {{3, RPX_IDOK}, 11, {RPX_WM_INITDIALOG, 1003, 1001}},
-      {{3, -1}, -1, {RPX_WM_INITDIALOG, 1003}},
-  };
-  for (const auto &c : cases) {
-    script = PresenterScript{};
-    script.answers = c.answers;
-    procedureLog = ProcedureLog{};
-    EXPECT_EQ(run(), c.result) << c.answers[0];
-    EXPECT_EQ(procedureLog.messages, c.messages) << c.answers[0];
-    EXPECT_EQ(script.views.size(), c.answers.size());
-  }
+struct AnswerCase {
+  const char *name;
+  std::vector<int> answers;
+  int result;
+  std::vector<std::uint16_t> messages;
+  friend void PrintTo(const AnswerCase &c, std::ostream *os) { *os << c.name; }
+};
+
+const AnswerCase answerCases[] = {
+    {"ok", {RPX_IDOK}, 11, {RPX_WM_INITDIALOG, 1001}},
+    {"cancel", {RPX_IDCANCEL}, 12, {RPX_WM_INITDIALOG, 1002}},
+    {"not_shown", {-1}, -1, {RPX_WM_INITDIALOG}},
+    // An id the procedure does not end on leaves the dialog up for another answer.
+    {"other_id_then_ok", {3, RPX_IDOK}, 11, {RPX_WM_INITDIALOG, 1003, 1001}},
+    {"other_id_then_not_shown", {3, -1}, -1, {RPX_WM_INITDIALOG, 1003}},
+};
+
+class Answers : public DialogManager, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(Answers, DecideTheMessagesAndTheResult) {
+  const AnswerCase &c = GetParam();
+  script = PresenterScript{};
+  script.answers = c.answers;
+  procedureLog = ProcedureLog{};
+  EXPECT_EQ(run(), c.result);
+  EXPECT_EQ(procedureLog.messages, c.messages);
+  EXPECT_EQ(script.views.size(), c.answers.size());
 }
+
+INSTANTIATE_TEST_SUITE_P(DialogManager, Answers, ::testing::ValuesIn(answerCases), RowName());
 
 TEST_F(DialogManager, NoDialogIsShownWithoutPresenterTemplateProcedureOrStorage) {
   script.answers = {RPX_IDOK};
@@ -268,33 +276,46 @@ TEST_F(DialogManager, ControlServicesWorkOnTheRunningDialogOnly) {
   EXPECT_TRUE(script.views.empty());
 }
 
-TEST(DialogText, CopiesWholeCharactersThatFit) {
-  struct Case {
-    std::uint16_t codePage;
-    const char *text;
-    int size;
-    const char *expected;
-  };
-  const Case cases[] = {
-      {CodePageWestern, "abcdef", 4, "abc"},
-      {CodePageWestern, "ab", 10, "ab"},
-      {CodePageWestern, nullptr, 4, ""},
-      {CodePageWestern, "a\x82\xa0", 3, "a\x82"},  // no lead bytes in 1252
-      {CodePageJapanese, "a\x82\xa0", 3, "a"},     // the pair does not fit whole
-      {CodePageJapanese, "a\x82\xa0", 4, "a\x82\xa0"},
-      {CodePageJapanese, "\x82", 4, ""},  // a lead byte without its trail byte
-  };
+struct FittingCase {
+  const char *name;
+  std::uint16_t codePage;
+  const char *text;
+  int size;
+  const char *expected;
+  friend void PrintTo(const FittingCase &c, std::ostream *os) { *os << c.name; }
+};
+
+const FittingCase fittingCases[] = {
+    {"cut_to_room", CodePageWestern, "abcdef", 4, "abc"},
+    {"fits", CodePageWestern, "ab", 10, "ab"},
+    {"null_text", CodePageWestern, nullptr, 4, ""},
+    // No lead bytes in 1252.
+    {"western_no_lead_bytes", CodePageWestern, "a\x82\xa0", 3, "a\x82"},
+    // The pair does not fit whole.
+    {"pair_does_not_fit", CodePageJapanese, "a\x82\xa0", 3, "a"},
+    {"pair_fits", CodePageJapanese, "a\x82\xa0", 4, "a\x82\xa0"},
+    // A lead byte without its trail byte.
+    {"lead_byte_without_trail_byte", CodePageJapanese, "\x82", 4, ""},
+};
+
+class DialogTextCopy : public ::testing::TestWithParam<FittingCase> {};
+
+TEST_P(DialogTextCopy, CopiesWholeCharactersThatFit) {
+  const FittingCase &c = GetParam();
   const std::uint16_t saved = currentCodePage();
-  for (const auto &c : cases) {
-    setCodePage(c.codePage);
-    char buffer[16];
-    std::memset(buffer, '#', sizeof buffer);
-    const int count = copyTextFitting(buffer, c.text, c.size);
-    EXPECT_STREQ(buffer, c.expected) << c.codePage << " " << (c.text ? c.text : "null");
-    EXPECT_EQ(count, static_cast<int>(std::strlen(c.expected)));
-    EXPECT_EQ(buffer[c.size], '#') << "nothing written past the buffer";
-  }
+  setCodePage(c.codePage);
+  char buffer[16];
+  std::memset(buffer, '#', sizeof buffer);
+  const int count = copyTextFitting(buffer, c.text, c.size);
   setCodePage(saved);
+  EXPECT_STREQ(buffer, c.expected);
+  EXPECT_EQ(count, static_cast<int>(std::strlen(c.expected)));
+  EXPECT_EQ(buffer[c.size], '#') << "nothing written past the buffer";
+}
+
+INSTANTIATE_TEST_SUITE_P(DialogText, DialogTextCopy, ::testing::ValuesIn(fittingCases), RowName());
+
+TEST(DialogText, CopiesNothingWithoutRoom) {
   char untouched[2] = "k";
   EXPECT_EQ(copyTextFitting(untouched, "abc", 0), 0);
   EXPECT_STREQ(untouched, "k");

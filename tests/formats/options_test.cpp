@@ -5,8 +5,10 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "plugin_fixture.h"
+#include "row_name.h"
 
 namespace sepfmt::test {
 namespace {
@@ -48,34 +50,50 @@ TEST_F(OptionsTest, NewInstancesWithoutShownDialogsEncodeTheirDefaults) {
   EXPECT_EQ(first, second) << "the comma/tab block lives inside the instance";
 }
 
-TEST_F(OptionsTest, BlocksAndRecordsOfAnInstanceGiveEqualInstances) {
+struct BlockCase {
+  const char *name;
+  Bytes block;
+  friend void PrintTo(const BlockCase &c, std::ostream *os) { *os << c.name; }
+};
+
+std::vector<BlockCase> blockCases() {
   const std::string sixteen = "0123456789abcdef";
-  const Bytes blocks[] = {
-      charSepBlock(",", '"'),           charSepBlock("", '"'),  // empty separator: 8 bytes, 0x8008
-      charSepBlock(";", 0, 1, 0),                               // empty quote travels as 0
-      charSepBlock("|:", '\'', 2, 2),  // flag value 2 is kept, not normalised
-      charSepBlock(sixteen, '~', 0, 1),
+  return {
+      {"comma_and_double_quote", charSepBlock(",", '"')},
+      // An empty separator: 8 bytes, 0x8008.
+      {"empty_separator", charSepBlock("", '"')},
+      // An empty quote travels as 0.
+      {"empty_quote", charSepBlock(";", 0, 1, 0)},
+      // A flag value of 2 is kept, not normalised.
+      {"flag_value_2_kept", charSepBlock("|:", '\'', 2, 2)},
+      {"separator_of_16_characters", charSepBlock(sixteen, '~', 0, 1)},
   };
-  for (const Bytes &block : blocks) {
-    SCOPED_TRACE(testing::PrintToString(block));
-    RpxInstance *fromBlock = create(RPX_FORMAT_CHR, block.data());
-    EXPECT_EQ(encode(fromBlock), block);
-
-    void *record = nullptr;
-    ASSERT_EQ(plugin().decodeFormatOptions(fromBlock, &record), StatusOk);
-    const DecodedRecord decoded = readRecord(record);
-    EXPECT_EQ(decoded.size, sizeof(CharSepOptionRecord));
-    EXPECT_EQ(decoded.size & PackedFlag, 0u);
-    EXPECT_EQ(decoded.sameNumberFormats, block[2] | block[3] << 8);
-    EXPECT_EQ(decoded.sameDateFormats, block[4] | block[5] << 8);
-    EXPECT_EQ(decoded.quoteChar, block[6]);
-    EXPECT_STREQ(decoded.separator.c_str(), reinterpret_cast<const char *>(block.data() + 7));
-
-    RpxInstance *fromRecord = create(RPX_FORMAT_CHR, record);
-    EXPECT_EQ(plugin().freeFormatOptions(RPX_FORMAT_CHR, record), StatusOk);
-    EXPECT_EQ(encode(fromRecord), block);
-  }
 }
+
+class BlocksAndRecords : public OptionsTest, public ::testing::WithParamInterface<BlockCase> {};
+
+TEST_P(BlocksAndRecords, OfAnInstanceGiveEqualInstances) {
+  const Bytes &block = GetParam().block;
+  RpxInstance *fromBlock = create(RPX_FORMAT_CHR, block.data());
+  EXPECT_EQ(encode(fromBlock), block);
+
+  void *record = nullptr;
+  ASSERT_EQ(plugin().decodeFormatOptions(fromBlock, &record), StatusOk);
+  const DecodedRecord decoded = readRecord(record);
+  EXPECT_EQ(decoded.size, sizeof(CharSepOptionRecord));
+  EXPECT_EQ(decoded.size & PackedFlag, 0u);
+  EXPECT_EQ(decoded.sameNumberFormats, block[2] | block[3] << 8);
+  EXPECT_EQ(decoded.sameDateFormats, block[4] | block[5] << 8);
+  EXPECT_EQ(decoded.quoteChar, block[6]);
+  EXPECT_STREQ(decoded.separator.c_str(), reinterpret_cast<const char *>(block.data() + 7));
+
+  RpxInstance *fromRecord = create(RPX_FORMAT_CHR, record);
+  EXPECT_EQ(plugin().freeFormatOptions(RPX_FORMAT_CHR, record), StatusOk);
+  EXPECT_EQ(encode(fromRecord), block);
+}
+
+INSTANTIATE_TEST_SUITE_P(OptionsTest, BlocksAndRecords, ::testing::ValuesIn(blockCases()),
+                         RowName());
 
 TEST_F(OptionsTest, DecodingHandsOutFreshRecordsOfTheirOwn) {
   RpxInstance *chr = create(RPX_FORMAT_CHR, charSepBlock("::", '"').data());
@@ -112,27 +130,34 @@ TEST_F(OptionsTest, CommaTabBlocksGiveOnlyTheirFlagsWhateverTheirSize) {
   }
 }
 
-TEST_F(OptionsTest, ASeparatorLongerThanSixteenCharactersIsCut) {
-  const std::string longText(40, '=');
+struct LongSeparatorCase {
+  const char *name;
+  Bytes options;
+  std::string separator;
+  friend void PrintTo(const LongSeparatorCase &c, std::ostream *os) { *os << c.name; }
+};
+
+std::vector<LongSeparatorCase> longSeparatorCases() {
+  // A record points at its separator: the text lives for the whole run.
+  static const std::string longText(40, '=');
   const std::string cut(16, '=');
-  const Bytes block = charSepBlock(longText, '"');
-  const Bytes record = charSepRecord(longText.c_str(), '"');
-  const Bytes nullRecord = charSepRecord(nullptr, '"');
-  struct Case {
-    const char *what;
-    const Bytes &options;
-    std::string separator;
+  return {
+      {"block", charSepBlock(longText, '"'), cut},
+      {"record", charSepRecord(longText.c_str(), '"'), cut},
+      {"record_without_separator", charSepRecord(nullptr, '"'), ""},
   };
-  const Case cases[] = {
-      {"block", block, cut},
-      {"record", record, cut},
-      {"record without separator", nullRecord, ""},
-  };
-  for (const auto &c : cases) {
-    EXPECT_EQ(encode(create(RPX_FORMAT_CHR, c.options.data())), charSepBlock(c.separator, '"'))
-        << c.what;
-  }
 }
+
+class LongSeparator : public OptionsTest,
+                      public ::testing::WithParamInterface<LongSeparatorCase> {};
+
+TEST_P(LongSeparator, IsCutToSixteenCharacters) {
+  const LongSeparatorCase &c = GetParam();
+  EXPECT_EQ(encode(create(RPX_FORMAT_CHR, c.options.data())), charSepBlock(c.separator, '"'));
+}
+
+INSTANTIATE_TEST_SUITE_P(OptionsTest, LongSeparator, ::testing::ValuesIn(longSeparatorCases()),
+                         RowName());
 
 TEST_F(OptionsTest, TheDialogsShowTheInstanceAndTheTemplates) {
   ScriptedPresenter presenter(
@@ -168,95 +193,140 @@ TEST_F(OptionsTest, TheDialogsShowTheInstanceAndTheTemplates) {
   EXPECT_EQ(formats.control(102).checked, 0);
 }
 
-TEST_F(OptionsTest, WhatTheUserEntersReachesTheInstanceOnlyOnOk) {
+struct EntryCase {
+  const char *name;
+  std::uint32_t formatId;
+  std::vector<DialogAnswer> script;
+  Bytes encoded;
+  friend void PrintTo(const EntryCase &c, std::ostream *os) { *os << c.name; }
+};
+
+std::vector<EntryCase> entryCases() {
   const std::string twenty(20, '#');
-  struct Case {
-    std::uint32_t formatId;
-    std::vector<DialogAnswer> script;
-    Bytes encoded;
-  };
-  const Case cases[] = {
-      {RPX_FORMAT_CHR,
+  return {
+      // The whole quote travels in the tail.
+      {"quote_of_two_characters",
+       RPX_FORMAT_CHR,
        {{"CharSepOptions", {{1000, "; "}, {1001, "''"}}, {}, RPX_IDOK},
         {"FmtOptDlg", {}, {{101, 1}}, RPX_IDOK}},
-       charSepExtendedBlock("; ", "''", 0, 1, 0)},  // the whole quote travels in the tail
-      {RPX_FORMAT_CHR,
+       charSepExtendedBlock("; ", "''", 0, 1, 0)},
+      // The fields keep 16 characters.
+      {"fields_cut_to_16_characters",
+       RPX_FORMAT_CHR,
        {{"CharSepOptions", {{1000, twenty}, {1001, ""}}, {}, RPX_IDOK},
         {"FmtOptDlg", {}, {{101, 1}, {102, 1}}, RPX_IDOK}},
-       charSepBlock(std::string(16, '#'), 0, 1, 1)},  // the fields keep 16 characters
-      {RPX_FORMAT_CHR,  // neither dialog could be shown: the defaults stay
+       charSepBlock(std::string(16, '#'), 0, 1, 1)},
+      // Neither dialog could be shown: the defaults stay.
+      {"dialogs_not_shown",
+       RPX_FORMAT_CHR,
        {{"CharSepOptions", {{1000, "x"}}, {}, -1}, {"FmtOptDlg", {}, {{101, 1}}, -1}},
        charSepBlock(",", '"')},
-      {RPX_FORMAT_CSV, {{"FmtOptDlg", {}, {{102, 1}}, RPX_IDOK}}, commaTabBlock(0, 1)},
-      {RPX_FORMAT_TSV, {{"FmtOptDlg", {}, {{101, 1}}, RPX_IDOK}}, commaTabBlock(1, 0)},
+      {"csv_same_dates",
+       RPX_FORMAT_CSV,
+       {{"FmtOptDlg", {}, {{102, 1}}, RPX_IDOK}},
+       commaTabBlock(0, 1)},
+      {"tsv_same_numbers",
+       RPX_FORMAT_TSV,
+       {{"FmtOptDlg", {}, {{101, 1}}, RPX_IDOK}},
+       commaTabBlock(1, 0)},
   };
-  for (const auto &c : cases) {
-    ScriptedPresenter presenter(c.script);
-    usePresenter(presenter);
-    EXPECT_EQ(encode(create(c.formatId)), c.encoded) << testing::PrintToString(c.encoded);
-    EXPECT_EQ(presenter.unanswered(), 0u);
-  }
 }
 
-TEST_F(OptionsTest, IdsOutsideTheCatalogueMakeCharacterSeparatedInstances) {
-  struct Case {
-    std::uint32_t formatId;
-    const char *pattern;
-    std::vector<std::string> dialogs;
-  };
-  const Case cases[] = {
-      {0, "*.csv", {"FmtOptDlg"}},
-      {1, "*.tsv", {"FmtOptDlg"}},
-      {2, "*.chr", {"CharSepOptions", "FmtOptDlg"}},
-      {3, "*.chr", {"CharSepOptions", "FmtOptDlg"}},
-      {65537, "*.chr", {"CharSepOptions", "FmtOptDlg"}},  // low 16 bits are 1
-      {0xFFFFFFFFu, "*.chr", {"CharSepOptions", "FmtOptDlg"}},
-  };
-  for (const auto &c : cases) {
-    std::vector<DialogAnswer> script;
-    for (const std::string &name : c.dialogs) script.push_back({name, {}, {}, RPX_IDOK});
-    ScriptedPresenter presenter(script);
-    usePresenter(presenter);
-    RpxInstance *instance = nullptr;
-    const FileTypeList *fileTypes = nullptr;
-    ASSERT_EQ(tryCreate(c.formatId, nullptr, &instance, &fileTypes), StatusOk) << c.formatId;
-    ASSERT_NE(fileTypes, nullptr);
-    ASSERT_EQ(fileTypes->count, 1);
-    EXPECT_STREQ(fileTypes->items[0]->pattern, c.pattern) << c.formatId;
-    EXPECT_EQ(presenter.unanswered(), 0u) << c.formatId;
-    const Bytes encoded = encode(instance);
-    ASSERT_GE(encoded.size(), 2u);
-    EXPECT_EQ((encoded[1] & 0x80) != 0, c.dialogs.size() == 2) << c.formatId;
-  }
+class UserEntries : public OptionsTest, public ::testing::WithParamInterface<EntryCase> {};
+
+TEST_P(UserEntries, ReachTheInstanceOnlyOnOk) {
+  const EntryCase &c = GetParam();
+  ScriptedPresenter presenter(c.script);
+  usePresenter(presenter);
+  EXPECT_EQ(encode(create(c.formatId)), c.encoded) << ::testing::PrintToString(c.encoded);
+  EXPECT_EQ(presenter.unanswered(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(OptionsTest, UserEntries, ::testing::ValuesIn(entryCases()), RowName());
+
+struct FormatIdCase {
+  const char *name;
+  std::uint32_t formatId;
+  const char *pattern;
+  std::vector<std::string> dialogs;
+  friend void PrintTo(const FormatIdCase &c, std::ostream *os) { *os << c.name; }
+};
+
+std::vector<FormatIdCase> formatIdCases() {
+  return {
+      {"csv", 0, "*.csv", {"FmtOptDlg"}},
+      {"tsv", 1, "*.tsv", {"FmtOptDlg"}},
+      {"chr", 2, "*.chr", {"CharSepOptions", "FmtOptDlg"}},
+      {"id_3", 3, "*.chr", {"CharSepOptions", "FmtOptDlg"}},
+      // The low 16 bits are 1.
+      {"id_65537", 65537, "*.chr", {"CharSepOptions", "FmtOptDlg"}},
+      {"largest_id", 0xFFFFFFFFu, "*.chr", {"CharSepOptions", "FmtOptDlg"}},
+  };
+}
+
+class FormatIds : public OptionsTest, public ::testing::WithParamInterface<FormatIdCase> {};
+
+TEST_P(FormatIds, OutsideTheCatalogueMakeCharacterSeparatedInstances) {
+  const FormatIdCase &c = GetParam();
+  std::vector<DialogAnswer> script;
+  for (const std::string &name : c.dialogs) script.push_back({name, {}, {}, RPX_IDOK});
+  ScriptedPresenter presenter(script);
+  usePresenter(presenter);
+  RpxInstance *instance = nullptr;
+  const FileTypeList *fileTypes = nullptr;
+  ASSERT_EQ(tryCreate(c.formatId, nullptr, &instance, &fileTypes), StatusOk);
+  ASSERT_NE(fileTypes, nullptr);
+  ASSERT_EQ(fileTypes->count, 1);
+  EXPECT_STREQ(fileTypes->items[0]->pattern, c.pattern);
+  EXPECT_EQ(presenter.unanswered(), 0u);
+  const Bytes encoded = encode(instance);
+  ASSERT_GE(encoded.size(), 2u);
+  EXPECT_EQ((encoded[1] & 0x80) != 0, c.dialogs.size() == 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(OptionsTest, FormatIds, ::testing::ValuesIn(formatIdCases()), RowName());
 
 // Storage counts need the fault-injection plug-in.
 
-TEST_F(OptionStorageTest, CancelInEitherDialogLeavesNothingBehind) {
-  struct Case {
-    std::uint32_t formatId;
-    std::vector<DialogAnswer> script;
-  };
-  const Case cases[] = {
-      {RPX_FORMAT_CSV, {{"FmtOptDlg", {}, {{101, 1}}, RPX_IDCANCEL}}},
-      {RPX_FORMAT_CHR, {{"CharSepOptions", {{1000, "|"}}, {}, RPX_IDCANCEL}}},
-      {RPX_FORMAT_CHR,
+struct CancelCase {
+  const char *name;
+  std::uint32_t formatId;
+  std::vector<DialogAnswer> script;
+  friend void PrintTo(const CancelCase &c, std::ostream *os) { *os << c.name; }
+};
+
+std::vector<CancelCase> cancelCases() {
+  return {
+      {"csv_format_dialog", RPX_FORMAT_CSV, {{"FmtOptDlg", {}, {{101, 1}}, RPX_IDCANCEL}}},
+      {"chr_separator_dialog",
+       RPX_FORMAT_CHR,
+       {{"CharSepOptions", {{1000, "|"}}, {}, RPX_IDCANCEL}}},
+      {"chr_format_dialog",
+       RPX_FORMAT_CHR,
        {{"CharSepOptions", {{1000, "|"}}, {}, RPX_IDOK}, {"FmtOptDlg", {}, {}, RPX_IDCANCEL}}},
   };
-  const std::uint32_t before = plugin().liveBlocks();
-  for (const auto &c : cases) {
-    ScriptedPresenter presenter(c.script);
-    usePresenter(presenter);
-    auto *instance = reinterpret_cast<RpxInstance *>(0x1);
-    const FileTypeList untouched{};
-    const FileTypeList *fileTypes = &untouched;
-    EXPECT_EQ(tryCreate(c.formatId, nullptr, &instance, &fileTypes), StatusCancelled);
-    EXPECT_EQ(instance, nullptr);
-    EXPECT_EQ(fileTypes, &untouched);
-    EXPECT_EQ(presenter.unanswered(), 0u);
-    EXPECT_EQ(plugin().liveBlocks(), before) << c.script.size() << " dialogs";
-  }
 }
+
+class CancelledDialogs : public OptionStorageTest,
+                         public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(CancelledDialogs, LeaveNothingBehind) {
+  const CancelCase &c = GetParam();
+  const std::uint32_t before = plugin().liveBlocks();
+  ScriptedPresenter presenter(c.script);
+  usePresenter(presenter);
+  auto *instance = reinterpret_cast<RpxInstance *>(0x1);
+  const FileTypeList untouched{};
+  const FileTypeList *fileTypes = &untouched;
+  EXPECT_EQ(tryCreate(c.formatId, nullptr, &instance, &fileTypes), StatusCancelled);
+  EXPECT_EQ(instance, nullptr);
+  EXPECT_EQ(fileTypes, &untouched);
+  EXPECT_EQ(presenter.unanswered(), 0u);
+  EXPECT_EQ(plugin().liveBlocks(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(OptionStorageTest, CancelledDialogs, ::testing::ValuesIn(cancelCases()),
+                         RowName());
 
 TEST_F(OptionStorageTest, EncodingKeepsOnlyTheLatestBlock) {
   const std::uint32_t before = plugin().liveBlocks();
@@ -288,24 +358,40 @@ TEST_F(OptionStorageTest, EncodingWithoutStorageFailsAndTheNextOneWorks) {
   EXPECT_EQ(encode(csv), commaTabBlock(0, 0));
 }
 
-TEST_F(OptionStorageTest, DecodingWithoutStorageFailsAndLeavesNothing) {
-  RpxInstance *chr = create(RPX_FORMAT_CHR);
-  RpxInstance *csv = create(RPX_FORMAT_CSV);
+struct DecodeFailureCase {
+  const char *name;
+  std::uint32_t formatId;
+  std::uint32_t failingRequest;
+  friend void PrintTo(const DecodeFailureCase &c, std::ostream *os) { *os << c.name; }
+};
+
+const DecodeFailureCase decodeFailureCases[] = {
+    {"chr_record", RPX_FORMAT_CHR, 1},
+    {"chr_separator_copy", RPX_FORMAT_CHR, 2},
+    {"csv_record", RPX_FORMAT_CSV, 1},
+};
+
+class DecodingWithoutStorage : public OptionStorageTest,
+                               public ::testing::WithParamInterface<DecodeFailureCase> {};
+
+TEST_P(DecodingWithoutStorage, FailsAndLeavesNothing) {
+  const DecodeFailureCase &c = GetParam();
+  RpxInstance *instance = create(c.formatId);
   const std::uint32_t before = plugin().liveBlocks();
-  struct Case {
-    RpxInstance *instance;
-    std::uint32_t failingRequest;
-  };
-  const Case cases[] = {{chr, 1}, {chr, 2}, {csv, 1}};
-  for (const auto &c : cases) {
-    void *record = reinterpret_cast<void *>(0x1);
-    plugin().failHeapAt(c.failingRequest);
-    EXPECT_EQ(plugin().decodeFormatOptions(c.instance, &record), StatusNoMemory)
-        << c.failingRequest;
-    EXPECT_EQ(record, reinterpret_cast<void *>(0x1));
-    EXPECT_EQ(plugin().liveBlocks(), before);
-  }
+  void *record = reinterpret_cast<void *>(0x1);
+  plugin().failHeapAt(c.failingRequest);
+  EXPECT_EQ(plugin().decodeFormatOptions(instance, &record), StatusNoMemory);
   plugin().failHeapAt(0);
+  EXPECT_EQ(record, reinterpret_cast<void *>(0x1));
+  EXPECT_EQ(plugin().liveBlocks(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(OptionStorageTest, DecodingWithoutStorage,
+                         ::testing::ValuesIn(decodeFailureCases), RowName());
+
+TEST_F(OptionStorageTest, DecodingHoldsTheRecordAndItsSeparatorCopy) {
+  RpxInstance *chr = create(RPX_FORMAT_CHR);
+  const std::uint32_t before = plugin().liveBlocks();
   void *record = nullptr;
   ASSERT_EQ(plugin().decodeFormatOptions(chr, &record), StatusOk);
   EXPECT_EQ(plugin().liveBlocks(), before + 2) << "the record and its separator copy";

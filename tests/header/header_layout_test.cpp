@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include "row_name.h"
 #include "sepfmt/rpx.h"
 
 extern "C" size_t sepfmt_c_layout(int which);
@@ -141,11 +142,29 @@ TEST(HeaderLayout, CAndCppAgreeOnEverySize) {
   }
 }
 
-TEST(HeaderLayout, StatusCodesKeepTheirValues) {
-  const int codes[] = {StatusOk,          StatusNoMemory,  StatusShortWrite,
-                       StatusNullPointer, StatusCancelled, StatusTextMissing};
-  const int expected[] = {0, 2, 3, 5, 6, 7};
-  for (size_t i = 0; i < std::size(codes); ++i) EXPECT_EQ(codes[i], expected[i]);
+struct StatusCase {
+  const char *name;
+  int code;
+  int expected;
+  friend void PrintTo(const StatusCase &c, std::ostream *os) { *os << c.name; }
+};
+
+const StatusCase statusCases[] = {
+    {"ok", StatusOk, 0},
+    {"no_memory", StatusNoMemory, 2},
+    {"short_write", StatusShortWrite, 3},
+    {"null_pointer", StatusNullPointer, 5},
+    {"cancelled", StatusCancelled, 6},
+    {"text_missing", StatusTextMissing, 7},
+};
+
+class StatusCodes : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(StatusCodes, KeepTheirValues) {
+  EXPECT_EQ(GetParam().code, GetParam().expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(HeaderLayout, StatusCodes, ::testing::ValuesIn(statusCases),
+                         sepfmt::RowName());
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "plugin_fixture.h"
+#include "row_name.h"
 
 namespace sepfmt::test {
 namespace {
@@ -34,20 +35,29 @@ TEST_F(EntryPointTest, InitRefusesMissingPlacesAndReportWithoutLeavingAnything) 
   EXPECT_EQ(plugin().liveBlocks(), before);
 }
 
-TEST_F(EntryPointTest, InitHandsOutTheFileTypesOfTheFormat) {
-  struct Case {
-    std::uint32_t formatId;
-    const char *extension;
-  };
-  for (const Case &c : {Case{0, "csv"}, Case{1, "tsv"}, Case{2, "chr"}, Case{7, "chr"}}) {
-    RpxInstance *instance = nullptr;
-    const FileTypeList *fileTypes = nullptr;
-    const Bytes options = c.formatId < 2 ? commaTabBlock(0, 0) : charSepBlock(",", '"');
-    ASSERT_EQ(tryCreate(c.formatId, options.data(), &instance, &fileTypes), StatusOk);
-    ASSERT_NE(fileTypes, nullptr);
-    EXPECT_STREQ(fileTypes->items[0]->extension, c.extension) << c.formatId;
-  }
+struct FileTypeCase {
+  const char *name;
+  std::uint32_t formatId;
+  const char *extension;
+  friend void PrintTo(const FileTypeCase &c, std::ostream *os) { *os << c.name; }
+};
+
+const FileTypeCase fileTypeCases[] = {
+    {"csv", 0, "csv"}, {"tsv", 1, "tsv"}, {"chr", 2, "chr"}, {"id_7", 7, "chr"}};
+
+class FileTypes : public EntryPointTest, public ::testing::WithParamInterface<FileTypeCase> {};
+
+TEST_P(FileTypes, InitHandsOutThoseOfTheFormat) {
+  const FileTypeCase &c = GetParam();
+  RpxInstance *instance = nullptr;
+  const FileTypeList *fileTypes = nullptr;
+  const Bytes options = c.formatId < 2 ? commaTabBlock(0, 0) : charSepBlock(",", '"');
+  ASSERT_EQ(tryCreate(c.formatId, options.data(), &instance, &fileTypes), StatusOk);
+  ASSERT_NE(fileTypes, nullptr);
+  EXPECT_STREQ(fileTypes->items[0]->extension, c.extension);
 }
+
+INSTANTIATE_TEST_SUITE_P(EntryPointTest, FileTypes, ::testing::ValuesIn(fileTypeCases), RowName());
 
 TEST_F(EntryPointTest, ForwardingRefusesHandlesThatAreNoLiveInstance) {
   RpxInstance *released = create(RPX_FORMAT_CHR, charSepBlock(",", '"').data());
@@ -122,31 +132,44 @@ TEST_F(EntryPointTest, TheLastTerminateReleasesWhatTheHostLeft) {
   ASSERT_EQ(plugin().initialize(0), StatusOk);  // for the fixture's own stop
 }
 
-TEST_F(EntryPointTest, InitWithoutStorageFailsAtEveryRequestWithoutLeaking) {
-  struct Case {
-    std::uint32_t formatId;
-    Bytes options;
+struct StorageCase {
+  const char *name;
+  std::uint32_t formatId;
+  Bytes options;
+  friend void PrintTo(const StorageCase &c, std::ostream *os) { *os << c.name; }
+};
+
+std::vector<StorageCase> storageCases() {
+  return {
+      {"csv", RPX_FORMAT_CSV, commaTabBlock(1, 1)},
+      {"chr", RPX_FORMAT_CHR, charSepBlock(";", '"')},
   };
-  const Case cases[] = {{RPX_FORMAT_CSV, commaTabBlock(1, 1)},
-                        {RPX_FORMAT_CHR, charSepBlock(";", '"')}};
-  for (const auto &c : cases) {
-    const std::uint32_t before = plugin().liveBlocks();
-    std::uint32_t failing = 1;
-    for (;; ++failing) {
-      RpxInstance *instance = reinterpret_cast<RpxInstance *>(0x1);
-      const FileTypeList *fileTypes = nullptr;
-      plugin().failHeapAt(failing);
-      const std::uint16_t status = tryCreate(c.formatId, c.options.data(), &instance, &fileTypes);
-      plugin().failHeapAt(0);
-      if (status == StatusOk) break;
-      EXPECT_EQ(status, StatusNoMemory) << "request " << failing;
-      EXPECT_EQ(instance, nullptr);
-      EXPECT_EQ(fileTypes, nullptr);
-      EXPECT_EQ(plugin().liveBlocks(), before) << "request " << failing;
-    }
-    EXPECT_GT(failing, 1u) << "the instance needs storage";
-  }
 }
+
+class InitWithoutStorage : public EntryPointTest,
+                           public ::testing::WithParamInterface<StorageCase> {};
+
+TEST_P(InitWithoutStorage, FailsAtEveryRequestWithoutLeaking) {
+  const StorageCase &c = GetParam();
+  const std::uint32_t before = plugin().liveBlocks();
+  std::uint32_t failing = 1;
+  for (;; ++failing) {
+    RpxInstance *instance = reinterpret_cast<RpxInstance *>(0x1);
+    const FileTypeList *fileTypes = nullptr;
+    plugin().failHeapAt(failing);
+    const std::uint16_t status = tryCreate(c.formatId, c.options.data(), &instance, &fileTypes);
+    plugin().failHeapAt(0);
+    if (status == StatusOk) break;
+    EXPECT_EQ(status, StatusNoMemory) << "request " << failing;
+    EXPECT_EQ(instance, nullptr);
+    EXPECT_EQ(fileTypes, nullptr);
+    EXPECT_EQ(plugin().liveBlocks(), before) << "request " << failing;
+  }
+  EXPECT_GT(failing, 1u) << "the instance needs storage";
+}
+
+INSTANTIATE_TEST_SUITE_P(EntryPointTest, InitWithoutStorage, ::testing::ValuesIn(storageCases()),
+                         RowName());
 
 }  // namespace
 }  // namespace sepfmt::test

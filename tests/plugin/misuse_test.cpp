@@ -9,6 +9,7 @@
 
 #include "host/memory/report_builder.h"
 #include "plugin_fixture.h"
+#include "row_name.h"
 #include "tests/recording_host/recording_job_services.h"
 
 namespace sepfmt::test {
@@ -64,45 +65,55 @@ TEST_F(MisuseTest, AReleasedHandleNeverReachesALaterInstance) {
 
 // A start that fails leaves no job; the job's entry points answer 5 and
 // write nothing until a start succeeds.
-TEST_F(MisuseTest, AFailedStartLeavesNoJob) {
-  struct Case {
-    const char *name;
-    bool grid;
-    bool withFooter;
-    std::uint16_t startStatus;
+struct FailedStartCase {
+  const char *name;
+  bool grid;
+  bool withFooter;
+  std::uint16_t startStatus;
+  friend void PrintTo(const FailedStartCase &c, std::ostream *os) { *os << c.name; }
+};
+
+std::vector<FailedStartCase> failedStartCases() {
+  return {
+      {"record_mode_no_footer", false, false, StatusNullPointer},
+      {"grid_mode_the_opening_write_fails", true, true, 9},
   };
-  const Case cases[] = {{"record mode, no footer", false, false, StatusNullPointer},
-                        {"grid mode, the opening write fails", true, true, 9}};
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
-    ReportBuilder report;
-    report.section(HeaderSection).field(RPX_KIND_TEXT, textOnly("Title"));
-    const host::MemoryField &row = report.detail().field(RPX_KIND_OTHER, textOnly("row"));
-    if (c.withFooter) report.section(FooterSection).field(RPX_KIND_OTHER, textOnly("end"));
-    if (c.grid) {
-      report.mode(GridMode);
-      report.cellList(1).row().cell(row, textOnly("cell"));
-    }
-    RpxInstance *instance = create(RPX_FORMAT_CSV, commaTabBlock(1, 1).data(), report.report());
-
-    RecordingJobServices failing(report);
-    failing.failCall(Callback::WriteOutput, 1, 9);
-    EXPECT_EQ(plugin().startJob(instance, failing.services()), c.startStatus);
-    const std::size_t callsOfTheStart = failing.calls().size();
-    EXPECT_EQ(plugin().processRecord(instance, 0, 0), StatusNullPointer);
-    EXPECT_EQ(plugin().endJob(instance), StatusNullPointer);
-    EXPECT_EQ(plugin().processRecord(instance, 0, 0), StatusNullPointer);
-    EXPECT_EQ(failing.calls().size(), callsOfTheStart) << "nothing called after the start";
-
-    if (!c.withFooter) report.section(FooterSection).field(RPX_KIND_OTHER, textOnly("end"));
-    RecordingJobServices working(report);
-    ASSERT_EQ(plugin().startJob(instance, working.services()), StatusOk);
-    EXPECT_EQ(plugin().processRecord(instance, 0, 0), StatusOk);
-    EXPECT_EQ(plugin().endJob(instance), StatusOk);
-    EXPECT_EQ(plugin().endJob(instance), StatusNullPointer) << "the job has ended";
-    EXPECT_FALSE(working.output().empty());
-  }
 }
+
+class FailedStart : public MisuseTest, public ::testing::WithParamInterface<FailedStartCase> {};
+
+TEST_P(FailedStart, LeavesNoJob) {
+  const FailedStartCase &c = GetParam();
+  ReportBuilder report;
+  report.section(HeaderSection).field(RPX_KIND_TEXT, textOnly("Title"));
+  const host::MemoryField &row = report.detail().field(RPX_KIND_OTHER, textOnly("row"));
+  if (c.withFooter) report.section(FooterSection).field(RPX_KIND_OTHER, textOnly("end"));
+  if (c.grid) {
+    report.mode(GridMode);
+    report.cellList(1).row().cell(row, textOnly("cell"));
+  }
+  RpxInstance *instance = create(RPX_FORMAT_CSV, commaTabBlock(1, 1).data(), report.report());
+
+  RecordingJobServices failing(report);
+  failing.failCall(Callback::WriteOutput, 1, 9);
+  EXPECT_EQ(plugin().startJob(instance, failing.services()), c.startStatus);
+  const std::size_t callsOfTheStart = failing.calls().size();
+  EXPECT_EQ(plugin().processRecord(instance, 0, 0), StatusNullPointer);
+  EXPECT_EQ(plugin().endJob(instance), StatusNullPointer);
+  EXPECT_EQ(plugin().processRecord(instance, 0, 0), StatusNullPointer);
+  EXPECT_EQ(failing.calls().size(), callsOfTheStart) << "nothing called after the start";
+
+  if (!c.withFooter) report.section(FooterSection).field(RPX_KIND_OTHER, textOnly("end"));
+  RecordingJobServices working(report);
+  ASSERT_EQ(plugin().startJob(instance, working.services()), StatusOk);
+  EXPECT_EQ(plugin().processRecord(instance, 0, 0), StatusOk);
+  EXPECT_EQ(plugin().endJob(instance), StatusOk);
+  EXPECT_EQ(plugin().endJob(instance), StatusNullPointer) << "the job has ended";
+  EXPECT_FALSE(working.output().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(MisuseTest, FailedStart, ::testing::ValuesIn(failedStartCases()),
+                         RowName());
 
 // RPXFREEFORMATOPTIONS releases a record this module handed out and the host
 // has not given back, whole, under any format id of the catalogue; anything
@@ -162,78 +173,94 @@ TEST_F(MisuseTest, FreeReleasesOnlyLiveRecordsAndEachWhole) {
 // A character-separated block is read within its size: its separator ends
 // at its NUL or where the NUL belongs (size - 8 characters), whatever lies
 // beyond; a tail after the NUL is not part of it.
-TEST_F(MisuseTest, ABlockIsReadWithinItsSize) {
-  struct Case {
-    const char *name;
-    std::uint16_t size;
-    std::string inlineBytes;  // from offset 7
-    const char *separator;    // what the instance took
-  };
-  const Case cases[] = {
-      {"no NUL: the NUL's place is not read as text", 9, ",X", ","},
-      {"size 8: the empty separator", 8, ";", ""},
-      {"a size below the fixed part", 3, ";;", ""},
+struct BlockSizeCase {
+  const char *name;
+  std::uint16_t size;
+  std::string inlineBytes;  // from offset 7
+  const char *separator;    // what the instance took
+  friend void PrintTo(const BlockSizeCase &c, std::ostream *os) { *os << c.name; }
+};
+
+std::vector<BlockSizeCase> blockSizeCases() {
+  return {
+      {"no_nul_the_nuls_place_is_not_read_as_text", 9, ",X", ","},
+      {"size_8_the_empty_separator", 8, ";", ""},
+      {"a_size_below_the_fixed_part", 3, ";;", ""},
       // After the NUL a tail: no option bits, a quote of one byte.
-      {"a NUL before the end", 14, std::string("ab\0\0\0\1'", 7), "ab"},
-      {"bytes past the tail", 15, std::string(";\0\0\0\1'XY", 8), ";"},
-      {"longer than 16 characters: cut", 28, "abcdefghijklmnopqrst", "abcdefghijklmnop"},
+      {"a_nul_before_the_end", 14, std::string("ab\0\0\0\1'", 7), "ab"},
+      {"bytes_past_the_tail", 15, std::string(";\0\0\0\1'XY", 8), ";"},
+      {"longer_than_16_characters_cut", 28, "abcdefghijklmnopqrst", "abcdefghijklmnop"},
   };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
-    Bytes block = {static_cast<std::uint8_t>(c.size & 0xFF),
-                   static_cast<std::uint8_t>((c.size | PackedFlag) >> 8),
-                   0,
-                   0,
-                   0,
-                   0,
-                   '\''};
-    block.insert(block.end(), c.inlineBytes.begin(), c.inlineBytes.end());
-    // What follows the block in the host's memory is no part of it.
-    block.insert(block.end(), 24, 'Y');
-    RpxInstance *instance = create(RPX_FORMAT_CHR, block.data());
-    EXPECT_EQ(encode(instance), charSepBlock(c.separator, '\''));
-  }
 }
+
+class BlockSizes : public MisuseTest, public ::testing::WithParamInterface<BlockSizeCase> {};
+
+TEST_P(BlockSizes, ReadTheBlockWithinItsSize) {
+  const BlockSizeCase &c = GetParam();
+  Bytes block = {static_cast<std::uint8_t>(c.size & 0xFF),
+                 static_cast<std::uint8_t>((c.size | PackedFlag) >> 8),
+                 0,
+                 0,
+                 0,
+                 0,
+                 '\''};
+  block.insert(block.end(), c.inlineBytes.begin(), c.inlineBytes.end());
+  // What follows the block in the host's memory is no part of it.
+  block.insert(block.end(), 24, 'Y');
+  RpxInstance *instance = create(RPX_FORMAT_CHR, block.data());
+  EXPECT_EQ(encode(instance), charSepBlock(c.separator, '\''));
+}
+
+INSTANTIATE_TEST_SUITE_P(MisuseTest, BlockSizes, ::testing::ValuesIn(blockSizeCases()), RowName());
 
 // writeOutput's count has 16 bits: a value of 65,535 bytes is handed over
 // whole, a longer one not at all (3), after what came before it in the line.
-TEST_F(MisuseTest, AValueOfMoreThan65535BytesIsRefused) {
-  struct Case {
-    const char *name;
-    std::uint16_t kind;
-    std::size_t length;
-    std::uint16_t status;
-    std::string prefix;  // what the line holds before the value
+struct LongValueCase {
+  const char *name;
+  std::uint16_t kind;
+  std::size_t length;
+  std::uint16_t status;
+  std::string prefix;  // what the line holds before the value
+  friend void PrintTo(const LongValueCase &c, std::ostream *os) { *os << c.name; }
+};
+
+std::vector<LongValueCase> longValueCases() {
+  return {
+      {"a_text_of_65535_bytes", RPX_KIND_TEXT, 65535, StatusOk, "\""},
+      {"a_text_of_65536_bytes", RPX_KIND_TEXT, 65536, StatusShortWrite, "\""},
+      {"a_value_joined_to_65535", RPX_KIND_OTHER, 65535, StatusOk, ""},
+      {"a_value_joined_to_65536", RPX_KIND_OTHER, 65536, StatusShortWrite, ""},
   };
-  const Case cases[] = {{"a text of 65,535 bytes", RPX_KIND_TEXT, 65535, StatusOk, "\""},
-                        {"a text of 65,536 bytes", RPX_KIND_TEXT, 65536, StatusShortWrite, "\""},
-                        {"a value joined to 65,535", RPX_KIND_OTHER, 65535, StatusOk, ""},
-                        {"a value joined to 65,536", RPX_KIND_OTHER, 65536, StatusShortWrite, ""}};
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
-    // Joined kinds get their value in two parts.
-    const std::string half(c.length / 2, 'a');
-    const std::string rest(c.length - half.size(), 'b');
-    const std::string whole = half + rest;
-    ReportBuilder report;
-    report.section(HeaderSection);
-    if (c.kind == RPX_KIND_TEXT) {
-      report.detail().field(c.kind, textOnly(whole.c_str()));
-    } else {
-      report.detail().field(c.kind, {.part1 = half.c_str(), .text = rest.c_str()});
-    }
-    report.section(FooterSection);
-    RpxInstance *instance = create(RPX_FORMAT_CSV, commaTabBlock(1, 1).data(), report.report());
-    RecordingJobServices host(report);
-    ASSERT_EQ(plugin().startJob(instance, host.services()), StatusOk);
-    EXPECT_EQ(plugin().processRecord(instance, 0, 0), c.status);
-    if (c.status == StatusOk) {
-      EXPECT_EQ(host.output(), c.prefix + whole + c.prefix + "\r\n");
-    } else {
-      EXPECT_EQ(host.output(), c.prefix);
-    }
+}
+
+class LongValues : public MisuseTest, public ::testing::WithParamInterface<LongValueCase> {};
+
+TEST_P(LongValues, OfMoreThan65535BytesAreRefused) {
+  const LongValueCase &c = GetParam();
+  // Joined kinds get their value in two parts.
+  const std::string half(c.length / 2, 'a');
+  const std::string rest(c.length - half.size(), 'b');
+  const std::string whole = half + rest;
+  ReportBuilder report;
+  report.section(HeaderSection);
+  if (c.kind == RPX_KIND_TEXT) {
+    report.detail().field(c.kind, textOnly(whole.c_str()));
+  } else {
+    report.detail().field(c.kind, {.part1 = half.c_str(), .text = rest.c_str()});
+  }
+  report.section(FooterSection);
+  RpxInstance *instance = create(RPX_FORMAT_CSV, commaTabBlock(1, 1).data(), report.report());
+  RecordingJobServices host(report);
+  ASSERT_EQ(plugin().startJob(instance, host.services()), StatusOk);
+  EXPECT_EQ(plugin().processRecord(instance, 0, 0), c.status);
+  if (c.status == StatusOk) {
+    EXPECT_EQ(host.output(), c.prefix + whole + c.prefix + "\r\n");
+  } else {
+    EXPECT_EQ(host.output(), c.prefix);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(MisuseTest, LongValues, ::testing::ValuesIn(longValueCases()), RowName());
 
 // Records outlive their instance and the module's texts; the module's
 // unload releases those a host never gave back (the leak checker of the

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <string>
 
+#include "row_name.h"
+
 namespace sepfmt::platform {
 namespace {
 
@@ -80,7 +82,29 @@ TEST_F(ProfileFile, CopiesAtMostSizeMinusOneCharacters) {
   EXPECT_EQ(GetProfileString("Intl", "sShortDate", "", nullptr, 10), 0);
 }
 
-TEST_F(ProfileFile, ReadsIntegers) {
+struct IntegerCase {
+  const char *name;
+  const char *key;
+  int expected;
+  friend void PrintTo(const IntegerCase &c, std::ostream *os) { *os << c.name; }
+};
+
+const IntegerCase integerCases[] = {
+    {"plain", "plain", 12},
+    {"negative", "negative", -7},
+    {"plus_sign", "positive", 5},
+    {"trailing_letters", "trailing", 42},
+    {"word", "word", 0},
+    {"empty", "empty", 0},
+    {"sign_alone", "sign", 0},
+    {"past_int", "huge", INT_MAX},
+    {"below_int", "hugeNegative", INT_MIN},
+    {"absent", "absent", 77},
+};
+
+class ProfileIntegers : public ProfileFile, public ::testing::WithParamInterface<IntegerCase> {};
+
+TEST_P(ProfileIntegers, AreReadWithSignAndDigits) {
   write(
       "[Intl]\n"
       "plain=12\n"
@@ -92,17 +116,11 @@ TEST_F(ProfileFile, ReadsIntegers) {
       "sign=-\n"
       "huge=99999999999\n"
       "hugeNegative=-99999999999\n");
-  const struct {
-    const char *key;
-    int expected;
-  } cases[] = {{"plain", 12},    {"negative", -7},  {"positive", 5},
-               {"trailing", 42}, {"word", 0},       {"empty", 0},
-               {"sign", 0},      {"huge", INT_MAX}, {"hugeNegative", INT_MIN},
-               {"absent", 77}};
-  for (const auto &c : cases) {
-    EXPECT_EQ(GetProfileInt("INTL", c.key, 77), c.expected) << c.key;
-  }
+  EXPECT_EQ(GetProfileInt("INTL", GetParam().key, 77), GetParam().expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(ProfileFile, ProfileIntegers, ::testing::ValuesIn(integerCases),
+                         RowName());
 
 TEST_F(ProfileFile, NoFileMeansNoKeys) {
   std::filesystem::remove(path_);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "c_source.h"
+#include "row_name.h"
 
 namespace sepfmt::resgen {
 namespace {
@@ -52,34 +53,46 @@ TEST(ResourceFileTest, DialogTextsGoTogether) {
   }
 }
 
-TEST(ResourceFileTest, FaultsNameTheLine) {
-  const struct {
-    const char *text;
-    const char *message;
-  } cases[] = {
-      {"1000 = \"a\"\n1000 = \"b\"\n", "test.txt:2: text 1000 is given twice"},
-      {"70000 = \"a\"\n", "test.txt:1: text number above 65535"},
-      {"FmtOptDlg.title = \"a\"\n", "test.txt:1: unknown dialog text FmtOptDlg.title"},
-      {"1000 \"a\"\n", "test.txt:1: expected \"=\" after the key"},
-      {"1000 = a\n", "test.txt:1: expected a text in double quotes"},
-      {"1000 = \"a\n", "test.txt:1: the text has no closing quote"},
-      {"1000 = \"a\" b\n", "test.txt:1: unexpected characters after the text"},
-      {"1000 = \"\\q\"\n", "test.txt:1: unknown escape \\q"},
-      {"1000 = \"\\x4\"\n", "test.txt:1: \\x needs two hexadecimal digits"},
-      {"1000 = \"\\x00\"\n", "test.txt:1: a text cannot hold the byte 0"},
-      {"1000 = \"\xC3\"\n", "test.txt:1: the file is not valid UTF-8"},
-      {"1000 = \"\xCE\xA9\"\n", "test.txt:1: a character that Windows-1252 cannot hold"},
-  };
-  for (const auto &row : cases) {
-    SCOPED_TRACE(row.text);
-    try {
-      parse(row.text);
-      ADD_FAILURE() << "accepted";
-    } catch (const ResourceFileError &error) {
-      EXPECT_EQ(std::string(error.what()).rfind(row.message, 0), 0u) << error.what();
-    }
+struct FaultCase {
+  const char *name;
+  const char *text;
+  const char *message;
+  friend void PrintTo(const FaultCase &c, std::ostream *os) { *os << c.name; }
+};
+
+const FaultCase faultCases[] = {
+    {"text_given_twice", "1000 = \"a\"\n1000 = \"b\"\n", "test.txt:2: text 1000 is given twice"},
+    {"number_too_large", "70000 = \"a\"\n", "test.txt:1: text number above 65535"},
+    {"unknown_dialog_text", "FmtOptDlg.title = \"a\"\n",
+     "test.txt:1: unknown dialog text FmtOptDlg.title"},
+    {"no_equals_sign", "1000 \"a\"\n", "test.txt:1: expected \"=\" after the key"},
+    {"unquoted_text", "1000 = a\n", "test.txt:1: expected a text in double quotes"},
+    {"no_closing_quote", "1000 = \"a\n", "test.txt:1: the text has no closing quote"},
+    {"characters_after_the_text", "1000 = \"a\" b\n",
+     "test.txt:1: unexpected characters after the text"},
+    {"unknown_escape", "1000 = \"\\q\"\n", "test.txt:1: unknown escape \\q"},
+    {"short_hexadecimal_escape", "1000 = \"\\x4\"\n",
+     "test.txt:1: \\x needs two hexadecimal digits"},
+    {"byte_zero", "1000 = \"\\x00\"\n", "test.txt:1: a text cannot hold the byte 0"},
+    {"not_utf8", "1000 = \"\xC3\"\n", "test.txt:1: the file is not valid UTF-8"},
+    {"outside_windows_1252", "1000 = \"\xCE\xA9\"\n",
+     "test.txt:1: a character that Windows-1252 cannot hold"},
+};
+
+class ResourceFileFault : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(ResourceFileFault, NamesTheLine) {
+  const FaultCase &c = GetParam();
+  try {
+    parse(c.text);
+    ADD_FAILURE() << "accepted";
+  } catch (const ResourceFileError &error) {
+    EXPECT_EQ(std::string(error.what()).rfind(c.message, 0), 0u) << error.what();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(ResourceFileTest, ResourceFileFault, ::testing::ValuesIn(faultCases),
+                         RowName());
 
 TEST(ResourceFileTest, CStringLiteralsHoldExactlyTheBytes) {
   // An octal escape always has three digits, so a following digit stays a digit.

@@ -8,6 +8,7 @@
 
 #include "boundary/own_resources.h"
 #include "platform/resource_table.h"
+#include "row_name.h"
 
 namespace {
 
@@ -98,23 +99,36 @@ void expectTemplates(const ResourceTable &table, bool compareTexts) {
                75, 210, 55, fmtOptControls, std::size(fmtOptControls), compareTexts);
 }
 
-TEST(ResourceTablesTest, OwnStringTableHoldsTextsWithout1007) {
-  const struct {
-    std::uint16_t id;
-    const char *text;
-  } texts[] = {{1000, "Comma-separated values (CSV)"},
-               {1001, "Tab-separated values"},
-               {1002, "Character-separated values"},
-               {1003, "Choose Export File"},
-               {1004, "Comma-separated (*.csv)"},
-               {1005, "Tab-separated (*.tsv)"},
-               {1006, "Character-separated (*.chr)"},
-               {1008, ","},
-               {1009, "\t"},
-               {1010, "\""}};
-  for (const auto &row : texts) EXPECT_STREQ(textOf(sepfmtOwnResources, row.id), row.text);
+struct OwnTextCase {
+  const char *name;
+  std::uint16_t id;
+  const char *text;
+  friend void PrintTo(const OwnTextCase &c, std::ostream *os) { *os << c.name; }
+};
+
+const OwnTextCase ownTexts[] = {{"csv_name", 1000, "Comma-separated values (CSV)"},
+                                {"tsv_name", 1001, "Tab-separated values"},
+                                {"chr_name", 1002, "Character-separated values"},
+                                {"file_dialog_title", 1003, "Choose Export File"},
+                                {"csv_type", 1004, "Comma-separated (*.csv)"},
+                                {"tsv_type", 1005, "Tab-separated (*.tsv)"},
+                                {"chr_type", 1006, "Character-separated (*.chr)"},
+                                {"comma", 1008, ","},
+                                {"tab", 1009, "\t"},
+                                {"quote", 1010, "\""}};
+
+class OwnStringTable : public ::testing::TestWithParam<OwnTextCase> {};
+
+TEST_P(OwnStringTable, HoldsTheText) {
+  EXPECT_STREQ(textOf(sepfmtOwnResources, GetParam().id), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(ResourceTablesTest, OwnStringTable, ::testing::ValuesIn(ownTexts),
+                         sepfmt::RowName());
+
+TEST(ResourceTablesTest, OwnStringTableHoldsThoseTextsWithout1007) {
   EXPECT_EQ(textOf(sepfmtOwnResources, 1007), nullptr);
-  EXPECT_EQ(sepfmtOwnResources.stringCount, std::size(texts));
+  EXPECT_EQ(sepfmtOwnResources.stringCount, std::size(ownTexts));
 }
 
 TEST(ResourceTablesTest, OwnDialogTemplatesFollowTheirLayout) {

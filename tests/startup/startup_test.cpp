@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "row_name.h"
 #include "startup_fixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -107,124 +108,153 @@ TEST_F(StartupTest, CatalogueTextsExistOnlyWhileInitialized) {
 // Every step's status is 0; the catalogue copies exist exactly while the
 // texts are loaded, and a full initialization that replaces loaded texts
 // releases what it replaces.
-TEST(CountedCallsTest, OnlyTheCallThatEndsTheCountReleases) {
-  const struct {
-    const char *description;
-    std::string calls;  // I: RPXINITIALIZE, T: RPXTERMINATE
-    std::vector<bool> loadedAfter;
-  } cases[] = {
-      {"nested pair: only the last terminate releases", "IITT", {true, true, true, false}},
-      {"terminate first: the count goes to -1, then 0 and 1 both do the full work",
-       "TIIT",
-       {false, true, true, false}},
-      {"a terminate beyond the count releases nothing more", "ITTI", {true, false, false, true}},
-  };
-  for (const auto &row : cases) {
-    SCOPED_TRACE(row.description);
-    PluginDirectory directory;
-    directory.copyPlugin(faultPlugin);
-    Plugin plugin(directory.pluginFile());
-    ASSERT_NE(plugin.heapLiveBlocks, nullptr);
-    // From here on the four module-wide texts are held.
-    ASSERT_EQ(plugin.initialize(0), StatusOk);
-    ASSERT_EQ(plugin.terminate(), StatusOk);
-    const std::uint32_t held = plugin.heapLiveBlocks();
+struct CountedCase {
+  const char *name;
+  std::string calls;  // I: RPXINITIALIZE, T: RPXTERMINATE
+  std::vector<bool> loadedAfter;
+  friend void PrintTo(const CountedCase &c, std::ostream *os) { *os << c.name; }
+};
 
-    for (std::size_t step = 0; step < row.calls.size(); ++step) {
-      SCOPED_TRACE("step " + std::to_string(step + 1));
-      const std::uint16_t status =
-          row.calls[step] == 'I' ? plugin.initialize(0) : plugin.terminate();
-      EXPECT_EQ(status, StatusOk);
-      EXPECT_EQ(plugin.displayNames(), row.loadedAfter[step] ? englishNames : nullNames);
-      EXPECT_EQ(plugin.heapLiveBlocks(), held + (row.loadedAfter[step] ? CatalogueCopies : 0));
-    }
+std::vector<CountedCase> countedCases() {
+  return {
+      // Only the last terminate releases.
+      {"nested_pair", "IITT", {true, true, true, false}},
+      // The count goes to -1, then 0 and 1 both do the full work.
+      {"terminate_first", "TIIT", {false, true, true, false}},
+      // A terminate beyond the count releases nothing more.
+      {"terminate_beyond_the_count", "ITTI", {true, false, false, true}},
+  };
+}
+
+class CountedCallsTest : public ::testing::TestWithParam<CountedCase> {};
+
+TEST_P(CountedCallsTest, OnlyTheCallThatEndsTheCountReleases) {
+  const CountedCase &row = GetParam();
+  PluginDirectory directory;
+  directory.copyPlugin(faultPlugin);
+  Plugin plugin(directory.pluginFile());
+  ASSERT_NE(plugin.heapLiveBlocks, nullptr);
+  // From here on the four module-wide texts are held.
+  ASSERT_EQ(plugin.initialize(0), StatusOk);
+  ASSERT_EQ(plugin.terminate(), StatusOk);
+  const std::uint32_t held = plugin.heapLiveBlocks();
+
+  for (std::size_t step = 0; step < row.calls.size(); ++step) {
+    SCOPED_TRACE("step " + std::to_string(step + 1));
+    const std::uint16_t status = row.calls[step] == 'I' ? plugin.initialize(0) : plugin.terminate();
+    EXPECT_EQ(status, StatusOk);
+    EXPECT_EQ(plugin.displayNames(), row.loadedAfter[step] ? englishNames : nullNames);
+    EXPECT_EQ(plugin.heapLiveBlocks(), held + (row.loadedAfter[step] ? CatalogueCopies : 0));
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(Rows, CountedCallsTest, ::testing::ValuesIn(countedCases()), RowName());
+
 // Which file serves, by the profile's language and the files next to the
 // plug-in; the probe log names the test modules that were loaded, in order.
-TEST(ResourceModuleChoiceTest, LanguageFileThenNeutralFileThenOwnResources) {
-  const struct {
-    const char *description;
-    std::string profile;
-    std::vector<std::pair<std::string, std::string>> files;  // built module, file name
-    std::string csvName;
-    Probes probes;
-  } cases[] = {
-      {"deu selects the German module",
+struct ChoiceCase {
+  const char *name;
+  std::string profile;
+  std::vector<std::pair<std::string, std::string>> files;  // built module, file name
+  std::string csvName;
+  Probes probes;
+  friend void PrintTo(const ChoiceCase &c, std::ostream *os) { *os << c.name; }
+};
+
+std::vector<ChoiceCase> choiceCases() {
+  return {
+      // "deu" selects the German module.
+      {"german",
        languageProfile("deu"),
        {{germanModule, "sepfmtdeu.so"}, {testModule("tneutral"), "sepfmtres.so"}},
        "Kommagetrennte Werte (CSV)",
        {}},
-      {"no key: only the neutral file is tried",
+      // No key: only the neutral file is tried.
+      {"no_key",
        "",
        {{testModule("tother"), "sepfmtdeu.so"}, {testModule("tneutral"), "sepfmtres.so"}},
        "Neutral CSV",
        {"tneutral"}},
-      {"an empty value counts as no key",
+      // An empty value counts as no key.
+      {"empty_value",
        languageProfile(""),
        {{testModule("tneutral"), "sepfmtres.so"}},
        "Neutral CSV",
        {"tneutral"}},
-      {"no language file: the neutral one",
+      // No language file: the neutral one.
+      {"no_language_file",
        languageProfile("deu"),
        {{testModule("tneutral"), "sepfmtres.so"}},
        "Neutral CSV",
        {"tneutral"}},
-      {"version with a low half that is not 0 is given back",
+      // Version with a low half that is not 0 is given back.
+      {"low_half_not_zero",
        languageProfile("deu"),
        {{testModule("tlowversion"), "sepfmtdeu.so"}, {testModule("tneutral"), "sepfmtres.so"}},
        "Neutral CSV",
        {"tlowversion", "tneutral"}},
-      {"version with a high half of 0x0400 is given back",
+      // Version with a high half of 0x0400 is given back.
+      {"high_half_0x0400",
        languageProfile("deu"),
        {{testModule("toldversion"), "sepfmtdeu.so"}, {testModule("tneutral"), "sepfmtres.so"}},
        "Neutral CSV",
        {"toldversion", "tneutral"}},
-      {"a module without GetResDllVersion is given back",
+      // A module without GetResDllVersion is given back.
+      {"no_version_function",
        languageProfile("deu"),
        {{testModule("tnoversion"), "sepfmtdeu.so"}, {testModule("tneutral"), "sepfmtres.so"}},
        "Neutral CSV",
        {"tnoversion", "tneutral"}},
-      {"neither accepted: the plug-in's own texts",
+      // Neither accepted: the plug-in's own texts.
+      {"neither_accepted",
        languageProfile("deu"),
        {{testModule("tlowversion"), "sepfmtdeu.so"}, {testModule("tnoversion"), "sepfmtres.so"}},
        englishNames[0],
        {"tlowversion", "tnoversion"}},
-      {"res names the neutral file, which is tried once",
+      // "res" names the neutral file, which is tried once.
+      {"res_tried_once",
        languageProfile("res"),
        {{testModule("tlowversion"), "sepfmtres.so"}},
        englishNames[0],
        {"tlowversion"}},
-      {"the value is used unchanged: DEU is not deu",
+      // The value is used unchanged: DEU is not deu.
+      {"value_unchanged",
        languageProfile("DEU"),
        {{testModule("tother"), "sepfmtdeu.so"}, {testModule("tneutral"), "sepfmtres.so"}},
        "Neutral CSV",
        {"tneutral"}},
-      {"a value longer than 3 characters counts as absent",
+      // A value longer than 3 characters counts as absent.
+      {"value_too_long",
        languageProfile("deutsch"),
        {{testModule("tother"), "sepfmtdeutsch.so"}, {testModule("tneutral"), "sepfmtres.so"}},
        "Neutral CSV",
        {"tneutral"}},
-      {"a value with a path character counts as absent",
+      // A value with a path character counts as absent.
+      {"path_character",
        languageProfile("a/b"),
        {{testModule("tother"), "sepfmta/b.so"}, {testModule("tneutral"), "sepfmtres.so"}},
        "Neutral CSV",
        {"tneutral"}},
   };
-  for (const auto &row : cases) {
-    SCOPED_TRACE(row.description);
-    PluginDirectory directory;
-    directory.copyPlugin(realPlugin);
-    directory.writeProfile(row.profile);
-    for (const auto &[built, fileName] : row.files) directory.copyModule(built, fileName);
-    Plugin plugin(directory.pluginFile());
-    ASSERT_EQ(plugin.initialize(0), StatusOk);
-    EXPECT_EQ(plugin.displayNames()[0], row.csvName);
-    EXPECT_EQ(directory.probes(), row.probes);
-    EXPECT_EQ(plugin.terminate(), StatusOk);
-  }
 }
+
+class ResourceModuleChoiceTest : public ::testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(ResourceModuleChoiceTest, LanguageFileThenNeutralFileThenOwnResources) {
+  const ChoiceCase &row = GetParam();
+  PluginDirectory directory;
+  directory.copyPlugin(realPlugin);
+  directory.writeProfile(row.profile);
+  for (const auto &[built, fileName] : row.files) directory.copyModule(built, fileName);
+  Plugin plugin(directory.pluginFile());
+  ASSERT_EQ(plugin.initialize(0), StatusOk);
+  EXPECT_EQ(plugin.displayNames()[0], row.csvName);
+  EXPECT_EQ(directory.probes(), row.probes);
+  EXPECT_EQ(plugin.terminate(), StatusOk);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ResourceModuleChoiceTest, ::testing::ValuesIn(choiceCases()),
+                         RowName());
 
 TEST_F(StartupTest, LanguageIsReadOnlyByTheFullInitialization) {
   directory_.copyModule(germanModule, "sepfmtdeu.so");
@@ -286,33 +316,41 @@ TEST_F(StartupTest, LongTextsAreCutToTheirBuffers) {
 // The own path must fit 80 bytes with its NUL and its directory the 65
 // characters of the split, else no resource module is looked for. The
 // plug-in's file name does not go into a resource module's path.
-TEST(OwnPathLimitsTest, ResourceModuleIsProbedOnlyWhenThePathFitsWhole) {
-  const std::size_t temporaryRootLength = std::strlen("/tmp/sepfmt-startup-XXXXXX/");
-  const struct {
-    const char *description;
-    std::size_t directoryLength;  // with the final "/"
-    std::size_t fileNameLength;
-    bool probed;
-  } cases[] = {
-      {"directory of 65 characters", 65, 9, true},
-      {"directory of 66 characters", 66, 9, false},
-      {"path of 79 characters, a long file name", 60, 19, true},
-      {"path of 80 characters", 60, 20, false},
+struct PathLimitCase {
+  const char *name;
+  std::size_t directoryLength;  // with the final "/"
+  std::size_t fileNameLength;
+  bool probed;
+  friend void PrintTo(const PathLimitCase &c, std::ostream *os) { *os << c.name; }
+};
+
+std::vector<PathLimitCase> pathLimitCases() {
+  return {
+      {"directory_of_65", 65, 9, true},
+      {"directory_of_66", 66, 9, false},
+      {"path_of_79_long_file_name", 60, 19, true},
+      {"path_of_80", 60, 20, false},
   };
-  for (const auto &row : cases) {
-    SCOPED_TRACE(row.description);
-    PluginDirectory directory(std::string(row.directoryLength - temporaryRootLength - 1, 'd'));
-    const std::string fileName = "sepfmt" + std::string(row.fileNameLength - 9, 'x') + ".so";
-    directory.copyPlugin(realPlugin, fileName);
-    directory.copyModule(testModule("tneutral"), "sepfmtres.so");
-    ASSERT_EQ(directory.pluginFile(fileName).size(), row.directoryLength + row.fileNameLength);
-    Plugin plugin(directory.pluginFile(fileName));
-    ASSERT_EQ(plugin.initialize(0), StatusOk);
-    EXPECT_EQ(plugin.displayNames(), row.probed ? neutralNames : englishNames);
-    EXPECT_EQ(directory.probes(), row.probed ? Probes{"tneutral"} : Probes{});
-    plugin.terminate();
-  }
 }
+
+class OwnPathLimitsTest : public ::testing::TestWithParam<PathLimitCase> {};
+
+TEST_P(OwnPathLimitsTest, ResourceModuleIsProbedOnlyWhenThePathFitsWhole) {
+  const PathLimitCase &row = GetParam();
+  const std::size_t temporaryRootLength = std::strlen("/tmp/sepfmt-startup-XXXXXX/");
+  PluginDirectory directory(std::string(row.directoryLength - temporaryRootLength - 1, 'd'));
+  const std::string fileName = "sepfmt" + std::string(row.fileNameLength - 9, 'x') + ".so";
+  directory.copyPlugin(realPlugin, fileName);
+  directory.copyModule(testModule("tneutral"), "sepfmtres.so");
+  ASSERT_EQ(directory.pluginFile(fileName).size(), row.directoryLength + row.fileNameLength);
+  Plugin plugin(directory.pluginFile(fileName));
+  ASSERT_EQ(plugin.initialize(0), StatusOk);
+  EXPECT_EQ(plugin.displayNames(), row.probed ? neutralNames : englishNames);
+  EXPECT_EQ(directory.probes(), row.probed ? Probes{"tneutral"} : Probes{});
+  plugin.terminate();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, OwnPathLimitsTest, ::testing::ValuesIn(pathLimitCases()), RowName());
 
 // loadTexts makes the last thirteen heap requests of a full initialization:
 // the nine catalogue copies, then the four module-wide texts. Each of them
@@ -350,38 +388,45 @@ TEST_F(StartupTest, AllocationFailureInLoadTextsReleasesTheCatalogueCopies) {
 // to read: the module neither waits for a writer nor loads it, and starts
 // with its own texts. A profile that becomes a FIFO later is no profile for
 // the next job either. The alarm fails a run that would wait forever.
-TEST(NoRegularFileTest, IsNeitherReadNorLoaded) {
-  struct Case {
-    const char *name;
-    const char *fifo;  // in the plug-in's directory, or "win.ini" for the profile
-    const char *profile;
-  };
-  const Case cases[] = {{"the profile", "win.ini", nullptr},
-                        {"the language module", "sepfmtdeu.so", "[intl]\nsLanguage=deu\n"},
-                        {"the neutral module", "sepfmtres.so", ""}};
-  ::alarm(30);
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
-    PluginDirectory directory;
-    directory.copyPlugin(realPlugin);
-    const std::string profile = std::getenv("SEPFMT_PROFILE");
-    if (c.profile != nullptr) directory.writeProfile(c.profile);
-    const std::string fifo =
-        std::strcmp(c.fifo, "win.ini") == 0 ? profile : directory.path() + "/" + c.fifo;
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    Plugin plugin(directory.pluginFile());
-    ASSERT_EQ(plugin.initialize(0), StatusOk);
-    EXPECT_EQ(plugin.displayNames(), englishNames);
-    EXPECT_EQ(plugin.exportRecord(0, {"a"}), "\"a\"\r\n");
-    if (c.profile != nullptr) {
-      std::filesystem::remove(profile);
-      ASSERT_EQ(::mkfifo(profile.c_str(), 0600), 0);
-      EXPECT_EQ(plugin.exportRecord(0, {"b"}), "\"b\"\r\n");
-    }
-    EXPECT_EQ(plugin.terminate(), StatusOk);
+struct FifoCase {
+  const char *name;
+  const char *fifo;  // in the plug-in's directory, or "win.ini" for the profile
+  const char *profile;
+  friend void PrintTo(const FifoCase &c, std::ostream *os) { *os << c.name; }
+};
+
+const FifoCase fifoCases[] = {{"profile", "win.ini", nullptr},
+                              {"language_module", "sepfmtdeu.so", "[intl]\nsLanguage=deu\n"},
+                              {"neutral_module", "sepfmtres.so", ""}};
+
+class NoRegularFileTest : public ::testing::TestWithParam<FifoCase> {
+ protected:
+  NoRegularFileTest() { ::alarm(30); }
+  ~NoRegularFileTest() override { ::alarm(0); }
+};
+
+TEST_P(NoRegularFileTest, IsNeitherReadNorLoaded) {
+  const FifoCase &c = GetParam();
+  PluginDirectory directory;
+  directory.copyPlugin(realPlugin);
+  const std::string profile = std::getenv("SEPFMT_PROFILE");
+  if (c.profile != nullptr) directory.writeProfile(c.profile);
+  const std::string fifo =
+      std::strcmp(c.fifo, "win.ini") == 0 ? profile : directory.path() + "/" + c.fifo;
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Plugin plugin(directory.pluginFile());
+  ASSERT_EQ(plugin.initialize(0), StatusOk);
+  EXPECT_EQ(plugin.displayNames(), englishNames);
+  EXPECT_EQ(plugin.exportRecord(0, {"a"}), "\"a\"\r\n");
+  if (c.profile != nullptr) {
+    std::filesystem::remove(profile);
+    ASSERT_EQ(::mkfifo(profile.c_str(), 0600), 0);
+    EXPECT_EQ(plugin.exportRecord(0, {"b"}), "\"b\"\r\n");
   }
-  ::alarm(0);
+  EXPECT_EQ(plugin.terminate(), StatusOk);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, NoRegularFileTest, ::testing::ValuesIn(fifoCases), RowName());
 
 TEST_F(StartupTest, InitializeAfterAFailedOneTriesAgain) {
   Plugin &plugin = load(faultPlugin);
