@@ -97,24 +97,34 @@ std::uint16_t RecordingJobServices::endSection() {
   return call.status;
 }
 
+// The start of a field's callback: the field logged, the extra word
+// cleared, and a faulted call or an unknown field answered with its status.
+bool RecordingJobServices::refusesField(const Fault *fault, HostCall &call, const FieldItem *field,
+                                        std::uint16_t *extraOut) {
+  call.field = field;
+  if (extraOut != nullptr) *extraOut = 0;
+  if (fault != nullptr && fault->kind == FaultKind::Status) {
+    call.status = fault->status;
+    return true;
+  }
+  if (!report_.knowsField(field)) {
+    call.status = UnknownReferenceStatus;
+    return true;
+  }
+  return false;
+}
+
 std::uint16_t RecordingJobServices::getReportText(const FieldItem *field,
                                                   const FormattedText **textOut,
                                                   std::uint16_t *extraOut) {
   const Fault *fault = countCall(Callback::GetReportText);
   HostCall &call = logCall(Callback::GetReportText);
-  call.field = field;
-  if (extraOut != nullptr) *extraOut = 0;
-  if (fault != nullptr && fault->kind == FaultKind::Status) {
-    call.status = fault->status;
-  } else if (!report_.knowsField(field)) {
-    call.status = UnknownReferenceStatus;
-  } else {
-    const FormattedText *text = fault != nullptr && fault->kind == FaultKind::NullAnswer
-                                    ? nullptr
-                                    : report_.reportTextOf(field);
-    call.answer = text;
-    if (textOut != nullptr) *textOut = text;
-  }
+  if (refusesField(fault, call, field, extraOut)) return call.status;
+  const FormattedText *text = fault != nullptr && fault->kind == FaultKind::NullAnswer
+                                  ? nullptr
+                                  : report_.reportTextOf(field);
+  call.answer = text;
+  if (textOut != nullptr) *textOut = text;
   return call.status;
 }
 
@@ -122,16 +132,9 @@ std::uint16_t RecordingJobServices::getFieldValue(const FieldItem *field, std::u
                                                   std::uint16_t *extraOut) {
   const Fault *fault = countCall(Callback::GetFieldValue);
   HostCall &call = logCall(Callback::GetFieldValue);
-  call.field = field;
-  if (extraOut != nullptr) *extraOut = 0;
-  if (fault != nullptr && fault->kind == FaultKind::Status) {
-    call.status = fault->status;
-  } else if (!report_.knowsField(field)) {
-    call.status = UnknownReferenceStatus;
-  } else {
-    call.value = report_.valueOf(field);
-    if (valueOut != nullptr) *valueOut = call.value;
-  }
+  if (refusesField(fault, call, field, extraOut)) return call.status;
+  call.value = report_.valueOf(field);
+  if (valueOut != nullptr) *valueOut = call.value;
   return call.status;
 }
 

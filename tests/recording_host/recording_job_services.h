@@ -159,6 +159,8 @@ class RecordingJobServices {
   // Counts the call and returns the fault that applies to it, if any.
   const Fault *countCall(Callback callback);
   HostCall &logCall(Callback callback);
+  bool refusesField(const Fault *fault, HostCall &call, const FieldItem *field,
+                    std::uint16_t *extraOut);
 
   const ReportBuilder &report_;
   JobServices services_{};
