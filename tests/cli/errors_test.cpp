@@ -322,12 +322,26 @@ TEST(BadOutput, AReadOnlyFolderNamesTheTemporaryFile) {
   EXPECT_EQ(readFile(dir + "/out.csv"), "previous export\r\n");
 }
 
-// Memory running out while the report is read ends in a message, not in
-// an abort. AddressSanitizer reserves more address space than the limit.
-TEST(BadInput, MemoryRunningOutWhileReadingIsAMessage) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address space limit leaves AddressSanitizer no room";
+// AddressSanitizer and ThreadSanitizer reserve their shadow memory as
+// address space, far more than a limit on it that a plain build runs in.
+// GCC names them by macros, Clang by feature tests.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define SEPFMT_SHADOW_MEMORY_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define SEPFMT_SHADOW_MEMORY_SANITIZER 1
 #endif
+#endif
+#if defined(SEPFMT_SHADOW_MEMORY_SANITIZER)
+constexpr bool ShadowMemorySanitizer = true;
+#else
+constexpr bool ShadowMemorySanitizer = false;
+#endif
+
+// Memory running out while the report is read ends in a message, not in
+// an abort.
+TEST(BadInput, MemoryRunningOutWhileReadingIsAMessage) {
+  if (ShadowMemorySanitizer) GTEST_SKIP() << "the address space limit leaves the sanitizer no room";
   const std::string dir = makeTempDir();
   std::string records = "[";
   for (int i = 0; i < 1000000; ++i) records += std::string(i ? "," : "") + R"({"name": "a"})";
