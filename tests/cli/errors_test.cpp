@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "command_runner.h"
 
 namespace sepfmt::test {
@@ -409,6 +411,55 @@ TEST(BadOutput, FailedExportKeepsThePreviousFile) {
   EXPECT_EQ(readFile(dir + "/out.csv"), "previous export\r\n");
   EXPECT_EQ(listDir(dir).size(), 3u);
 }
+
+// A failure on one of the command's threads while the others run: the
+// writer fails while the reader is still reading ahead, or the reader fails
+// after the writer has written several buffers. Both stop, the failure is
+// the command's, and the target is not left behind. The ThreadSanitizer
+// build runs these with its checks in the command.
+struct StreamFailure {
+  const char *name;
+  bool badLastRow;     // the data's last row is not a number
+  const char *target;  // "DIR" stands for the test's folder
+  int exitCode;
+  const char *message;
+};
+
+void PrintTo(const StreamFailure &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class StreamedExport : public testing::TestWithParam<StreamFailure> {};
+
+TEST_P(StreamedExport, StopsEveryThreadOnAFailure) {
+  const StreamFailure &c = GetParam();
+  const std::string dir = makeTempDir();
+  // Five bytes a line: the output fills the writer's buffer several times.
+  constexpr int Rows = 60000;
+  std::string data = "name,amount\n";
+  for (int i = 0; i < Rows; ++i) data += "record,1.5\n";
+  if (c.badLastRow) data += "broken,x\n";
+  writeFile(dir + "/data.csv", data);
+  writeFile(dir + "/report.json",
+            R"({"columns": [{"name": "name"}, {"name": "amount", "kind": "number"}],
+                "sections": [{"kind": "header"}, {"kind": "detail", "fields": [{"column": "amount"}]}, {"kind": "footer"}],
+                "data": {"csv": "data.csv"}})");
+  std::string target = c.target;
+  if (target.rfind("DIR", 0) == 0) target = dir + target.substr(3);
+  const CommandResult result =
+      runExport({"--profile", dataPath("plain.ini"), "-o", target, dir + "/report.json"});
+  EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+  EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+  std::vector<std::string> left = listDir(dir);
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"data.csv", "report.json"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Threads, StreamedExport,
+    testing::Values(StreamFailure{"writer_fails", false, "/dev/full", 5, "No space left on device"},
+                    StreamFailure{"reader_fails", true, "DIR/out.csv", 3, "data.csv: line 60002"}),
+    [](const testing::TestParamInfo<StreamFailure> &info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace sepfmt::test
