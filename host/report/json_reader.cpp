@@ -1,10 +1,9 @@
 #include "host/report/json_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <istream>
 #include <new>
-#include <streambuf>
 #include <vector>
 
 #include "host/core/host_error.h"
@@ -17,6 +16,9 @@ namespace sepfmt::host {
 namespace {
 
 using nlohmann::json;
+
+constexpr const char *NotEnoughMemory =
+    "not enough memory to read it (give large data in a CSV or JSON Lines file)";
 
 // Builds the document from the parser's events as the library's own
 // builder does, with numbers kept as written and every text checked. A
@@ -46,6 +48,11 @@ class ExactDocumentBuilder {
   bool start_object(std::size_t) { return open(json::object()); }
   bool key(json::string_t &name) {
     checkText(name);
+    // A repeated key is refused rather than let the last one win: its
+    // place is the object's.
+    frames_.back().key.clear();
+    if (containers_.back()->contains(name))
+      refuse("the object has two keys named \"" + name + "\"");
     frames_.back().key = name;
     member_ = &(*containers_.back())[name];
     return true;
@@ -143,41 +150,49 @@ class ExactDocumentBuilder {
   json *member_ = nullptr;
 };
 
-// A file's bytes for the parser, read in blocks and refused beyond a size.
-class BoundedFileBuffer : public std::streambuf {
- public:
-  BoundedFileBuffer(InputFile &file, std::size_t maxBytes) : file_(file), maxBytes_(maxBytes) {}
-
- protected:
-  int_type underflow() override {
-    const std::size_t got = file_.read(block_, sizeof block_);
-    total_ += got;
-    if (total_ > maxBytes_)
-      fail(ErrorKind::Report, file_.path() + ": larger than " + std::to_string(maxBytes_ >> 20) +
+// The whole file, refused beyond a size.
+std::string readBoundedFile(const std::string &path, const std::string &what,
+                            std::size_t maxBytes) {
+  InputFile file(path, what);
+  std::string text;
+  if (file.size() > 0) text.reserve(std::min(static_cast<std::size_t>(file.size()), maxBytes) + 1);
+  constexpr std::size_t BlockBytes = 64 * 1024;
+  for (;;) {
+    const std::size_t before = text.size();
+    text.resize(before + BlockBytes);
+    const std::size_t got = file.read(text.data() + before, BlockBytes);
+    text.resize(before + got);
+    if (text.size() > maxBytes)
+      fail(ErrorKind::Report, path + ": larger than " + std::to_string(maxBytes >> 20) +
                                   " MiB, the most a report file may hold (give larger data "
                                   "in a CSV or JSON Lines file)");
-    if (got == 0) return traits_type::eof();
-    setg(block_, block_, block_ + got);
-    return traits_type::to_int_type(block_[0]);
+    if (got == 0) return text;
   }
+}
 
- private:
-  InputFile &file_;
-  std::size_t maxBytes_;
-  std::size_t total_ = 0;
-  char block_[64 * 1024];
-};
+// The parser takes a NUL for the end of its input and would ignore what
+// follows: refused wherever it stands, with its line and column when the
+// text has lines of its own, else its column.
+void refuseNul(std::string_view text, const std::string &where, bool hasLines) {
+  const auto *nul = static_cast<const char *>(std::memchr(text.data(), '\0', text.size()));
+  if (nul == nullptr) return;
+  const std::string_view before = text.substr(0, static_cast<std::size_t>(nul - text.data()));
+  const std::size_t lineStart = before.rfind('\n') + 1;  // 0 when there is none
+  std::string place = "column " + std::to_string(before.size() - lineStart + 1);
+  if (hasLines)
+    place =
+        "line " + std::to_string(std::count(before.begin(), before.end(), '\n') + 1) + ", " + place;
+  fail(ErrorKind::Report, where + ": " + place + ": a NUL byte, which JSON text cannot hold");
+}
 
-template <typename Input>
-json parseWith(Input &&input, const std::string &where) {
+json parseWith(std::string_view text, const std::string &where, bool hasLines) {
+  refuseNul(text, where, hasLines);
   ExactDocumentBuilder builder(where);
   try {
-    json::sax_parse(std::forward<Input>(input), &builder);
+    json::sax_parse(text, &builder);
   } catch (const std::bad_alloc &) {
     releaseJson(builder.document());
-    fail(ErrorKind::Report, where +
-                                ": not enough memory to read it (give large data in a CSV or "
-                                "JSON Lines file)");
+    fail(ErrorKind::Report, where + ": " + NotEnoughMemory);
   }
   return std::move(builder.document());
 }
@@ -185,14 +200,17 @@ json parseWith(Input &&input, const std::string &where) {
 }  // namespace
 
 json readJsonFile(const std::string &path, const std::string &what, std::size_t maxBytes) {
-  InputFile file(path, what);
-  BoundedFileBuffer buffer(file, maxBytes);
-  std::istream in(&buffer);
-  return parseWith(in, path);
+  std::string text;
+  try {
+    text = readBoundedFile(path, what, maxBytes);
+  } catch (const std::bad_alloc &) {
+    fail(ErrorKind::Report, path + ": " + NotEnoughMemory);
+  }
+  return parseWith(text, path, true);
 }
 
 json parseJsonText(std::string_view text, const std::string &where) {
-  return parseWith(text, where);
+  return parseWith(text, where, false);
 }
 
 bool isJsonNumber(const json &value) {

@@ -18,7 +18,8 @@ namespace sepfmt::host {
 inline constexpr std::uint8_t JsonNumberText = 'N';
 
 // A text that holds a NUL, or is longer than MaxValueBytes, is refused
-// with its place, as is nesting deeper than MaxJsonDepth. `where` begins
+// with its place, as are a NUL byte anywhere in the JSON text, a key given
+// twice in one object and nesting deeper than MaxJsonDepth. `where` begins
 // every message ("sales.json", "data.jsonl: line 4"). Throws
 // HostError(ErrorKind::Report).
 nlohmann::json readJsonFile(const std::string &path, const std::string &what, std::size_t maxBytes);

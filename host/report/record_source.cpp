@@ -9,6 +9,7 @@
 #include "host/report/json_reader.h"
 #include "host/report/limits.h"
 #include "host/report/postgres_source.h"
+#include "host/report/result_columns.h"
 #include "host/report/sqlite_source.h"
 
 namespace sepfmt::host {
@@ -106,18 +107,8 @@ class CsvSource : public FileSource {
       stops_[static_cast<unsigned char>(stop)] = true;
     skipByteOrderMark();
     if (!readRow()) fail(ErrorKind::Report, path_ + ": the file is empty; it needs a header line");
-    const std::vector<std::string_view> &header = fields_;
-    positions_.assign(report.columns.size(), NoColumn);
-    for (std::size_t i = 0; i < header.size(); ++i) {
-      const std::size_t column = report.findColumn(header[i]);
-      if (column != NoColumn) positions_[column] = i;
-    }
-    for (std::size_t c = 0; c < report.columns.size(); ++c) {
-      if (positions_[c] == NoColumn)
-        fail(ErrorKind::Report,
-             path_ + ": the header line has no column \"" + report.columns[c].name + "\"");
-    }
-    width_ = header.size();
+    positions_ = matchColumnNames(report, fields_, path_, "the header line");
+    width_ = fields_.size();
   }
 
   bool next(Record &record) override {
