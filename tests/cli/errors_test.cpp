@@ -361,15 +361,17 @@ TEST(BadOutput, AReadOnlyFolderNamesTheTemporaryFile) {
 }
 
 // Memory running out while the report is read ends in a message, not in
-// an abort. AddressSanitizer reserves more address space than the limit.
+// an abort: a million sections are held as a tree before they are counted
+// (records are not: they are read one at a time). AddressSanitizer
+// reserves more address space than the limit.
 TEST(BadInput, MemoryRunningOutWhileReadingIsAMessage) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address space limit leaves AddressSanitizer no room";
 #endif
   const std::string dir = makeTempDir();
-  std::string records = "[";
-  for (int i = 0; i < 1000000; ++i) records += std::string(i ? "," : "") + R"({"name": "a"})";
-  writeFile(dir + "/report.json", report(records + "]"));
+  std::string sections = "[";
+  for (int i = 0; i < 1000000; ++i) sections += std::string(i ? "," : "") + R"({"kind": "header"})";
+  writeFile(dir + "/report.json", report(GoodData, sections + "]"));
   const CommandResult result = runCommand(
       "/usr/bin/prlimit", {"--as=150000000", SEPFMT_EXPORT_PATH, "--profile", dataPath("plain.ini"),
                            "-o", dir + "/out.csv", dir + "/report.json"});
