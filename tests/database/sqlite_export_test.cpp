@@ -4,6 +4,7 @@
 // file as it was.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <stdexcept>
 
@@ -153,6 +154,26 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     3,
                     "a binary value does not fit a string column"},
+        // Texts the plug-in would cut or could not count, as in a data file.
+        FailureCase{"text_with_a_nul",
+                    "SELECT 'a' || char(0) || 'b' AS label",
+                    R"([{"name": "label"}])",
+                    {},
+                    3,
+                    "t.db: row 1, column \"label\": the text holds a NUL byte"},
+        FailureCase{
+            "text_not_utf8",
+            "SELECT CAST(x'ff41' AS TEXT) AS label",
+            R"([{"name": "label"}])",
+            {},
+            3,
+            "t.db: row 1, column \"label\": the text is not UTF-8 (the byte 0xFF at byte 1"},
+        FailureCase{"text_of_70000_bytes",
+                    "SELECT printf('%.*c', 70000, 'x') AS label",
+                    R"([{"name": "label"}])",
+                    {},
+                    3,
+                    "t.db: row 1, column \"label\": a text of 70000 bytes, more than the 65535"},
         FailureCase{"no_such_file",
                     "SELECT id FROM t",
                     IdColumn,
@@ -185,7 +206,25 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     21,
                     "attempt to write a readonly database"},
+        FailureCase{"no_rows", "BEGIN", IdColumn, {}, 21, "t.db: the query returns no rows"},
         FailureCase{"empty_query", " \n", IdColumn, {}, 3, "\"query\" is empty"}));
+
+// VACUUM INTO writes a new file even over a read-only connection: refused
+// before its first step, so the file is never made.
+TEST(SqliteFailure, AStatementThatWritesAFileNeverRuns) {
+  const std::string dir = makeTempDir();
+  makeDatabase(dir + "/t.db", Rows);
+  const std::string report = writeReport(
+      dir, detailReport(json::parse(IdColumn),
+                        {{"sqlite", "t.db"}, {"query", "VACUUM INTO '" + dir + "/copy.db'"}}));
+  const DatabaseExport result = exportToFile(report, dir + "/out.csv");
+  EXPECT_EQ(result.exitCode, 21) << result.err;
+  EXPECT_NE(result.err.find("t.db: the query writes, and a report only reads"), std::string::npos)
+      << result.err;
+  EXPECT_EQ(result.out, "old");
+  struct stat info {};
+  EXPECT_NE(stat((dir + "/copy.db").c_str(), &info), 0) << "VACUUM INTO made its file";
+}
 
 TEST(SqliteData, DataConnectionBelongsToADatabaseReport) {
   const std::string dir = makeTempDir();
