@@ -25,10 +25,12 @@ struct ExportRequest {
   std::optional<std::string> plugin;
   // Replaces the report's database: an SQLite file or a PostgreSQL connection text.
   std::optional<std::string> dataConnection;
-  // Said after the warning that a decimal comma was removed: what keeps it.
-  std::string decimalCommaHint;
 };
 
+// Throws HostError(ErrorKind::Usage) for what the command line alone shows
+// to be wrong (an unknown format, an output that names no file), before
+// anything is read.
+void checkRequest(const ExportRequest &request);
 // Throws HostError; the caller names it and exits with its code.
 void runExport(const ExportRequest &request);
 // The formats of the plug-in's catalogue with their file types, on stdout.

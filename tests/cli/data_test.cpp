@@ -157,6 +157,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--header-row", "-f", "tsv"},
                  "\"Report\"\t\"Alpha\"\t\"count\"\t\"Alpha\"\t\"count\"\r\n"
                  "\"R\"\t\"x\"\t1\t\"x\"\t1\r\n"},
+        // An empty title is a title: the column's name stands only for a missing one.
+        DataCase{"header_row_empty_column_title",
+                 R"({"columns": [{"name": "a", "title": ""}, {"name": "b"}],
+                     "sections": [{"kind": "header"}, {"kind": "footer"},
+                                  {"kind": "detail", "fields": [{"column": "a"}, {"column": "b"}]}],
+                     "data": [{"a": "x", "b": "y"}]})",
+                 "",
+                 "",
+                 {"--header-row"},
+                 "\"\",\"b\"\r\n\"x\",\"y\"\r\n"},
         // The regional presets shipped with the command.
         DataCase{"regional_iso",
                  readFile(examplePath("sales.json")),

@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     21,
                     "attempt to write a readonly database"},
-        FailureCase{"empty_query", " \n", IdColumn, {}, 3, "\"query\" is empty"}));
+        FailureCase{"empty_query", " \n", IdColumn, {}, 3, "\"query\": it is empty"}));
 
 TEST(SqliteData, DataConnectionBelongsToADatabaseReport) {
   const std::string dir = makeTempDir();
@@ -193,7 +193,7 @@ TEST(SqliteData, DataConnectionBelongsToADatabaseReport) {
       writeReport(dir, detailReport(json::parse(IdColumn), json::parse(R"([{"id": 1}])")));
   const DatabaseExport result = exportToFile(report, dir + "/out.csv", {"--data-connection", "x"});
   EXPECT_EQ(result.exitCode, 2);
-  EXPECT_NE(result.err.find("--data-connection belongs to a report"), std::string::npos);
+  EXPECT_NE(result.err.find("--data-connection: it belongs to a report"), std::string::npos);
 }
 
 }  // namespace
