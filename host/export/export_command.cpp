@@ -1,9 +1,6 @@
 #include "host/export/export_command.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
 #include "host/core/display_text.h"
@@ -100,16 +97,6 @@ void useDataConnection(ReportModel &model, const std::string &connection) {
   }
 }
 
-// The profile the plug-in reads: $SEPFMT_PROFILE, else the user's one.
-std::string profilePath() {
-  if (const char *named = std::getenv("SEPFMT_PROFILE"); named != nullptr && *named != '\0')
-    return named;
-  if (const char *config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && *config != '\0')
-    return std::string(config) + "/sepfmt/win.ini";
-  const char *home = std::getenv("HOME");
-  return std::string(home != nullptr ? home : "") + "/.config/sepfmt/win.ini";
-}
-
 void printWarning(JobWarning warning, const std::string &message) {
   // Standard quoting keeps every comma of a number, so it is what keeps a
   // decimal comma, whether the regional settings or the report put it there.
@@ -127,18 +114,6 @@ void checkOutputName(const char *option, const std::string &path) {
 }
 
 }  // namespace
-
-void useProfile(const std::string &path) {
-  setenv("SEPFMT_PROFILE", path.c_str(), 1);
-  checkProfile();
-}
-
-void checkProfile() {
-  const std::string path = profilePath();
-  struct stat info {};
-  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
-    fail(ErrorKind::Usage, "the profile " + path + ": not a regular file");
-}
 
 void checkRequest(const ExportRequest &request) {
   if (request.format) parseFormatChoice(*request.format);

@@ -36,11 +36,4 @@ void runExport(const ExportRequest &request);
 // The formats of the plug-in's catalogue with their file types, on stdout.
 void listFormats(const std::optional<std::string> &plugin);
 
-// Points the plug-in at a profile file (SEPFMT_PROFILE) before it loads.
-void useProfile(const std::string &path);
-// Throws HostError(ErrorKind::Usage) when the profile the plug-in would
-// read ($SEPFMT_PROFILE, else ~/.config/sepfmt/win.ini) exists but is no
-// regular file: a pipe or a device would stop the plug-in on its read.
-void checkProfile();
-
 }  // namespace sepfmt::host

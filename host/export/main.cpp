@@ -10,6 +10,7 @@
 #include "host/export/export_command.h"
 #include "host/export/failure_message.h"
 #include "host/export/intl_section.h"
+#include "host/export/profile_choice.h"
 #include "host/export/regional_presets.h"
 #include "sepfmt/rpx.h"
 
@@ -21,8 +22,9 @@ constexpr const char *Description =
     "Exports a report through the sepfmt plug-in (sepfmt.so) as comma-separated (csv),\n"
     "tab-separated (tsv) or character-separated (chr) text. The report file is JSON;\n"
     "docs/report-format.md describes it. Numbers and dates are written with the regional\n"
-    "settings of the profile ([Intl] in $SEPFMT_PROFILE, or ~/.config/sepfmt/win.ini)\n"
-    "unless --same-number-formats / --same-date-formats keep the report's own formats.";
+    "settings of the profile ([Intl] in $SEPFMT_PROFILE, or ~/.config/sepfmt/win.ini;\n"
+    "with neither, the iso preset: yyyy-MM-dd dates) unless --same-number-formats /\n"
+    "--same-date-formats keep the report's own formats.";
 
 constexpr const char *Examples =
     "\nExamples:\n"
@@ -165,13 +167,7 @@ int main(int argc, char **argv) {
       std::fputs(formatIntlSection(settingsFromLocale()).c_str(), stdout);
       return ExitOk;
     }
-    if (!regional.empty()) {
-      useProfile(regionalPresetPath(regional));
-    } else if (!profile.empty()) {
-      useProfile(profile);
-    } else {
-      checkProfile();
-    }
+    chooseProfile(profile, regional);
     if (listFormatsOnly) {
       listFormats(request.plugin);
       return ExitOk;
