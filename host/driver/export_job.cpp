@@ -133,6 +133,10 @@ unsigned long long runExportJob(const EntryPoints &entryPoints, const FormatInst
     warn(JobWarning::DecimalComma,
          "numbers have a decimal comma, and the plug-in removes every comma from a number "
          "(1234,50 is written 123450)");
+  if (host.emptyDecimalMark() && warn)
+    warn(JobWarning::EmptyDecimalMark,
+         "the regional settings' decimal mark (sDecimal) is empty; numbers are written with \".\" "
+         "as their decimal mark");
   return count;
 }
 

@@ -425,11 +425,11 @@ typedef struct CharSepOptionRecord {
  * the blocks and records above. Otherwise the forms below are used: a
  * module that predates them reads them as the forms above (it does not
  * examine the size, and the separator ends at its NUL) and ignores the
- * rest. This module reads the extended part only when the size says there
- * is one, never past the size, and ignores bits it does not know; a block
- * whose size begins an extended part but does not cover it is refused,
- * RPXINITEXPORTFORMAT answering StatusNullPointer. Bytes past a complete
- * extended part are left for later extensions.
+ * rest. This module reads the extended part only when the size is exactly
+ * that of the extended form, and ignores bits it does not know; a block of
+ * any other size is read as the plain form above, no byte past it. The
+ * size word is the block's only measure: a host hands blocks whose size
+ * word is their length.
  * ---------------------------------------------------------------------- */
 
 enum {
@@ -451,8 +451,8 @@ enum {
 
 #pragma pack(push, 1)
 
-/* Formats 0 and 1 with extensions: block and record, 8 bytes. A size from 8
- * up (PackedFlag clear) carries the bits; a size of 7 is refused. */
+/* Formats 0 and 1 with extensions: block and record, 8 bytes. Only a size of
+ * exactly 8 carries the bits; any other size is the plain 6-byte block. */
 typedef struct CommaTabExtendedOptionBlock {
   uint16_t size; /* 8 */
   uint16_t sameNumberFormats;
@@ -597,7 +597,11 @@ typedef struct RpxDialogView {
   RpxDialogControl *controls; /* in tab order; owned by the plug-in */
 } RpxDialogView;
 
-/* Answers RPX_IDOK, RPX_IDCANCEL or -1. */
+/* Answers the id of the button pressed: RPX_IDOK (1) accepts the edits,
+ * RPX_IDCANCEL (2) cancels the dialog, -1 means it could not be shown (the
+ * dialog counts as accepted unchanged). Any other answer is handed to the
+ * dialog as that button's id; the dialog stays open and the presenter is
+ * called again with the view as the user left it. */
 typedef int16_t (*RpxDialogPresenter)(void *context, RpxDialogView *view);
 
 /* ------------------------------------------------------------------------
@@ -610,8 +614,11 @@ typedef int16_t (*RpxDialogPresenter)(void *context, RpxDialogView *view);
 
 /* An instance handle: opaque, never a pointer to read through. It is valid
  * from RPXINITEXPORTFORMAT to RPXTERMEXPORTFORMAT or the last RPXTERMINATE;
- * a released handle never names a later instance, and the entry points
- * answer StatusNullPointer for it. */
+ * within one load of the module a released handle never names a later
+ * instance, and the entry points answer StatusNullPointer for it. Handles
+ * are unique only within that load: once dlclose has unloaded the module, a
+ * new load hands out the same values again, so a host drops every handle
+ * when it unloads the module. */
 typedef struct RpxInstance RpxInstance;
 
 /* The loader's, not the host's: the module's constructor calls LIBMAIN when
