@@ -39,7 +39,7 @@ void exportChunk(const EntryPoints &entryPoints, const FormatInstance &instance,
   }
   const std::uint16_t ended = entryPoints.endJob(handle);
   if (ended != StatusOk) jobFailed(ended, "RPXENDJOB", host);
-  chunk.droppedDecimalComma = host.droppedDecimalComma();
+  chunk.numberNotes = host.numberNotes();
 }
 
 }  // namespace

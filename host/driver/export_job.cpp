@@ -89,7 +89,7 @@ unsigned long long runExportJob(const EntryPoints &entryPoints, const FormatInst
   const std::uint16_t ended = entryPoints.endJob(instance.handle());
   if (ended != StatusOk) jobFailed(ended, "RPXENDJOB", host);
   groupOrder.report(warn);
-  if (host.droppedDecimalComma()) warnDecimalComma(warn);
+  warnOfNumbers(host.numberNotes(), warn);
   return count;
 }
 

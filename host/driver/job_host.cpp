@@ -191,6 +191,7 @@ inline std::uint16_t JobHost::formatValue(const FieldItem *field, const void *sp
     // The plug-in asks by its own record on the field path only, where it
     // removes every comma from the number it gets back.
     if (numberSpec.decimalChar == ',' && numberSpec.decimalPlaces > 0) droppedDecimalComma_ = true;
+    if (numberSpec.decimalChar == '\0' && numberSpec.decimalPlaces > 0) emptyDecimalMark_ = true;
     renderByNumberStyle(*found, numberStyles_.styleFor(numberSpec), format, nextAnswerText());
     *textOut = answer();
     return StatusOk;

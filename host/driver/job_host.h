@@ -15,6 +15,7 @@
 
 #include "host/driver/cross_tab.h"
 #include "host/driver/host_report.h"
+#include "host/driver/job_listeners.h"
 #include "host/driver/summary.h"
 #include "host/driver/value_store.h"
 #include "host/format/number_format_styles.h"
@@ -46,6 +47,10 @@ class JobHost {
   // Whether a number with a decimal comma went to the plug-in's field path,
   // which removes every comma from a number.
   bool droppedDecimalComma() const { return droppedDecimalComma_; }
+  // Whether a number with decimals was asked for by a record with no decimal
+  // mark (an empty setting), written with DefaultDecimalChar instead.
+  bool emptyDecimalMark() const { return emptyDecimalMark_; }
+  NumberNotes numberNotes() const { return {droppedDecimalComma_, emptyDecimalMark_}; }
 
  private:
   // The callbacks of the record (JobServicesAdapter).
@@ -114,6 +119,7 @@ class JobHost {
   std::optional<HostError> failure_;
   std::uint16_t failureStatus_ = 0;
   bool droppedDecimalComma_ = false;
+  bool emptyDecimalMark_ = false;
 };
 
 }  // namespace sepfmt::host

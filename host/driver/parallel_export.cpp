@@ -34,7 +34,7 @@ unsigned long long runParallelExportJob(const EntryPoints &entryPoints,
   ChunkWorkers workers(entryPoints, instance, copy, report, job.workers);
 
   unsigned long long count = 0;
-  bool droppedDecimalComma = false;
+  NumberNotes numberNotes;
   std::size_t nextCut = 0;
   std::size_t nextWritten = 0;
   std::size_t handedIn = 0;  // cut and not yet written
@@ -53,13 +53,13 @@ unsigned long long runParallelExportJob(const EntryPoints &entryPoints,
     if (chunk.failure) std::rethrow_exception(chunk.failure);
     if (chunk.readFailure) std::rethrow_exception(chunk.readFailure);
     count += chunk.count;
-    droppedDecimalComma = droppedDecimalComma || chunk.droppedDecimalComma;
+    numberNotes.add(chunk.numberNotes);
     if (progress) progress(count, chunk.progress);
     nextWritten = (nextWritten + 1) % chunks.size();
     --handedIn;
   }
   cutter.groupOrder().report(warn);
-  if (droppedDecimalComma) warnDecimalComma(warn);
+  warnOfNumbers(numberNotes, warn);
   return count;
 }
 

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "host/driver/job_listeners.h"
 #include "host/driver/summary.h"
 #include "host/output/memory_sink.h"
 #include "host/report/record_source.h"
@@ -38,7 +39,7 @@ struct RecordChunk {
   // What the worker made.
   MemorySink output;
   std::exception_ptr failure;  // the job's, after the output made before it
-  bool droppedDecimalComma = false;
+  NumberNotes numberNotes;
 };
 
 }  // namespace sepfmt::host
