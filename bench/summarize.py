@@ -10,6 +10,7 @@ each holds, from the files the bench script collected in RESULTS_DIR:
     end_to_end_load.txt "ROWS ROUND LOAD1 BUSY_CORES" lines, the machine before each round
     end_to_end_instructions.txt "THREAD ROWS INSTRUCTIONS" lines
     duckdb-all-threads.stderr   DuckDB's version and thread count
+    inline_memory.txt  "FILE_BYTES WALL_S CPU_S PEAK_KIB" (bench/inline_memory.sh)
     database.txt       bench/database_bench.sh's table: "NAME ROWS SECONDS PEAK_KIB" lines
 
     summarize.py RESULTS_DIR"""
@@ -164,6 +165,15 @@ def main():
 
     print()
     end_to_end_summary.summarize(results_dir, goal)
+
+    inline_path = os.path.join(results_dir, "inline_memory.txt")
+    if os.path.exists(inline_path):
+        file_bytes, wall, cpu, peak_kib = load_lines(inline_path)[0]
+        ratio = int(peak_kib) * 1024 / int(file_bytes)
+        print(f"inline records, a report of {int(file_bytes) / 1e6:.1f} MB: {float(wall):.2f} s, "
+              f"{float(cpu):.2f} s of CPU, peak RSS {int(peak_kib) / 1024:.1f} MB")
+        goal("inline records: peak memory at most twice the report file's size", ratio, 2.0,
+             ratio <= 2.0)
 
     database_path = os.path.join(results_dir, "database.txt")
     if os.path.exists(database_path):
