@@ -1,7 +1,11 @@
 #include "host/export/export_command.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "host/core/display_text.h"
 #include "host/core/host_error.h"
@@ -121,6 +125,13 @@ void checkRequest(const ExportRequest &request) {
   if (request.saveOptionsFile) checkOutputName("--save-options", *request.saveOptionsFile);
 }
 
+unsigned defaultExportJobs() {
+  cpu_set_t cores;
+  if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0)
+    return std::min(static_cast<unsigned>(CPU_COUNT(&cores)), MaxExportJobs);
+  return std::clamp(std::thread::hardware_concurrency(), 1U, MaxExportJobs);
+}
+
 void runExport(const ExportRequest &request) {
   const StartingOptions start = startingOptions(request);
   // A mark the encoding cannot have is refused before anything is done.
@@ -175,17 +186,29 @@ void runExport(const ExportRequest &request) {
     if (request.headerRow)
       writeHeaderRow(session, model, start.formatId,
                      start.useBlock ? start.block : instance.encodeOptions(), sink);
-    runExportJob(
-        session.entryPoints(), instance, report, source, sink,
-        [&progress](unsigned long long records, double fraction) {
-          progress.update(records, fraction);
-        },
-        [&progress, &target, commasKept](JobWarning warning, const std::string &message) {
-          target.checkWrites();  // a failed write ends the export before its warnings
-          if (warning == JobWarning::DecimalComma && commasKept) return;
-          progress.finish();
-          printWarning(warning, message);
-        });
+    const ProgressListener onProgress = [&progress](unsigned long long records, double fraction) {
+      progress.update(records, fraction);
+    };
+    const WarningListener onWarning = [&progress, &target, commasKept](JobWarning warning,
+                                                                       const std::string &message) {
+      target.checkWrites();  // a failed write ends the export before its warnings
+      if (warning == JobWarning::DecimalComma && commasKept) return;
+      progress.finish();
+      printWarning(warning, message);
+    };
+    // A grid report's opening and closing sections frame one job: it runs
+    // as one.
+    if (request.jobs > 1 && !model.gridMode) {
+      const std::vector<std::uint8_t> options = instance.encodeOptions();
+      const InstanceCopier copy = [&] {
+        return std::make_unique<PluginCopy>(module.path(), report.description(), start.formatId,
+                                            options);
+      };
+      runParallelExportJob(session.entryPoints(), instance, copy, report, source, sink,
+                           {request.jobs, request.chunkRecords}, onProgress, onWarning);
+    } else {
+      runExportJob(session.entryPoints(), instance, report, source, sink, onProgress, onWarning);
+    }
     progress.finish();
     if (converter) converter->flush();
   } catch (...) {
