@@ -3,7 +3,8 @@
 // renamed into place only when the export succeeded. A failed export never
 // leaves a partial file under the target's name, nor the temporary file
 // (also not when a signal ends the process). A file that is replaced keeps
-// its mode; a symbolic link stays, and the file it names is replaced.
+// its mode; a symbolic link stays, and the file it names is replaced (a
+// link that loops is refused).
 #pragma once
 
 #include <memory>
