@@ -171,7 +171,16 @@ void PrintTo(const SignalCase &c, std::ostream *os) {
 
 class InterruptedExport : public testing::TestWithParam<SignalCase> {};
 
+// Signals that valgrind, when the command runs under it, keeps to itself
+// (SIGSTKFLT, SIGRTMAX: the command never sees them) or fails on (SIGSYS).
+bool valgrindTakes(int signal) {
+  const char *wrapper = std::getenv("SEPFMT_TEST_EXPORT_WRAPPER");
+  return wrapper != nullptr && *wrapper != '\0' &&
+         (signal == SIGSTKFLT || signal == SIGRTMAX || signal == SIGSYS);
+}
+
 TEST_P(InterruptedExport, RemovesItsTemporaryFileAndEndsBySignal) {
+  if (valgrindTakes(GetParam().signal)) GTEST_SKIP() << "the wrapper takes this signal itself";
   // No core file for the signals that would write one.
   const rlimit noCore{0, 0};
   setrlimit(RLIMIT_CORE, &noCore);
