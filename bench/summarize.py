@@ -9,6 +9,7 @@ each holds, from the files the bench script collected in RESULTS_DIR:
     end_to_end_runs.txt "NAME ROWS ROUND WALL_S CPU_S PEAK_KIB" lines (bench/end_to_end.sh)
     end_to_end_instructions.txt "THREAD ROWS INSTRUCTIONS" lines
     duckdb-all-threads.stderr   DuckDB's version and thread count
+    inline_memory.txt  "FILE_BYTES WALL_S CPU_S PEAK_KIB" (bench/inline_memory.sh)
     database.txt       bench/database_bench.sh's table: "NAME ROWS SECONDS PEAK_KIB" lines
     compressed_runs.txt, compressed_sizes.txt   bench/compressed_bench.sh's runs (as
                        end_to_end_runs.txt) and "NAME BYTES" lines
@@ -222,6 +223,15 @@ def main():
     growth = peak("sepfmt-export", big) / peak("sepfmt-export", small)
     print(f"peak RSS of sepfmt-export, {big:,} / {small:,} rows: {growth:.3f}")
     goal("sepfmt-export peak memory flat (1M within 10% of 100k)", growth, 1.1, growth <= 1.1)
+
+    inline_path = os.path.join(results_dir, "inline_memory.txt")
+    if os.path.exists(inline_path):
+        file_bytes, wall, cpu, peak_kib = load_lines(inline_path)[0]
+        ratio = int(peak_kib) * 1024 / int(file_bytes)
+        print(f"inline records, a report of {int(file_bytes) / 1e6:.1f} MB: {float(wall):.2f} s, "
+              f"{float(cpu):.2f} s of CPU, peak RSS {int(peak_kib) / 1024:.1f} MB")
+        goal("inline records: peak memory at most twice the report file's size", ratio, 2.0,
+             ratio <= 2.0)
 
     database_path = os.path.join(results_dir, "database.txt")
     if os.path.exists(database_path):
