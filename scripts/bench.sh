@@ -24,7 +24,7 @@ cmake --build "$build" --target sepfmt sepfmtdeu sepfmt_bench sepfmt_bench_tool 
 
 results="$build/results"
 rm -rf "$results"
-mkdir -p "$results/100k" "$results/1m"
+mkdir -p "$results/100k" "$results/1m" "$results/10m"
 export SEPFMT_BENCH_OUT_DIR="$results"
 
 # The machine as this run finds it.
@@ -48,6 +48,7 @@ SEPFMT_BENCH_ROWS=100000 bench/count_instructions.sh "$build" | tee "$results/in
 echo "== data files"
 "$build/bench/sepfmt_bench_tool" table 100000 "$results/100k"
 "$build/bench/sepfmt_bench_tool" table 1000000 "$results/1m"
+"$build/bench/sepfmt_bench_tool" table 10000000 "$results/10m"
 
 echo "== Python csv.writer on the same table"
 "$python" bench/python_csv_writer.py "$results/1m/table.csv" "$results/python-writer.csv" |
