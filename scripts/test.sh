@@ -2,15 +2,17 @@
 # Builds sepfmt and runs every test in five builds: the debug build, the
 # AddressSanitizer + UndefinedBehaviorSanitizer build, the ThreadSanitizer
 # build, the optimised build (the release flags) and an optimised Clang
-# build; and checks the sources: formatting as .clang-format says
+# build; runs every command of README.md and docs/ (tests/docs/run_commands.py);
+# and checks the sources: formatting as .clang-format says
 # (scripts/check-format.sh) and the clang-tidy checks of .clang-tidy
 # (scripts/check-tidy.sh).
 #
 # The builds run one after another, each on every core; the tests of a build
-# run while the next one builds, and clang-tidy runs beside them. Each part
-# writes its log to build/logs/ and prints its time when it ends; a part that
-# fails shows its log. A build that fails stops the run; failing tests, a
-# formatting drift and clang-tidy findings fail it at its end.
+# run while the next one builds, clang-tidy runs beside them and the commands
+# of the documents beside the last tests. Each part writes its log to
+# build/logs/ and prints its time when it ends; a part that fails shows its
+# log. A build that fails stops the run; failing tests, failing documented
+# commands, a formatting drift and clang-tidy findings fail it at its end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -80,6 +82,8 @@ for preset in "${presets[@]}"; do
   parts+=("$preset-tests")
   start_part "$preset-tests" ctest --preset "$preset"
 done
+parts+=(docs)
+start_part docs python3 tests/docs/run_commands.py
 finish_parts
 
 if [ ${#failed[@]} -gt 0 ]; then
