@@ -5,9 +5,15 @@
 #include <optional>
 #include <string>
 
+#include "host/driver/parallel_export.h"
 #include "host/plugin/options_block.h"
 
 namespace sepfmt::host {
+
+// The most --jobs takes.
+inline constexpr unsigned MaxExportJobs = 256;
+// One job per core this process may run on.
+unsigned defaultExportJobs();
 
 struct ExportRequest {
   std::string reportPath;
@@ -27,20 +33,18 @@ struct ExportRequest {
   std::optional<std::string> plugin;
   // Replaces the report's database: an SQLite file or a PostgreSQL connection text.
   std::optional<std::string> dataConnection;
-  // Said after the warning that a decimal comma was removed: what keeps it.
-  std::string decimalCommaHint;
+  // Threads that export, each with its own copy of the plug-in.
+  unsigned jobs = defaultExportJobs();
+  std::size_t chunkRecords = DefaultChunkRecords;
 };
 
+// Throws HostError(ErrorKind::Usage) for what the command line alone shows
+// to be wrong (an unknown format, an output that names no file), before
+// anything is read.
+void checkRequest(const ExportRequest &request);
 // Throws HostError; the caller names it and exits with its code.
 void runExport(const ExportRequest &request);
 // The formats of the plug-in's catalogue with their file types, on stdout.
 void listFormats(const std::optional<std::string> &plugin);
-
-// Points the plug-in at a profile file (SEPFMT_PROFILE) before it loads.
-void useProfile(const std::string &path);
-// Throws HostError(ErrorKind::Usage) when the profile the plug-in would
-// read ($SEPFMT_PROFILE, else ~/.config/sepfmt/win.ini) exists but is no
-// regular file: a pipe or a device would stop the plug-in on its read.
-void checkProfile();
 
 }  // namespace sepfmt::host
