@@ -52,7 +52,7 @@ OutputTarget::OutputTarget(const std::string &path, Compression compression) : p
   struct stat info {};
   const bool exists = stat(target.c_str(), &info) == 0;
   if (exists && S_ISDIR(info.st_mode))
-    fail(ErrorKind::Output, "the output " + path + " is a directory");
+    fail(ErrorKind::Output, "the output " + path + ": it is a directory");
   if (exists && !S_ISREG(info.st_mode)) {
     // A device or a pipe: there is nothing to rename, the bytes go straight in.
     fd_ = open(path.c_str(), O_WRONLY | O_CLOEXEC);

@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                     21,
                     "attempt to write a readonly database"},
         FailureCase{"no_rows", "BEGIN", IdColumn, {}, 21, "t.db: the query returns no rows"},
-        FailureCase{"empty_query", " \n", IdColumn, {}, 3, "\"query\" is empty"}));
+        FailureCase{"empty_query", " \n", IdColumn, {}, 3, "\"query\": it is empty"}));
 
 // VACUUM INTO writes a new file even over a read-only connection: refused
 // before its first step, so the file is never made.
@@ -232,7 +232,7 @@ TEST(SqliteData, DataConnectionBelongsToADatabaseReport) {
       writeReport(dir, detailReport(json::parse(IdColumn), json::parse(R"([{"id": 1}])")));
   const DatabaseExport result = exportToFile(report, dir + "/out.csv", {"--data-connection", "x"});
   EXPECT_EQ(result.exitCode, 2);
-  EXPECT_NE(result.err.find("--data-connection belongs to a report"), std::string::npos);
+  EXPECT_NE(result.err.find("--data-connection: it belongs to a report"), std::string::npos);
 }
 
 }  // namespace
