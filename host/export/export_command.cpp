@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 #include "host/core/display_text.h"
 #include "host/core/host_error.h"
@@ -16,6 +17,7 @@
 #include "host/export/progress_line.h"
 #include "host/output/encoding_sink.h"
 #include "host/output/output_target.h"
+#include "host/output/same_file.h"
 #include "host/plugin/options_block.h"
 #include "host/plugin/plugin_locator.h"
 #include "host/presenter/terminal_presenter.h"
@@ -51,7 +53,21 @@ struct StartingOptions {
   bool useBlock = true;
 };
 
+// An options file that is also the output would be overwritten by the
+// export, or the export by the options.
+void refuseOptionsFileAsOutput(const ExportRequest &request) {
+  if (request.outputPath == "-") return;
+  const std::pair<const char *, const std::optional<std::string> &> optionsFiles[] = {
+      {"--options", request.optionsFile}, {"--save-options", request.saveOptionsFile}};
+  for (const auto &[option, file] : optionsFiles) {
+    if (file && namesSameFile(*file, request.outputPath))
+      fail(ErrorKind::Usage, std::string(option) + " " + *file + " and -o " + request.outputPath +
+                                 " name the same file; give the options file a name of its own");
+  }
+}
+
 StartingOptions startingOptions(const ExportRequest &request) {
+  refuseOptionsFileAsOutput(request);
   StartingOptions start;
   if (request.format) start.formatId = parseFormatChoice(*request.format);
   if (request.optionsFile) {

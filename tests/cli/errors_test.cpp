@@ -330,6 +330,11 @@ INSTANTIATE_TEST_SUITE_P(
                   7,
                   "cannot open the options file",
                   "sub/"},
+        ErrorCase{"options_saved_to_the_output",
+                  report(GoodData),
+                  {"--save-options", "DIR/out.csv"},
+                  2,
+                  "/out.csv name the same file; give the options file a name of its own"},
         // Settings that cannot be what they say.
         ErrorCase{"quote_of_seventeen_bytes",
                   report(GoodData),
@@ -459,6 +464,44 @@ TEST(BadInput, AProfileThatIsAPipeIsRefused) {
               std::string::npos)
         << result.err;
     EXPECT_EQ(result.out, "");
+  }
+}
+
+// An options file that is a pipe without a writer would hold the command
+// on its open: refused at once.
+TEST(BadInput, AnOptionsFileThatIsAPipeIsRefused) {
+  const std::string dir = makeTempDir();
+  ASSERT_EQ(mkfifo((dir + "/x.options").c_str(), 0600), 0);
+  writeFile(dir + "/report.json", report(GoodData));
+  const CommandResult result =
+      runCommand("/usr/bin/timeout", {"60", SEPFMT_EXPORT_PATH, "--profile", dataPath("plain.ini"),
+                                      "--options", dir + "/x.options", dir + "/report.json"});
+  EXPECT_EQ(result.exitCode, 7) << result.err;
+  EXPECT_NE(result.err.find(dir + "/x.options: the options file is not a regular file"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(result.out, "");
+}
+
+// The options file given as the output too: the export would overwrite
+// the options it starts from. Refused, the file left as it was, whether
+// the two names are one or a link leads from one to the other.
+TEST(BadOutput, TheOptionsFileIsNotTheOutput) {
+  const std::string dir = makeTempDir();
+  writeFile(dir + "/report.json", report(GoodData));
+  const std::string options = readFile(SEPFMT_EXAMPLES_DIR "/contacts.options");
+  writeFile(dir + "/x.options", options);
+  ASSERT_EQ(symlink("x.options", (dir + "/link.csv").c_str()), 0);
+  for (const std::string &output : {dir + "/x.options", dir + "/link.csv"}) {
+    const CommandResult result =
+        runExport({"--profile", dataPath("plain.ini"), "--options", dir + "/x.options", "-o",
+                   output, dir + "/report.json"});
+    EXPECT_EQ(result.exitCode, 2) << output << ": " << result.err;
+    EXPECT_NE(
+        result.err.find("--options " + dir + "/x.options and -o " + output + " name the same file"),
+        std::string::npos)
+        << result.err;
+    EXPECT_EQ(readFile(dir + "/x.options"), options);
   }
 }
 
