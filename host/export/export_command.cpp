@@ -62,7 +62,8 @@ void refuseOptionsFileAsOutput(const ExportRequest &request) {
   for (const auto &[option, file] : optionsFiles) {
     if (file && namesSameFile(*file, request.outputPath))
       fail(ErrorKind::Usage, std::string(option) + " " + *file + " and -o " + request.outputPath +
-                                 " name the same file; give the options file a name of its own");
+                                 ": they name the same file; give the options file a name of "
+                                 "its own");
   }
 }
 
