@@ -129,10 +129,10 @@ unsigned long long runExportJob(const EntryPoints &entryPoints, const FormatInst
   const std::uint16_t ended = entryPoints.endJob(instance.handle());
   if (ended != StatusOk) jobFailed(ended, "RPXENDJOB", host);
   groupOrder.report(warn);
-  if (host.droppedDecimalComma() && warn)
+  if (host.decimalCommaLikeThousands() && warn)
     warn(JobWarning::DecimalComma,
-         "numbers have a decimal comma, and the plug-in removes every comma from a number "
-         "(1234,50 is written 123450)");
+         "the report shows numbers with a decimal comma and three decimals, which regional "
+         "settings with a decimal point take for a thousands separator (1,250 is written 1250)");
   return count;
 }
 

@@ -22,7 +22,7 @@ using ProgressListener = std::function<void(unsigned long long records, double f
 // at the end of the job.
 enum class JobWarning {
   GroupOrder,    // a group's key came back after its group ended
-  DecimalComma,  // a number's decimal comma was removed with the other commas
+  DecimalComma,  // a decimal comma of the report may be taken for a thousands separator
 };
 using WarningListener = std::function<void(JobWarning warning, const std::string &message)>;
 

@@ -39,9 +39,9 @@ class JobHost {
   // The failure behind the last host status a callback answered.
   const std::optional<HostError> &failure() const { return failure_; }
   std::uint16_t failureStatus() const { return failureStatus_; }
-  // Whether a number with a decimal comma went to the plug-in's field path,
-  // which removes every comma from a number.
-  bool droppedDecimalComma() const { return droppedDecimalComma_; }
+  // Whether the report showed a number whose decimal comma a regional
+  // setting with a decimal point takes for a thousands separator.
+  bool decimalCommaLikeThousands() const { return decimalCommaLikeThousands_; }
 
  private:
   // The callbacks of the record (JobServicesAdapter).
@@ -110,7 +110,7 @@ class JobHost {
   int nextAnswer_ = 0;
   std::optional<HostError> failure_;
   std::uint16_t failureStatus_ = 0;
-  bool droppedDecimalComma_ = false;
+  bool decimalCommaLikeThousands_ = false;
 };
 
 }  // namespace sepfmt::host

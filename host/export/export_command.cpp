@@ -173,9 +173,6 @@ void runExport(const ExportRequest &request) {
   if (request.bom && target.sink().write(mark->data(), mark->size()) != mark->size())
     throw *target.sink().failure();
 
-  // Standard quoting writes numbers as the host gives them, commas kept.
-  const bool commasKept =
-      describeOptionsBlock(start.formatId, instance.encodeOptions()).standardQuoting;
   ProgressLine progress;
   try {
     if (request.headerRow)
@@ -186,9 +183,8 @@ void runExport(const ExportRequest &request) {
         [&progress](unsigned long long records, double fraction) {
           progress.update(records, fraction);
         },
-        [&request, &progress, &target, commasKept](JobWarning warning, const std::string &message) {
+        [&request, &progress, &target](JobWarning warning, const std::string &message) {
           target.checkWrites();  // a failed write ends the export before its warnings
-          if (warning == JobWarning::DecimalComma && commasKept) return;
           progress.finish();
           printWarning(request, warning, message);
         });

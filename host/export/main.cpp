@@ -179,9 +179,8 @@ int main(int argc, char **argv) {
   request.separatorGiven = separator->count() > 0;
   request.quoteGiven = quote->count() > 0;
   request.decimalCommaHint =
-      app.get_option_no_throw("--standard") != nullptr
-          ? "; standard quoting (--standard) keeps it"
-          : "; regional settings with a decimal point (--regional iso) keep numbers as they are";
+      "; regional settings with a decimal comma (--regional de) or standard quoting (--standard) "
+      "keep it";
 
   try {
     if (intl->parsed()) {

@@ -13,6 +13,8 @@ namespace {
 
 constexpr std::uint16_t AllBits =
     RPX_OPTION_STANDARD_QUOTING | RPX_OPTION_FORMULA_GUARD | RPX_OPTION_LF_LINE_ENDS;
+// Standard quoting refuses a quote of several characters; the other bits carry one.
+constexpr std::uint16_t LongQuoteBits = RPX_OPTION_FORMULA_GUARD | RPX_OPTION_LF_LINE_ENDS;
 
 std::uint16_t wordAt(const std::uint8_t *bytes, std::size_t at) {
   return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
@@ -135,8 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   charSepExtendedBlock("; ", "''", 0, 1, 0),
                                   charSepExtendedBlock("; ", "''", 0, 1, 0)},
                     RoundTripCase{"chr_longest_texts_every_bit", RPX_FORMAT_CHR,
-                                  charSepExtendedBlock(Sixteen, Sixteen, AllBits, 2, 1),
-                                  charSepExtendedBlock(Sixteen, Sixteen, AllBits, 2, 1)},
+                                  charSepExtendedBlock(Sixteen, Sixteen, LongQuoteBits, 2, 1),
+                                  charSepExtendedBlock(Sixteen, Sixteen, LongQuoteBits, 2, 1)},
                     RoundTripCase{"chr_empty_quote_guarded", RPX_FORMAT_CHR,
                                   charSepExtendedBlock("|", "", RPX_OPTION_FORMULA_GUARD),
                                   charSepExtendedBlock("|", "", RPX_OPTION_FORMULA_GUARD)},
@@ -171,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A block cut after each length of its tail, in storage of exactly its size,
 // so that a read past the size is caught by the sanitizer build.
 TEST_F(ExtendedOptionsTest, EveryTailLengthIsRefusedOrReadWithinItsSize) {
-  const Bytes whole = charSepExtendedBlock(";", "<>", AllBits, 1, 0);
+  const Bytes whole = charSepExtendedBlock(";", "<>", LongQuoteBits, 1, 0);
   const std::size_t plainSize = RPX_CHARSEP_BLOCK_FIXED + 1;  // the separator ";"
   ASSERT_EQ(whole.size(), plainSize + RPX_CHARSEP_TAIL_FIXED + 2);
   for (std::size_t tail = 0; tail <= whole.size() - plainSize; ++tail) {
@@ -230,7 +232,8 @@ TEST_F(ExtendedOptionsTest, EveryTailLengthIsRefusedOrReadWithinItsSize) {
 using ExtendedOptionStorageTest = FaultPluginTest;
 
 TEST_F(ExtendedOptionStorageTest, TheExtendedRecordIsReleasedWholeAndMadeWholeOrNotAtAll) {
-  RpxInstance *chr = create(RPX_FORMAT_CHR, charSepExtendedBlock("::", "<<", 1).data());
+  RpxInstance *chr =
+      create(RPX_FORMAT_CHR, charSepExtendedBlock("::", "<<", RPX_OPTION_FORMULA_GUARD).data());
   const std::uint32_t before = plugin().liveBlocks();
   for (std::uint32_t failing = 1; failing <= 3; ++failing) {
     void *record = reinterpret_cast<void *>(0x1);
