@@ -133,6 +133,10 @@ unsigned long long runExportJob(const EntryPoints &entryPoints, const FormatInst
     warn(JobWarning::DecimalComma,
          "the report shows numbers with a decimal comma and three decimals, which regional "
          "settings with a decimal point take for a thousands separator (1,250 is written 1250)");
+  if (host.emptyDecimalMark() && warn)
+    warn(JobWarning::EmptyDecimalMark,
+         "the regional settings' decimal mark (sDecimal) is empty; numbers are written with \".\" "
+         "as their decimal mark");
   return count;
 }
 

@@ -21,8 +21,9 @@ using ProgressListener = std::function<void(unsigned long long records, double f
 // What an export may need a word about though it succeeds, each said once
 // at the end of the job.
 enum class JobWarning {
-  GroupOrder,    // a group's key came back after its group ended
-  DecimalComma,  // a decimal comma of the report may be taken for a thousands separator
+  GroupOrder,        // a group's key came back after its group ended
+  DecimalComma,      // a decimal comma of the report may be taken for a thousands separator
+  EmptyDecimalMark,  // the regional decimal mark was empty, "." written instead
 };
 using WarningListener = std::function<void(JobWarning warning, const std::string &message)>;
 

@@ -202,6 +202,7 @@ inline std::uint16_t JobHost::formatValue(const FieldItem *field, const void *sp
   const std::uint16_t size = *static_cast<const std::uint16_t *>(spec);
   if (size == sizeof(NumberFormatSpec) && categoryOf(known->model->kind) == ValueCategory::Number) {
     const auto &numberSpec = *static_cast<const NumberFormatSpec *>(spec);
+    if (numberSpec.decimalChar == '\0' && numberSpec.decimalPlaces > 0) emptyDecimalMark_ = true;
     renderByNumberStyle(*found, numberStyles_.styleFor(numberSpec), format, nextAnswerText());
     *textOut = answer();
     return StatusOk;

@@ -42,6 +42,9 @@ class JobHost {
   // Whether the report showed a number whose decimal comma a regional
   // setting with a decimal point takes for a thousands separator.
   bool decimalCommaLikeThousands() const { return decimalCommaLikeThousands_; }
+  // Whether a number with decimals was asked for by a record with no decimal
+  // mark (an empty setting), written with DefaultDecimalChar instead.
+  bool emptyDecimalMark() const { return emptyDecimalMark_; }
 
  private:
   // The callbacks of the record (JobServicesAdapter).
@@ -111,6 +114,7 @@ class JobHost {
   std::optional<HostError> failure_;
   std::uint16_t failureStatus_ = 0;
   bool decimalCommaLikeThousands_ = false;
+  bool emptyDecimalMark_ = false;
 };
 
 }  // namespace sepfmt::host

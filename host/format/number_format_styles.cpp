@@ -7,12 +7,19 @@ namespace sepfmt::host {
 
 namespace {
 
-// The most decimal places the host writes, whatever the settings ask for.
-constexpr int MaxSpecDecimals = 255;
+// The most decimal places the host rounds at and writes, whatever the
+// settings ask for: as many as a decimal holds.
+constexpr int MaxSpecDecimals = Decimal::MaxScale;
+
+// The code that rounds to units, which the plug-in also hands for more
+// decimal places than the codes cover.
+constexpr std::uint16_t UnitsCode = 6;
+constexpr int MostCodedPlaces = 10;
 
 }  // namespace
 
 int roundingPowerForCode(std::uint16_t code, int decimalPlaces) {
+  if (code == UnitsCode && decimalPlaces > MostCodedPlaces) return -decimalPlaces;
   if (code >= 1 && code <= 6) return code - 6;
   if (code >= 7 && code <= 12) return code - 6;
   if (code >= 13 && code <= 17) return 7 - code;
@@ -26,7 +33,7 @@ NumberStyle styleFromSpec(const NumberFormatSpec &spec) {
                                                           : spec.decimalPlaces;
   style.roundingPower = roundingPowerForCode(spec.roundingCode, style.decimals);
   style.thousands = spec.thousandsChar ? std::string(1, spec.thousandsChar) : "";
-  style.decimalMark = spec.decimalChar ? std::string(1, spec.decimalChar) : "";
+  style.decimalMark = std::string(1, spec.decimalChar ? spec.decimalChar : DefaultDecimalChar);
   switch (spec.negativeFormat) {
     case RPX_NEGATIVE_TRAILING_MINUS:
       style.negative = NegativeStyle::TrailingMinus;

@@ -85,6 +85,9 @@ ReportFormat applyFormatKeys(ReportFormat format, const nlohmann::json &keys,
       format.number.thousands = boundedKey(value, where, "thousands", MaxFormatTextBytes);
     } else if (key == "decimal") {
       format.number.decimalMark = boundedKey(value, where, "decimal", MaxFormatTextBytes);
+      // Without a mark 1.5 would read 15.
+      if (format.number.decimalMark.empty())
+        fail(ErrorKind::Report, where + ": \"decimal\" must not be empty");
     } else if (key == "negative") {
       format.number.negative = negativeStyle(stringKey(value, where, "negative"), where);
     } else if (key == "leadingZero") {

@@ -610,7 +610,11 @@ typedef struct RpxDialogView {
   RpxDialogControl *controls; /* in tab order; owned by the plug-in */
 } RpxDialogView;
 
-/* Answers RPX_IDOK, RPX_IDCANCEL or -1. */
+/* Answers the id of the button pressed: RPX_IDOK (1) accepts the edits,
+ * RPX_IDCANCEL (2) cancels the dialog, -1 means it could not be shown (the
+ * dialog counts as accepted unchanged). Any other answer is handed to the
+ * dialog as that button's id; the dialog stays open and the presenter is
+ * called again with the view as the user left it. */
 typedef int16_t (*RpxDialogPresenter)(void *context, RpxDialogView *view);
 
 /* ------------------------------------------------------------------------
@@ -623,8 +627,11 @@ typedef int16_t (*RpxDialogPresenter)(void *context, RpxDialogView *view);
 
 /* An instance handle: opaque, never a pointer to read through. It is valid
  * from RPXINITEXPORTFORMAT to RPXTERMEXPORTFORMAT or the last RPXTERMINATE;
- * a released handle never names a later instance, and the entry points
- * answer StatusNullPointer for it. */
+ * within one load of the module a released handle never names a later
+ * instance, and the entry points answer StatusNullPointer for it. Handles
+ * are unique only within that load: once dlclose has unloaded the module, a
+ * new load hands out the same values again, so a host drops every handle
+ * when it unloads the module. */
 typedef struct RpxInstance RpxInstance;
 
 /* The loader's, not the host's: the module's constructor calls LIBMAIN when

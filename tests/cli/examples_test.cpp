@@ -116,6 +116,55 @@ TEST(ExampleExport, StandardQuotingKeepsTheDecimalCommaUnwarned) {
   EXPECT_NE(result.out.find(",\"1.234,50\","), std::string::npos) << result.out;
 }
 
+// Regional settings that would cost a number its meaning: the mark and the
+// rounding stay those of the decimals written.
+struct NumberSettingCase {
+  const char *name;
+  const char *intl;     // the [Intl] section's keys
+  const char *written;  // the line exported for 1234567.891
+  const char *warning;  // null: none
+};
+
+void PrintTo(const NumberSettingCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class NumberSettings : public testing::TestWithParam<NumberSettingCase> {};
+
+TEST_P(NumberSettings, KeepANumbersMeaning) {
+  const NumberSettingCase &c = GetParam();
+  const std::string dir = makeTempDir();
+  writeFile(dir + "/win.ini", std::string("[Intl]\n") + c.intl);
+  writeFile(dir + "/report.json",
+            R"({"columns": [{"name": "n", "kind": "number"}],
+                "sections": [{"kind": "header"}, {"kind": "detail", "fields": [{"column": "n"}]},
+                             {"kind": "footer"}],
+                "data": [{"n": 1234567.891}]})");
+  const CommandResult result = runExport({"--profile", dir + "/win.ini", dir + "/report.json"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, std::string(c.written) + "\r\n");
+  if (c.warning == nullptr)
+    EXPECT_EQ(result.err, "");
+  else
+    EXPECT_NE(result.err.find(std::string("warning: ") + c.warning), std::string::npos)
+        << result.err;
+}
+
+constexpr const char *EmptyDecimalMark = "the regional settings' decimal mark (sDecimal) is empty";
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, NumberSettings,
+    testing::Values(
+        NumberSettingCase{"empty_decimal_mark", "sDecimal=\n", "1234567.89", EmptyDecimalMark},
+        NumberSettingCase{"empty_decimal_mark_no_places", "sDecimal=\niDigits=0\n", "1234568",
+                          nullptr},
+        NumberSettingCase{"digits_10", "iDigits=10\n", "1234567.8910000000", nullptr},
+        NumberSettingCase{"digits_11", "iDigits=11\n", "1234567.89100000000", nullptr},
+        NumberSettingCase{"digits_18", "iDigits=18\n", "1234567.891000000000000000", nullptr}),
+    [](const testing::TestParamInfo<NumberSettingCase> &info) {
+      return std::string(info.param.name);
+    });
+
 TEST(Command, SaysItsVersion) {
   const CommandResult result = runExport({"--version"});
   EXPECT_EQ(result.exitCode, 0) << result.err;

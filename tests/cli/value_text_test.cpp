@@ -36,8 +36,9 @@ struct NumberCase {
 
 const NumberCase numberCases[] = {
     {"grouped", "1234567.891", numberSpec(2, 4, ',', '.', 1, 1), "1,234,567.89"},
-    // 0: no character.
-    {"no_characters", "1234567.891", numberSpec(2, 4, 0, 0, 1, 1), "123456789"},
+    // 0: no thousands separator; a number is never written without its
+    // decimal mark, "." stands in for none.
+    {"no_characters", "1234567.891", numberSpec(2, 4, 0, 0, 1, 1), "1234567.89"},
     {"decimal_comma", "1234.5", numberSpec(2, 4, '.', ',', 1, 1), "1.234,50"},
     {"no_leading_zero", "0.5", numberSpec(2, 4, ',', '.', 0, 1), ".50"},
     {"leading_zero", "0.5", numberSpec(2, 4, ',', '.', 1, 1), "0.50"},
@@ -47,7 +48,18 @@ const NumberCase numberCases[] = {
     {"rounds_to_zero_no_sign", "-0.001", numberSpec(2, 4, ',', '.', 1, 3), "0.00"},
     {"half_away_from_zero", "2.345", numberSpec(2, 4, ',', '.', 1, 1), "2.35"},
     {"negative_half_away_from_zero", "-2.345", numberSpec(2, 4, ',', '.', 1, 1), "-2.35"},
-    {"code_6_rounds_to_units", "5.6789", numberSpec(11, 6, ',', '.', 1, 1), "6.00000000000"},
+    {"code_6_rounds_to_units", "5.6789", numberSpec(2, 6, ',', '.', 1, 1), "6.00"},
+    // Past 10 places the plug-in hands code 6: rounded where the printed
+    // decimals end, at most 18 of them.
+    {"code_6_at_11_places", "1234567.891", numberSpec(11, 6, ',', '.', 1, 1),
+     "1,234,567.89100000000"},
+    {"code_6_at_12_places", "0.1234567890129", numberSpec(12, 6, ',', '.', 1, 1), "0.123456789013"},
+    {"code_6_at_18_places", "0.123456789012345678", numberSpec(18, 6, ',', '.', 1, 1),
+     "0.123456789012345678"},
+    {"code_6_at_19_places_writes_18", "1.5", numberSpec(19, 6, ',', '.', 1, 1),
+     "1.500000000000000000"},
+    {"code_6_at_255_places_writes_18", "1.5", numberSpec(255, 6, ',', '.', 1, 1),
+     "1.500000000000000000"},
     {"code_0_at_the_places", "5.6789", numberSpec(0, 0, ',', '.', 1, 1), "6"},
     // Code 14: 7 places.
     {"code_14_seven_places", "1.23456789", numberSpec(7, 14, ',', '.', 1, 1), "1.2345679"},
