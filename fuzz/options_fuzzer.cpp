@@ -167,27 +167,8 @@ std::uint16_t wordAt(const std::uint8_t *bytes, std::size_t at) {
   return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
 }
 
-// Whether a block's size begins an extended part that it does not cover: a
-// comma/tab size of 7; a character-separated tail after the separator's NUL
-// too short for the bits and the quote length, or for its quote.
-bool cutExtension(std::uint32_t formatId, const std::uint8_t *block) {
-  const std::uint16_t sizeWord = wordAt(block, 0);
-  if (isCommaTab(formatId)) return sizeWord == sizeof(CommaTabExtendedOptionBlock) - 1;
-  if ((sizeWord & PackedFlag) == 0) return false;
-  const std::size_t size = sizeWord & ~PackedFlag;
-  const std::size_t separator = offsetof(CharSepOptionBlock, separator);
-  if (size <= separator) return false;
-  const void *nul = std::memchr(block + separator, 0, size - separator);
-  if (nul == nullptr) return false;
-  const std::size_t tail = static_cast<const std::uint8_t *>(nul) - block + 1;
-  if (tail == size) return false;
-  if (size - tail < RPX_CHARSEP_TAIL_FIXED) return true;
-  const std::size_t quoteLength = block[tail + offsetof(CharSepOptionTail, quoteLength)];
-  return quoteLength > RPX_SEPARATOR_MAX || size - tail < RPX_CHARSEP_TAIL_FIXED + quoteLength;
-}
-
 Created create(std::uint32_t formatId, const void *options, HeapFault &heap, bool dialogs,
-               const ScriptedUser *user, bool hostBlock = false) {
+               const ScriptedUser *user) {
   RpxInstance *instance = reinterpret_cast<RpxInstance *>(&emptyReport);
   const FileTypeList untouched{};
   const FileTypeList *fileTypes = &untouched;
@@ -198,8 +179,6 @@ Created create(std::uint32_t formatId, const void *options, HeapFault &heap, boo
     FUZZ_REQUIRE(instance == nullptr && fileTypes == &untouched);
     if (status == StatusCancelled) {
       FUZZ_REQUIRE(dialogs && user->cancelled);
-    } else if (status == StatusNullPointer) {
-      FUZZ_REQUIRE(hostBlock && cutExtension(formatId, static_cast<const std::uint8_t *>(options)));
     } else {
       FUZZ_REQUIRE(status == StatusNoMemory && heap.metDuringCall());
     }
@@ -213,7 +192,6 @@ Created create(std::uint32_t formatId, const void *options, HeapFault &heap, boo
   // A refused request inside a dialog only means the dialog was not shown.
   FUZZ_REQUIRE(dialogs || !heap.metDuringCall());
   FUZZ_REQUIRE(!dialogs || !user->cancelled);
-  FUZZ_REQUIRE(!hostBlock || !cutExtension(formatId, static_cast<const std::uint8_t *>(options)));
   return {status, instance, heap.metDuringCall()};
 }
 
@@ -374,8 +352,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const std::uint32_t before = sepfmt::platform::heapLiveBlocks();
   HeapFault heap;
   heap.arm(refused);
-  const Created made = create(formatId, options.empty() ? nullptr : options.data(), heap, dialogs,
-                              &user, source == 1 || source == 2);
+  const Created made =
+      create(formatId, options.empty() ? nullptr : options.data(), heap, dialogs, &user);
   RPXSETDIALOGPRESENTER(nullptr, nullptr);
   if (showingRuns()) std::fprintf(stderr, "created: %u\n", made.status);
   std::vector<RpxInstance *> instances;

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev clang-format pkg-config googletest
           libgtest-dev libgmock-dev nlohmann-json3-dev libcli11-dev valgrind python3
           libsqlite3-dev sqlite3 libpq-dev postgresql
+          zlib1g-dev libzstd-dev gzip zstd
           python3-pandas)
 # The bench's peer DuckDB runs in Node.js; its client comes from npm.
 if [ "${1:-}" = "--bench" ]; then

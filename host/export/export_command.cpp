@@ -163,7 +163,8 @@ void runExport(const ExportRequest &request) {
     saveOptionsFile(*request.saveOptionsFile, {start.formatId, instance.encodeOptions()});
 
   // The output is opened only now, so a cancelled dialog leaves no file.
-  OutputTarget target(request.outputPath);
+  OutputTarget target(request.outputPath,
+                      chooseCompression(request.compression, request.outputPath));
   std::unique_ptr<EncodingSink> converter;
   if (request.encoding)
     converter = std::make_unique<EncodingSink>(*request.encoding, target.sink());

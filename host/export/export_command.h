@@ -22,6 +22,8 @@ struct ExportRequest {
   bool headerRow = false;
   bool bom = false;
   std::optional<std::string> encoding;
+  // gzip, zstd or none; without it the output's suffix (.gz, .zst) decides.
+  std::optional<std::string> compression;
   std::optional<std::string> plugin;
   // Replaces the report's database: an SQLite file or a PostgreSQL connection text.
   std::optional<std::string> dataConnection;

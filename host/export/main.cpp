@@ -10,6 +10,7 @@
 #include "host/export/export_command.h"
 #include "host/export/intl_section.h"
 #include "host/export/regional_presets.h"
+#include "host/output/compression.h"
 #include "sepfmt/rpx.h"
 
 namespace {
@@ -30,13 +31,15 @@ constexpr const char *Examples =
     "  sepfmt-export -f chr --separator ';' --quote \"'\" examples/contacts.json\n"
     "  sepfmt-export --regional iso --header-row -o sales.csv examples/sales.json\n"
     "  sepfmt-export --standard --formula-guard -o sales.csv examples/sales.json\n"
+    "  sepfmt-export -o sales.csv.zst examples/sales.json    zstd; .gz for gzip\n"
     "  sepfmt-export --dialogs --save-options my.options examples/sales.json\n"
     "  sepfmt-export --options my.options -o sales.csv examples/sales.json\n"
     "  mkdir -p ~/.config/sepfmt && sepfmt-export intl > ~/.config/sepfmt/win.ini\n\n"
     "A file named with -o is written beside its target under a temporary name and\n"
     "renamed when the export succeeded, so a failed or interrupted export leaves the\n"
-    "old file as it was. With --encoding a character the encoding cannot represent\n"
-    "stops the export with its line and column.\n\n";
+    "old file as it was. A file named *.gz is written in gzip, *.zst in zstd (both\n"
+    "at level 1), unless --compress says otherwise. With --encoding a character the\n"
+    "encoding cannot represent stops the export with its line and column.\n\n";
 
 int fail(const HostError &error) {
   std::fprintf(stderr, "sepfmt-export: %s\n", error.what());
@@ -148,6 +151,11 @@ int main(int argc, char **argv) {
   app.add_option("--encoding", request.encoding,
                  "Convert the output from UTF-8 to an encoding iconv knows (e.g. ISO-8859-15)")
       ->type_name("NAME");
+  app.add_option("--compress", request.compression,
+                 "Compress the output: gzip or zstd (level 1), or none (default: by the output's "
+                 "suffix, .gz or .zst)")
+      ->type_name("NAME")
+      ->check(CLI::IsMember(compressionNames()));
   app.add_option("--data-connection", request.dataConnection,
                  "Run the report's query on this SQLite file, or the PostgreSQL server of this "
                  "libpq connection text or URI, instead of the report's own")

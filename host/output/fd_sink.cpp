@@ -12,8 +12,12 @@
 
 namespace sepfmt::host {
 
-FdSink::FdSink(int fd, std::string name, bool startWriteback)
-    : fd_(fd), name_(std::move(name)), startWriteback_(startWriteback) {
+FdSink::FdSink(int fd, std::string name, bool startWriteback,
+               std::unique_ptr<Compressor> compressor)
+    : fd_(fd),
+      name_(std::move(name)),
+      startWriteback_(startWriteback),
+      compressor_(std::move(compressor)) {
   for (std::unique_ptr<char[]> &buffer : buffers_) buffer.reset(new char[BufferSize]);
   setBuffer(buffers_[0].get(), buffers_[0].get() + BufferSize);
   // The writer takes only the signals its own writes raise (a closed pipe,
@@ -41,6 +45,13 @@ FdSink::~FdSink() {
   }
   work_.notify_one();
   writer_.join();
+}
+
+std::optional<std::string> FdSink::writeBlock(const char *data, std::size_t size, bool last) {
+  if (!compressor_) return writeOut(data, size);
+  if (std::optional<std::string> failure = compressor_->compress({data, size}, last, compressed_))
+    return "cannot compress the output to " + name_ + ": " + *failure;
+  return writeOut(compressed_.data(), compressed_.size());
 }
 
 std::optional<std::string> FdSink::writeOut(const char *data, std::size_t size) {
@@ -80,11 +91,12 @@ void FdSink::writeBlocks() {
     }
     const char *const data = block_;
     const std::size_t size = blockSize_;
+    const bool last = blockIsLast_;
     // After a failed write nothing more is written, as on the caller's
     // thread, where the export stops at it.
     const bool failed = writeFailure_.has_value();
     lock.unlock();
-    std::optional<std::string> failure = failed ? std::nullopt : writeOut(data, size);
+    std::optional<std::string> failure = failed ? std::nullopt : writeBlock(data, size, last);
     lock.lock();
     if (failure) writeFailure_ = std::move(failure);
     block_ = nullptr;
@@ -101,11 +113,11 @@ bool FdSink::writerIdle(std::unique_lock<std::mutex> &lock) {
   return !writeFailure_;
 }
 
-bool FdSink::handOver() {
+bool FdSink::handOver(bool last) {
   char *const buffer = buffers_[filling_].get();
   const auto used = static_cast<std::size_t>(bufferNext() - buffer);
   if (!writer_.joinable()) {
-    if (std::optional<std::string> failure = writeOut(buffer, used)) {
+    if (std::optional<std::string> failure = writeBlock(buffer, used, last)) {
       setFailure(ErrorKind::Output, *failure);
       return false;
     }
@@ -121,6 +133,7 @@ bool FdSink::handOver() {
   }
   block_ = buffer;
   blockSize_ = used;
+  blockIsLast_ = last;
   const bool wake = writerWaits_;
   lock.unlock();
   if (wake) work_.notify_one();
@@ -131,6 +144,10 @@ bool FdSink::handOver() {
 
 std::size_t FdSink::take(const char *data, std::size_t size) {
   if (failure_) return 0;
+  if (streamEnded_ && size > 0) {
+    setFailure(ErrorKind::Output, "the compressed output to " + name_ + " has already ended");
+    return 0;
+  }
   // The bytes fill the buffer, which goes out, as often as they need.
   std::size_t left = size;
   for (;;) {
@@ -161,7 +178,14 @@ void FdSink::checkWrites() {
 }
 
 void FdSink::flush() {
-  if (!failure_ && bufferNext() != buffers_[filling_].get()) handOver();
+  if (!failure_ && compressor_ && !streamEnded_) {
+    // The stream's end goes with the last buffer, empty or not.
+    handOver(true);
+    streamEnded_ = true;
+    setBuffer(bufferNext(), bufferNext());  // every later byte goes to take(), which refuses it
+  } else if (!failure_ && bufferNext() != buffers_[filling_].get()) {
+    handOver();
+  }
   checkWrites();
 }
 

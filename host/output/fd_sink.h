@@ -3,7 +3,10 @@
 // other one, so the export's thread makes no write call of its own; the
 // descriptor gets the same bytes in the same order as if it did, and a
 // failed write stops the writing there and fails the sink at the next
-// buffer it is handed (or at flush()).
+// buffer it is handed (or at flush()). With a compressor, the writer
+// compresses each buffer before it writes it, and flush() ends the
+// compressed stream; a compressor's failure fails the sink as a failed
+// write does.
 #pragma once
 
 #include <condition_variable>
@@ -12,7 +15,9 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "host/output/compressor.h"
 #include "host/output/output_sink.h"
 
 namespace sepfmt::host {
@@ -29,14 +34,18 @@ class FdSink : public OutputSink {
   // `startWriteback`: the file is synced when the export ends, so the disk
   // is asked to write what the sink took every WritebackStep bytes, and the
   // sync at the end finds little left to wait for.
-  FdSink(int fd, std::string name, bool startWriteback = false);
+  // `compressor`: the bytes are written compressed by it.
+  FdSink(int fd, std::string name, bool startWriteback = false,
+         std::unique_ptr<Compressor> compressor = nullptr);
   // Waits for the buffer being written, if any: after it, nothing more is
   // written to the descriptor.
   ~FdSink() override;
   FdSink(const FdSink &) = delete;
   FdSink &operator=(const FdSink &) = delete;
 
-  // Writes out what is buffered and waits until it is written.
+  // Writes out what is buffered and waits until it is written. A
+  // compressed stream ends here: a later flush() does nothing more, and the
+  // sink takes no byte after it.
   void flush() override;
   // Waits for the buffers handed to the writer so far (not the one being
   // filled); throws the failure of a write that failed.
@@ -45,8 +54,12 @@ class FdSink : public OutputSink {
  private:
   std::size_t take(const char *data, std::size_t size) override;
   // The buffer filled so far goes to be written, and the other one is
-  // filled next. False when a write has failed.
-  bool handOver();
+  // filled next; `last` ends the compressed stream with it. False when a
+  // write has failed.
+  bool handOver(bool last = false);
+  // Writes a buffer, compressed when the sink compresses; the failure's
+  // message when the compressor or a write fails.
+  std::optional<std::string> writeBlock(const char *data, std::size_t size, bool last);
   // Writes the bytes whole; the failure's message when a write fails.
   std::optional<std::string> writeOut(const char *data, std::size_t size);
   void requestWriteback();
@@ -59,6 +72,9 @@ class FdSink : public OutputSink {
   bool startWriteback_;
   unsigned long long written_ = 0;          // bytes written to the file
   unsigned long long writebackOffset_ = 0;  // where the next writeback request starts
+  std::unique_ptr<Compressor> compressor_;
+  std::vector<char> compressed_;  // the writer's: a block's compressed bytes
+  bool streamEnded_ = false;      // the compressed stream has its end
   std::unique_ptr<char[]> buffers_[2];
   int filling_ = 0;  // the buffer that write() fills
 
@@ -67,6 +83,7 @@ class FdSink : public OutputSink {
   std::condition_variable done_;  // the block is written, for the caller
   const char *block_ = nullptr;   // handed over and not yet written
   std::size_t blockSize_ = 0;
+  bool blockIsLast_ = false;
   bool writerWaits_ = false;
   bool callerWaits_ = false;
   bool stopping_ = false;

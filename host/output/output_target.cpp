@@ -35,11 +35,14 @@ std::filesystem::path followLinks(const std::filesystem::path &path) {
 
 }  // namespace
 
-OutputTarget::OutputTarget(const std::string &path) : path_(path) {
+OutputTarget::OutputTarget(const std::string &path, Compression compression) : path_(path) {
+  // Started before anything is opened, so that a compressor that cannot
+  // start leaves nothing behind.
+  std::unique_ptr<Compressor> compressor = makeCompressor(compression);
   if (path == "-") {
     fd_ = STDOUT_FILENO;
     name_ = "standard output";
-    sink_ = std::make_unique<FdSink>(fd_, name_);
+    sink_ = std::make_unique<FdSink>(fd_, name_, false, std::move(compressor));
     return;
   }
   name_ = path;
@@ -54,7 +57,7 @@ OutputTarget::OutputTarget(const std::string &path) : path_(path) {
     // A device or a pipe: there is nothing to rename, the bytes go straight in.
     fd_ = open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd_ < 0) outputError("cannot open the output", path);
-    sink_ = std::make_unique<FdSink>(fd_, name_);
+    sink_ = std::make_unique<FdSink>(fd_, name_, false, std::move(compressor));
     return;
   }
   const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : ".";
@@ -88,7 +91,7 @@ OutputTarget::OutputTarget(const std::string &path) : path_(path) {
     umask(mask);
     fchmod(fd_, 0666 & ~mask);
   }
-  sink_ = std::make_unique<FdSink>(fd_, name_, true);
+  sink_ = std::make_unique<FdSink>(fd_, name_, true, std::move(compressor));
 }
 
 OutputTarget::~OutputTarget() {

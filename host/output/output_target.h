@@ -4,11 +4,13 @@
 // leaves a partial file under the target's name, nor the temporary file
 // (also not when a signal ends the process). A file that is replaced keeps
 // its mode; a symbolic link stays, and the file it names is replaced.
+// The bytes can be written compressed, by the sink's writer thread.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "host/output/compression.h"
 #include "host/output/fd_sink.h"
 
 namespace sepfmt::host {
@@ -16,8 +18,8 @@ namespace sepfmt::host {
 class OutputTarget {
  public:
   // "-" is standard output. Throws HostError(ErrorKind::Output) when the
-  // destination cannot be opened or created.
-  explicit OutputTarget(const std::string &path);
+  // destination cannot be opened or created, or the compressor cannot start.
+  explicit OutputTarget(const std::string &path, Compression compression = Compression::None);
   ~OutputTarget();  // removes the temporary file unless committed
   OutputTarget(const OutputTarget &) = delete;
   OutputTarget &operator=(const OutputTarget &) = delete;

@@ -99,14 +99,16 @@ std::vector<std::uint8_t> buildOptionsBlock(std::uint32_t formatId, const Export
 
 void checkOptionsBlock(std::uint32_t formatId, const std::vector<std::uint8_t> &block) {
   if (isCommaTabFormat(formatId)) {
-    const bool plain = block.size() == CommaTabBlockSize;
-    const bool extended = block.size() == CommaTabExtendedSize && word(block, 0) == block.size();
-    if (!plain && !extended)
-      fail(ErrorKind::Options, "the options block of format " + std::to_string(formatId) +
-                                   " must be " + std::to_string(CommaTabBlockSize) + " bytes, or " +
-                                   std::to_string(CommaTabExtendedSize) + " with a size word of " +
-                                   std::to_string(CommaTabExtendedSize) + ", not " +
-                                   std::to_string(block.size()));
+    // The size word says the form: a plain block whose word says more would
+    // have the plug-in look for its extension past the block's end.
+    const bool sizeFits = block.size() == CommaTabBlockSize || block.size() == CommaTabExtendedSize;
+    if (!sizeFits || word(block, 0) != block.size())
+      fail(ErrorKind::Options,
+           "the options block of format " + std::to_string(formatId) + " must be " +
+               std::to_string(CommaTabBlockSize) + " or " + std::to_string(CommaTabExtendedSize) +
+               " bytes with a size word of its length, not " + std::to_string(block.size()) +
+               " bytes with a size word of " +
+               (block.size() >= 2 ? std::to_string(word(block, 0)) : std::string("none")));
     return;
   }
   if (block.size() < RPX_CHARSEP_BLOCK_FIXED || block.size() > LargestCharSepBlock)

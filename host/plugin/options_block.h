@@ -33,8 +33,8 @@ inline bool isCommaTabFormat(std::uint32_t formatId) {
 std::vector<std::uint8_t> buildOptionsBlock(std::uint32_t formatId, const ExportOptions &options);
 
 // Throws HostError(ErrorKind::Options) unless `block` is a well-formed block
-// of the format's class: 6 bytes for ids 0 and 1, or 8 with a size word of
-// 8; for the others a size word with the packed flag that matches the
+// of the format's class: for ids 0 and 1, 6 or 8 bytes with a size word of
+// that length; for the others a size word with the packed flag that matches the
 // length, a NUL-terminated separator of at most 16 bytes, and either
 // nothing after it or a tail of the bits, a quote length of at most 16 and
 // exactly that many bytes of quote.

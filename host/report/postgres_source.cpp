@@ -60,6 +60,9 @@ constexpr const char *SessionSettings =
     "SET DateStyle = ISO, YMD; SET IntervalStyle = postgres; SET extra_float_digits = 3; "
     "SET default_transaction_read_only = on";
 
+// The statement the query is prepared as: the session's unnamed one.
+constexpr const char *UnnamedStatement = "";
+
 struct FinishConnection {
   void operator()(PGconn *connection) const { PQfinish(connection); }
 };
@@ -91,17 +94,15 @@ class PostgresSource : public RecordSource {
     if (PQresultStatus(set.get()) != PGRES_COMMAND_OK)
       fail(ErrorKind::DatabaseOpen, where_ + ": cannot set up the session: " + lastError());
 
-    // One statement, sent alone: the server refuses a text of several.
-    if (PQsendQueryParams(connection_.get(), report.data.query.c_str(), 0, nullptr, nullptr,
-                          nullptr, nullptr, 0) == 0)
+    prepareReadingQuery(report.data.query);
+    if (PQsendQueryPrepared(connection_.get(), UnnamedStatement, 0, nullptr, nullptr, nullptr, 0) ==
+        0)
       fail(ErrorKind::DatabaseQuery, where_ + ": cannot send the query: " + lastError());
     if (PQsetSingleRowMode(connection_.get()) == 0)
       fail(ErrorKind::DatabaseQuery, where_ + ": cannot read the rows one at a time");
 
     // The first result describes the columns, with the first row or none.
     receive();
-    if (PQresultStatus(row_.get()) == PGRES_COMMAND_OK)
-      fail(ErrorKind::DatabaseQuery, where_ + ": the query returns no rows");
     std::vector<std::string> names;
     for (int i = 0; i < PQnfields(row_.get()); ++i) names.emplace_back(PQfname(row_.get(), i));
     positions_ = matchResultColumns(report, names, where_);
@@ -139,6 +140,25 @@ class PostgresSource : public RecordSource {
   double progress() const override { return done_ ? 1.0 : -1.0; }
 
  private:
+  // The query prepared and described before anything of it runs: the
+  // server refuses a text of several statements, and one that returns no
+  // rows (a COPY ... TO a server file, a DO block, a SET) is refused here,
+  // so that it never runs.
+  void prepareReadingQuery(const std::string &query) {
+    const Result prepared(
+        PQprepare(connection_.get(), UnnamedStatement, query.c_str(), 0, nullptr));
+    if (PQresultStatus(prepared.get()) != PGRES_COMMAND_OK) refuseQuery(prepared);
+    const Result described(PQdescribePrepared(connection_.get(), UnnamedStatement));
+    if (PQresultStatus(described.get()) != PGRES_COMMAND_OK) refuseQuery(described);
+    if (PQnfields(described.get()) == 0)
+      fail(ErrorKind::DatabaseQuery, where_ + ": the query returns no rows");
+  }
+
+  [[noreturn]] void refuseQuery(const Result &result) const {
+    const std::string words = result ? trimmed(PQresultErrorMessage(result.get())) : lastError();
+    fail(ErrorKind::DatabaseQuery, where_ + ": the server refused the query: " + words);
+  }
+
   // The next result into row_: a row, or the end of the rows. A failure
   // before the first row is the query's; after it, or with the connection
   // gone, it is the server's while reading.

@@ -72,6 +72,13 @@ class SqliteSource : public RecordSource {
     if (!onlyCommentsIn(tail, query.data() + query.size()))
       fail(ErrorKind::DatabaseQuery,
            path_ + ": the query holds more than one statement; a report runs one");
+    // Refused before its first step: a statement that writes (VACUUM INTO
+    // makes a file even over a read-only connection) or returns no rows.
+    if (sqlite3_stmt_readonly(statement_.get()) == 0)
+      fail(ErrorKind::DatabaseQuery, path_ + ": the query writes, and a report only reads: " +
+                                         sqlite3_errstr(SQLITE_READONLY));
+    if (sqlite3_column_count(statement_.get()) == 0)
+      fail(ErrorKind::DatabaseQuery, path_ + ": the query returns no rows");
 
     std::vector<std::string> names;
     for (int i = 0; i < sqlite3_column_count(statement_.get()); ++i) {

@@ -431,11 +431,11 @@ typedef struct CharSepOptionRecord {
  * the blocks and records above. Otherwise the forms below are used: a
  * module that predates them reads them as the forms above (it does not
  * examine the size, and the separator ends at its NUL) and ignores the
- * rest. This module reads the extended part only when the size says there
- * is one, never past the size, and ignores bits it does not know; a block
- * whose size begins an extended part but does not cover it is refused,
- * RPXINITEXPORTFORMAT answering StatusNullPointer. Bytes past a complete
- * extended part are left for later extensions.
+ * rest. This module reads the extended part only when the size is exactly
+ * that of the extended form, and ignores bits it does not know; a block of
+ * any other size is read as the plain form above, no byte past it. The
+ * size word is the block's only measure: a host hands blocks whose size
+ * word is their length.
  * ---------------------------------------------------------------------- */
 
 enum {
@@ -464,8 +464,8 @@ enum {
 
 #pragma pack(push, 1)
 
-/* Formats 0 and 1 with extensions: block and record, 8 bytes. A size from 8
- * up (PackedFlag clear) carries the bits; a size of 7 is refused. */
+/* Formats 0 and 1 with extensions: block and record, 8 bytes. Only a size of
+ * exactly 8 carries the bits; any other size is the plain 6-byte block. */
 typedef struct CommaTabExtendedOptionBlock {
   uint16_t size; /* 8 */
   uint16_t sameNumberFormats;

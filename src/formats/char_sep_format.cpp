@@ -71,12 +71,10 @@ std::uint16_t CharSepFormat::applyOptions(const void *options, std::uint32_t) {
   std::uint16_t size = 0;
   std::memcpy(&size, bytes, sizeof size);
   CharSepSettings settings;
-  if ((size & PackedFlag) != 0) {
-    const std::uint16_t status = readCharSepBlock(bytes, settings);
-    if (status != StatusOk) return status;
-  } else {
+  if ((size & PackedFlag) != 0)
+    readCharSepBlock(bytes, settings);
+  else
     readCharSepRecord(bytes, settings);
-  }
   setSameNumberFormats(settings.sameNumberFormats);
   setSameDateFormats(settings.sameDateFormats);
   setExtensionBits(settings.extensions);

@@ -89,14 +89,14 @@ std::size_t tailOffsetWithin(const unsigned char *block, std::size_t size) {
 }
 
 // The tail after the separator, `length` bytes by the block's size: the
-// extension bits, the quote's length and the whole quote. Bytes past the
-// quote are left for later extensions.
-std::uint16_t readTail(const unsigned char *tail, std::size_t length, CharSepSettings &settings) {
-  if (length < RPX_CHARSEP_TAIL_FIXED) return StatusNullPointer;
+// extension bits, the quote's length and the whole quote. It is read only
+// when the size holds exactly that much, so a size word that is not the
+// block's own is never followed; any other length leaves the plain block.
+void readTail(const unsigned char *tail, std::size_t length, CharSepSettings &settings) {
+  constexpr std::size_t LongestTail = std::size_t{RPX_CHARSEP_TAIL_FIXED} + RPX_SEPARATOR_MAX;
+  if (length < RPX_CHARSEP_TAIL_FIXED || length > LongestTail) return;
   const std::size_t quoteLength = tail[offsetof(CharSepOptionTail, quoteLength)];
-  if (quoteLength > RPX_SEPARATOR_MAX || length < RPX_CHARSEP_TAIL_FIXED + quoteLength) {
-    return StatusNullPointer;
-  }
+  if (length != RPX_CHARSEP_TAIL_FIXED + quoteLength) return;
   std::uint16_t extensions = 0;
   std::memcpy(&extensions, tail + offsetof(CharSepOptionTail, extensions), sizeof extensions);
   settings.extensions = extensions & KnownExtensions;
@@ -104,7 +104,6 @@ std::uint16_t readTail(const unsigned char *tail, std::size_t length, CharSepSet
   std::memcpy(quote, tail + offsetof(CharSepOptionTail, quote), quoteLength);
   quote[quoteLength] = '\0';
   storeOptionText(settings.quote, quote);
-  return StatusOk;
 }
 
 char *newTextCopy(const char *text) {
@@ -116,7 +115,7 @@ char *newTextCopy(const char *text) {
 
 }  // namespace
 
-std::uint16_t readCharSepBlock(const unsigned char *block, CharSepSettings &settings) {
+void readCharSepBlock(const unsigned char *block, CharSepSettings &settings) {
   const FixedPart part = readFixedPart(block);
   const std::size_t size = part.size & ~std::size_t{PackedFlag};
   const std::size_t tailOffset = tailOffsetWithin(block, size);
@@ -126,8 +125,7 @@ std::uint16_t readCharSepBlock(const unsigned char *block, CharSepSettings &sett
   storeOptionText(settings.separator, separator);
   takeQuoteChar(part, settings);
   settings.extensions = 0;
-  if (tailOffset == 0 || tailOffset == size) return StatusOk;
-  return readTail(block + tailOffset, size - tailOffset, settings);
+  if (tailOffset != 0) readTail(block + tailOffset, size - tailOffset, settings);
 }
 
 void readCharSepRecord(const unsigned char *record, CharSepSettings &settings) {

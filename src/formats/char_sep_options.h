@@ -19,9 +19,9 @@ struct CharSepSettings {
 };
 
 // An encoded block (PackedFlag set). Its tail is read only when the size
-// says there is one, and never past the size; a tail that the size begins
-// but does not cover answers StatusNullPointer.
-std::uint16_t readCharSepBlock(const unsigned char *block, CharSepSettings &settings);
+// covers exactly the tail that its quote length gives; with any other size
+// the block is the plain one, and nothing past the size is read.
+void readCharSepBlock(const unsigned char *block, CharSepSettings &settings);
 
 // A decoded record (PackedFlag clear); its size tells the two forms apart.
 void readCharSepRecord(const unsigned char *record, CharSepSettings &settings);

@@ -25,21 +25,19 @@ CommaTabExtendedOptionBlock blockOf(engine::ExportFormat &instance) {
   return block;
 }
 
-// A size from 8 up (PackedFlag clear) carries the extension bits; a size of
-// 7 begins them without holding them. Any other size is the plain block's,
-// whatever it says, and only its two flags are read.
-std::uint16_t readExtensions(const void *options, std::uint16_t &extensions) {
+// Only a size of exactly 8 carries the extension bits. Any other size is
+// the plain block's, whatever it says, and only its two flags are read: a
+// size word the block does not live up to is never followed past 6 bytes.
+std::uint16_t readExtensions(const void *options) {
   std::uint16_t size = 0;
   std::memcpy(&size, options, sizeof size);
-  extensions = 0;
-  if (size == ExtendedBlockSize - 1) return StatusNullPointer;
-  if (size < ExtendedBlockSize || (size & PackedFlag) != 0) return StatusOk;
+  if (size != ExtendedBlockSize) return 0;
+  std::uint16_t extensions = 0;
   std::memcpy(&extensions,
               static_cast<const unsigned char *>(options) +
                   offsetof(CommaTabExtendedOptionBlock, extensions),
               sizeof extensions);
-  extensions &= KnownExtensions;
-  return StatusOk;
+  return extensions & KnownExtensions;
 }
 
 }  // namespace
@@ -54,10 +52,7 @@ std::uint16_t CommaTabFormat::applyOptions(const void *options, std::uint32_t fo
   if (options == nullptr) {
     if (runFmtOptionsDialog(*this) == RPX_IDCANCEL) return StatusCancelled;
   } else {
-    std::uint16_t extensions = 0;
-    const std::uint16_t status = readExtensions(options, extensions);
-    if (status != StatusOk) return status;
-    setExtensionBits(extensions);
+    setExtensionBits(readExtensions(options));
     CommaTabOptionBlock block;
     std::memcpy(&block, options, sizeof block);
     setSameNumberFormats(block.sameNumberFormats);

@@ -79,12 +79,20 @@ TEST(OptionsFile, AMalformedBlockIsRefused) {
       R"({"sepfmtOptions": 1, "formatId": 0, "block": "0600000000000100"})",  // 8 bytes, size 6
       R"({"sepfmtOptions": 1, "formatId": 2, "block": "0e80000000003c7c000000033c3c"})",  // the
       // tail's quote length says 3, two bytes follow
+      // 6 bytes whose size word says another form: the plug-in would look for
+      // an extension past them.
+      R"({"sepfmtOptions": 1, "formatId": 0, "block": "ffff00000000"})",
+      R"({"sepfmtOptions": 1, "formatId": 1, "block": "080000000000"})",
+      R"({"sepfmtOptions": 1, "formatId": 0, "block": "070000000000"})",
+      R"({"sepfmtOptions": 1, "formatId": 0, "block": "000000000000"})",
+      R"({"sepfmtOptions": 1, "formatId": 0, "block": "0700000000000100"})",  // 8 bytes, size 7
   };
   for (const char *text : blocks) {
     writeFile(dir + "/bad.options", text);
     const CommandResult result = runExport({"--profile", dataPath("plain.ini"), "--options",
                                             dir + "/bad.options", examplePath("sales.json")});
     EXPECT_EQ(result.exitCode, 7) << text << ": " << result.err;
+    EXPECT_NE(result.err.find(dir + "/bad.options: "), std::string::npos) << result.err;
     EXPECT_EQ(result.out, "");
   }
 }

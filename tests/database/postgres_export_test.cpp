@@ -194,6 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
                     IdColumn, 21, "cannot execute INSERT in a read-only transaction"},
         FailureCase{"no_rows", Superuser, "SET search_path = public", IdColumn, 21,
                     "the query returns no rows"},
+        FailureCase{"do_block", Superuser, "DO $$BEGIN PERFORM 1; END$$", IdColumn, 21,
+                    "the query returns no rows"},
         FailureCase{"column_missing", Superuser, "SELECT 1 AS ident, 2 AS other", IdColumn, 3,
                     "the query has no column \"id\"\n"
                     "  the query's columns: \"ident\", \"other\"\n"
@@ -212,6 +214,33 @@ INSTANTIATE_TEST_SUITE_P(
                     "SELECT n AS id FROM generate_series(1, 100000) n WHERE CASE WHEN n = 5000 "
                     "THEN pg_terminate_backend(pg_backend_pid()) ELSE true END",
                     IdColumn, 22, "terminating connection due to administrator command"}));
+
+// Statements that would have the server write a file, as a superuser may:
+// refused before they run, so no file is made.
+TEST(PostgresFailure, AStatementThatWritesAServerFileNeverRuns) {
+  const std::string folder = cluster().socketFolder();
+  struct Writer {
+    const char *name;
+    std::string query;
+  };
+  const Writer writers[] = {
+      {"copy_to_a_file", "COPY (SELECT 1 AS id) TO '" + folder + "/copied'"},
+      {"do_block", "DO $$BEGIN EXECUTE 'COPY (SELECT 1) TO ''" + folder + "/copied'''; END$$"},
+  };
+  for (const Writer &writer : writers) {
+    SCOPED_TRACE(writer.name);
+    const std::string dir = makeTempDir();
+    const std::string report = writeReport(
+        dir, detailReport(json::parse(IdColumn),
+                          {{"postgres", inCluster(Superuser)}, {"query", writer.query}}));
+    const DatabaseExport result = exportToFile(report, dir + "/out.csv");
+    EXPECT_EQ(result.exitCode, 21) << result.err;
+    EXPECT_NE(result.err.find("the query returns no rows"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "old");
+    struct stat info {};
+    EXPECT_NE(stat((folder + "/copied").c_str(), &info), 0) << "the server wrote the file";
+  }
+}
 
 }  // namespace
 }  // namespace sepfmt::test

@@ -4,6 +4,7 @@
 // file as it was.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <stdexcept>
 
@@ -185,7 +186,25 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     21,
                     "attempt to write a readonly database"},
+        FailureCase{"no_rows", "BEGIN", IdColumn, {}, 21, "t.db: the query returns no rows"},
         FailureCase{"empty_query", " \n", IdColumn, {}, 3, "\"query\" is empty"}));
+
+// VACUUM INTO writes a new file even over a read-only connection: refused
+// before its first step, so the file is never made.
+TEST(SqliteFailure, AStatementThatWritesAFileNeverRuns) {
+  const std::string dir = makeTempDir();
+  makeDatabase(dir + "/t.db", Rows);
+  const std::string report = writeReport(
+      dir, detailReport(json::parse(IdColumn),
+                        {{"sqlite", "t.db"}, {"query", "VACUUM INTO '" + dir + "/copy.db'"}}));
+  const DatabaseExport result = exportToFile(report, dir + "/out.csv");
+  EXPECT_EQ(result.exitCode, 21) << result.err;
+  EXPECT_NE(result.err.find("t.db: the query writes, and a report only reads"), std::string::npos)
+      << result.err;
+  EXPECT_EQ(result.out, "old");
+  struct stat info {};
+  EXPECT_NE(stat((dir + "/copy.db").c_str(), &info), 0) << "VACUUM INTO made its file";
+}
 
 TEST(SqliteData, DataConnectionBelongsToADatabaseReport) {
   const std::string dir = makeTempDir();

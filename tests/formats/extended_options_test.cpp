@@ -1,7 +1,9 @@
 // Options blocks and records that carry extension bits and the whole quote:
 // their bytes, what a module that reads only the plain forms finds in them,
-// instances made from them, and tails cut at every length.
+// instances made from them, and size words that are not the block's form.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -152,15 +154,6 @@ INSTANTIATE_TEST_SUITE_P(
                                   charSepExtendedBlock(";", "'", RPX_OPTION_FORMULA_GUARD)},
                     RoundTripCase{"chr_only_unknown_bits", RPX_FORMAT_CHR,
                                   charSepExtendedBlock(";", "'", 0x0100), charSepBlock(";", '\'')},
-                    // A tail longer than its quote leaves room for later extensions.
-                    RoundTripCase{"chr_tail_with_room_after_it", RPX_FORMAT_CHR,
-                                  [] {
-                                    Bytes block = charSepExtendedBlock(";", "'", 1);
-                                    block.insert(block.end(), {0xAA, 0xBB});
-                                    block[0] = static_cast<std::uint8_t>(block.size());
-                                    return block;
-                                  }(),
-                                  charSepExtendedBlock(";", "'", 1)},
                     RoundTripCase{"csv_standard_quoting", RPX_FORMAT_CSV,
                                   commaTabExtendedBlock(1, 0, 1), commaTabExtendedBlock(1, 0, 1)},
                     RoundTripCase{"tsv_every_bit", RPX_FORMAT_TSV,
@@ -170,63 +163,119 @@ INSTANTIATE_TEST_SUITE_P(
                                   commaTabExtendedBlock(1, 1, 0x10), commaTabBlock(1, 1)}),
     [](const testing::TestParamInfo<RoundTripCase> &info) { return std::string(info.param.name); });
 
-// A block cut after each length of its tail, in storage of exactly its size,
-// so that a read past the size is caught by the sanitizer build.
-TEST_F(ExtendedOptionsTest, EveryTailLengthIsRefusedOrReadWithinItsSize) {
-  const Bytes whole = charSepExtendedBlock(";", "<>", LongQuoteBits, 1, 0);
-  const std::size_t plainSize = RPX_CHARSEP_BLOCK_FIXED + 1;  // the separator ";"
-  ASSERT_EQ(whole.size(), plainSize + RPX_CHARSEP_TAIL_FIXED + 2);
-  for (std::size_t tail = 0; tail <= whole.size() - plainSize; ++tail) {
-    SCOPED_TRACE("tail of " + std::to_string(tail) + " bytes");
-    const std::size_t size = plainSize + tail;
-    auto *block = new std::uint8_t[size];
-    std::memcpy(block, whole.data(), size);
-    block[0] = static_cast<std::uint8_t>(size);
-    RpxInstance *instance = nullptr;
-    const FileTypeList *fileTypes = nullptr;
-    const std::uint16_t status = tryCreate(RPX_FORMAT_CHR, block, &instance, &fileTypes);
-    delete[] block;
-    if (tail == 0) {
-      ASSERT_EQ(status, StatusOk);
-      EXPECT_EQ(encode(instance), charSepBlock(";", '<', 1, 0)) << "the plain block alone";
-    } else if (tail == whole.size() - plainSize) {
-      ASSERT_EQ(status, StatusOk);
-      EXPECT_EQ(encode(instance), whole);
-    } else {
-      EXPECT_EQ(status, StatusNullPointer) << "a tail the size begins but does not cover";
-      EXPECT_EQ(instance, nullptr);
-    }
+// A block whose last byte is the last readable byte of a page: a read past
+// its end stops the test.
+class BlockAtPageEnd {
+ public:
+  explicit BlockAtPageEnd(const Bytes &block)
+      : pageSize_(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))) {
+    void *pages =
+        mmap(nullptr, 2 * pageSize_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED) return;
+    pages_ = static_cast<std::uint8_t *>(pages);
+    mprotect(pages_ + pageSize_, pageSize_, PROT_NONE);
+    block_ = pages_ + pageSize_ - block.size();
+    std::memcpy(block_, block.data(), block.size());
   }
+  ~BlockAtPageEnd() {
+    if (pages_ != nullptr) munmap(pages_, 2 * pageSize_);
+  }
+  BlockAtPageEnd(const BlockAtPageEnd &) = delete;
+  BlockAtPageEnd &operator=(const BlockAtPageEnd &) = delete;
 
-  // A quote length above 16, or one that runs past the size, is refused.
-  for (const std::uint8_t quoteLength : {std::uint8_t{3}, std::uint8_t{17}, std::uint8_t{255}}) {
-    Bytes block = whole;
-    block[plainSize + 2] = quoteLength;
-    RpxInstance *instance = nullptr;
-    const FileTypeList *fileTypes = nullptr;
-    EXPECT_EQ(tryCreate(RPX_FORMAT_CHR, block.data(), &instance, &fileTypes), StatusNullPointer)
-        << "quote length " << int{quoteLength};
-  }
+  const std::uint8_t *block() const { return block_; }
 
-  // The comma/tab block: 6 bytes plain, 8 with the bits, 7 begins them.
-  const Bytes commaTab = commaTabExtendedBlock(1, 0, RPX_OPTION_STANDARD_QUOTING);
-  for (std::size_t size = 6; size <= commaTab.size(); ++size) {
-    SCOPED_TRACE("comma/tab size " + std::to_string(size));
-    auto *block = new std::uint8_t[size];
-    std::memcpy(block, commaTab.data(), size);
-    block[0] = static_cast<std::uint8_t>(size);
-    RpxInstance *instance = nullptr;
-    const FileTypeList *fileTypes = nullptr;
-    const std::uint16_t status = tryCreate(RPX_FORMAT_CSV, block, &instance, &fileTypes);
-    delete[] block;
-    if (size == 7) {
-      EXPECT_EQ(status, StatusNullPointer);
-    } else {
-      ASSERT_EQ(status, StatusOk);
-      EXPECT_EQ(encode(instance), size == 6 ? commaTabBlock(1, 0) : commaTab);
-    }
-  }
+ private:
+  std::size_t pageSize_;
+  std::uint8_t *pages_ = nullptr;
+  std::uint8_t *block_ = nullptr;
+};
+
+struct SizeWordCase {
+  const char *name;
+  std::uint32_t formatId;
+  Bytes block;    // all the bytes there are
+  Bytes encoded;  // what the instance made from it encodes
+  friend void PrintTo(const SizeWordCase &c, std::ostream *os) { *os << c.name; }
+};
+
+// The blocks below, as a host composes them.
+const Bytes WholeTail = charSepExtendedBlock(";", "<>", LongQuoteBits, 1, 0);
+constexpr std::size_t PlainTailOffset = RPX_CHARSEP_BLOCK_FIXED + 1;  // past ";" and its NUL
+const Bytes PlainChr = charSepBlock(";", '<', 1, 0);
+
+// `block` with its size word set to `size` (the packed flag added for a
+// character-separated block), cut or not.
+Bytes withSizeWord(Bytes block, std::uint16_t size) {
+  block[0] = static_cast<std::uint8_t>(size & 0xFF);
+  block[1] = static_cast<std::uint8_t>(size >> 8);
+  return block;
 }
+
+Bytes cutTo(const Bytes &block, std::size_t length, bool packed) {
+  const Bytes cut(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(length));
+  return withSizeWord(cut, static_cast<std::uint16_t>(length | (packed ? PackedFlag : 0)));
+}
+
+Bytes withQuoteLength(std::uint8_t quoteLength) {
+  Bytes block = WholeTail;
+  block[PlainTailOffset + offsetof(CharSepOptionTail, quoteLength)] = quoteLength;
+  return block;
+}
+
+std::vector<SizeWordCase> sizeWordCases() {
+  const Bytes csvPlain = commaTabBlock(1, 0);
+  const Bytes csvExtended = commaTabExtendedBlock(1, 0, RPX_OPTION_STANDARD_QUOTING);
+  std::vector<SizeWordCase> cases = {
+      // The comma/tab block: only a size word of exactly 8 carries the
+      // bits; any other is the plain 6 bytes, read no further.
+      {"comma_tab_size_0", RPX_FORMAT_CSV, commaTabBlock(1, 0, 0), csvPlain},
+      {"comma_tab_size_6", RPX_FORMAT_CSV, csvPlain, csvPlain},
+      {"comma_tab_size_7", RPX_FORMAT_CSV, commaTabBlock(1, 0, 7), csvPlain},
+      {"comma_tab_size_9", RPX_FORMAT_TSV, commaTabBlock(1, 0, 9), csvPlain},
+      {"comma_tab_size_ffff", RPX_FORMAT_CSV, commaTabBlock(1, 0, 0xFFFF), csvPlain},
+      {"comma_tab_size_8_packed", RPX_FORMAT_CSV, commaTabBlock(1, 0, 0x8008), csvPlain},
+      {"comma_tab_size_8", RPX_FORMAT_CSV, csvExtended, csvExtended},
+      // The character-separated tail: read only when the size covers
+      // exactly the bits, the quote length and that many bytes of quote.
+      {"chr_whole_tail", RPX_FORMAT_CHR, WholeTail, WholeTail},
+      {"chr_no_tail", RPX_FORMAT_CHR, cutTo(WholeTail, PlainTailOffset, true), PlainChr},
+      {"chr_quote_length_3_of_2", RPX_FORMAT_CHR, withQuoteLength(3), PlainChr},
+      {"chr_quote_length_1_of_2", RPX_FORMAT_CHR, withQuoteLength(1), PlainChr},
+      {"chr_quote_length_17", RPX_FORMAT_CHR, withQuoteLength(17), PlainChr},
+      {"chr_quote_length_255", RPX_FORMAT_CHR, withQuoteLength(255), PlainChr},
+      {"chr_tail_with_two_bytes_more", RPX_FORMAT_CHR,
+       [] {
+         Bytes block = WholeTail;
+         block.insert(block.end(), {0xAA, 0xBB});
+         return withSizeWord(block, static_cast<std::uint16_t>(block.size() | PackedFlag));
+       }(),
+       PlainChr},
+      // A size word far past the block: the separator ends at its NUL, and
+      // no tail that long exists.
+      {"chr_plain_size_7fff", RPX_FORMAT_CHR, withSizeWord(PlainChr, 0xFFFF), PlainChr},
+  };
+  for (std::size_t tail = 1; tail < WholeTail.size() - PlainTailOffset; ++tail)
+    cases.push_back({"", RPX_FORMAT_CHR, cutTo(WholeTail, PlainTailOffset + tail, true), PlainChr});
+  return cases;
+}
+
+std::string sizeWordCaseName(const testing::TestParamInfo<SizeWordCase> &info) {
+  if (info.param.name[0] != '\0') return info.param.name;
+  return "chr_tail_cut_to_" + std::to_string(info.param.block.size() - PlainTailOffset) + "_bytes";
+}
+
+class SizeWords : public PluginTest, public testing::WithParamInterface<SizeWordCase> {};
+
+// Every block ends where its page ends: a byte read past it is a fault.
+TEST_P(SizeWords, AreReadWithinTheBlockAndGiveItsForm) {
+  const SizeWordCase &c = GetParam();
+  const BlockAtPageEnd guarded(c.block);
+  ASSERT_NE(guarded.block(), nullptr);
+  EXPECT_EQ(encode(create(c.formatId, guarded.block())), c.encoded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, SizeWords, testing::ValuesIn(sizeWordCases()), sizeWordCaseName);
 
 // Storage counts need the fault-injection plug-in.
 using ExtendedOptionStorageTest = FaultPluginTest;

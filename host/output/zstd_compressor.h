@@ -1,0 +1,30 @@
+// The Zstandard format (RFC 8878) through libzstd, at level 1 (as
+// `zstd -1`), with the frame's content checksum that the zstd command
+// writes too.
+#pragma once
+
+#include <zstd.h>
+
+#include "host/output/compressor.h"
+
+namespace sepfmt::host {
+
+class ZstdCompressor : public Compressor {
+ public:
+  static constexpr int Level = 1;
+
+  // Throws HostError(ErrorKind::Output) when libzstd cannot start.
+  ZstdCompressor();
+  ~ZstdCompressor() override;
+  ZstdCompressor(const ZstdCompressor &) = delete;
+  ZstdCompressor &operator=(const ZstdCompressor &) = delete;
+
+  std::optional<std::string> compress(std::string_view input, bool last,
+                                      std::vector<char> &output) override;
+
+ private:
+  ZSTD_CCtx *context_;
+  bool failed_ = false;
+};
+
+}  // namespace sepfmt::host
