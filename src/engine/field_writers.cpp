@@ -105,7 +105,13 @@ void removeCommas(char *text, CommaRule rule) {
 
 std::uint16_t ExportFormat::putShaped(std::uint16_t kind, ValuePath path, const char *text,
                                       std::size_t length) {
-  const FieldShape shape = shapeOf(settings_, kind, path, text, length);
+  FieldShape shape = shapeOf(settings_, kind, path, text, length);
+  // Under standard quoting an empty value that begins an empty line is
+  // enclosed: a line of it alone would read as no value at all.
+  if (settings_.standardQuoting && length == 0 && lineStart_.empty() &&
+      pendingSeparator_.data() == lineStart_.data()) {
+    shape.enclosed = true;
+  }
   return putField(output_, settings_, pendingSeparator_, shape, text, length);
 }
 

@@ -181,7 +181,10 @@ std::uint16_t ExportFormat::writeCellRow(const CellRow *row, std::uint16_t colum
 }
 
 std::uint16_t ExportFormat::writeEmptyField() {
-  const std::uint16_t status = output_.put(pendingSeparator_.data(), pendingSeparator_.size());
+  // Under standard quoting an empty cell is an empty value, which may begin a line.
+  const std::uint16_t status =
+      settings_.standardQuoting ? putShaped(RPX_KIND_OTHER, ValuePath::Cell, EmptyText, 0)
+                                : output_.put(pendingSeparator_.data(), pendingSeparator_.size());
   if (status != StatusOk) return status;
   pendSeparator();
   return StatusOk;

@@ -219,6 +219,9 @@ const std::string manyCommas = [] {
 const std::string longest(0xFFFF, '9');
 const std::string oneTooMany(0x10000, '9');
 const std::string half(40000, 'h');
+// Parts that a joined value holds on the stack, and one byte more.
+const std::string quarter(64, 'q');
+const std::string quarterAndOne(65, 'q');
 
 struct LongValueCase {
   const char *name;
@@ -245,6 +248,21 @@ std::vector<LongValueCase> longValueCases() {
        StatusShortWrite,
        2},
       {"the_longest_value", RPX_KIND_OTHER, textOnly(longest.c_str()), StatusOk, 2 + 0xFFFF + 2},
+      {"parts_of_128_bytes",
+       RPX_KIND_OTHER,
+       {.part1 = quarter.c_str(), .text = quarter.c_str()},
+       StatusOk,
+       2 + 128 + 2},
+      {"parts_of_129_bytes",
+       RPX_KIND_OTHER,
+       {.part1 = quarter.c_str(), .text = quarterAndOne.c_str()},
+       StatusOk,
+       2 + 129 + 2},
+      {"a_number_of_129_bytes_losing_a_comma",
+       4,
+       {.part1 = quarterAndOne.c_str(), .text = ",123"},
+       StatusOk,
+       2 + 68 + 2},
       {"the_longest_number", 4, textOnly(longest.c_str()), StatusOk, 2 + 0xFFFF + 2},
       {"a_number_one_byte_too_long_without_commas", 4, textOnly(oneTooMany.c_str()),
        StatusShortWrite, 2},

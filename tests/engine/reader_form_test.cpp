@@ -229,6 +229,37 @@ TEST_P(GridLayouts, EveryLineIsARecordUnderStandardQuoting) {
 INSTANTIATE_TEST_SUITE_P(ReaderFormTest, GridLayouts, ::testing::ValuesIn(gridLayoutCases),
                          RowName());
 
+// A field of quotes after a one-byte field, whose doubled form takes exactly
+// the room left in the line buffer, or two bytes more: written in place only
+// when it fits, the same bytes in both forms.
+class QuotesAtTheBufferEnd : public ReaderFormTest,
+                             public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(QuotesAtTheBufferEnd, FitInPlaceOnlyWhenTheyFit) {
+  const std::string quotes(GetParam(), '"');
+  std::string outputs[2];
+  for (const Form form : {Form::Pieces, Form::Joined}) {
+    ReportBuilder report;
+    report.section(HeaderSection);
+    host::MemoryObject &object = report.detail().object();
+    report.section(FooterSection);
+    object.field(RPX_KIND_OTHER, textOnly("a"));
+    object.field(RPX_KIND_TEXT, textOnly(quotes.c_str()));
+    RecordingJobServices host(report);
+    if (form == Form::Joined) host.record().capabilities = RPX_JOB_JOINED_WRITES;
+    TestFormat format(report.report());
+    format.setExtensionBits(Standard);
+    ASSERT_EQ(runJob(format, host), StatusOk);
+    outputs[form == Form::Joined] = host.output();
+  }
+  EXPECT_EQ(outputs[1], outputs[0]);
+  EXPECT_EQ(outputs[0], "a,\"" + std::string(2 * quotes.size(), '"') + "\"\r\n");
+}
+
+// "a", the separator and the two enclosing quotes leave room for 2046 doubled quotes.
+INSTANTIATE_TEST_SUITE_P(ReaderFormTest, QuotesAtTheBufferEnd,
+                         ::testing::Values(std::size_t{2046}, std::size_t{2047}));
+
 // A text of many quotes, longer than a joined write's buffer, and a value
 // whose parts are too long to be joined on the stack; the rows point at
 // texts that live for the whole run.

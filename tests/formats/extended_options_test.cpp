@@ -244,6 +244,9 @@ std::vector<SizeWordCase> sizeWordCases() {
       {"chr_quote_length_1_of_2", RPX_FORMAT_CHR, withQuoteLength(1), PlainChr},
       {"chr_quote_length_17", RPX_FORMAT_CHR, withQuoteLength(17), PlainChr},
       {"chr_quote_length_255", RPX_FORMAT_CHR, withQuoteLength(255), PlainChr},
+      // A quote of 17 bytes that the size covers: one more than an instance holds.
+      {"chr_quote_of_17_bytes_covered", RPX_FORMAT_CHR,
+       charSepExtendedBlock(";", "<" + std::string(16, 'x'), LongQuoteBits, 1, 0), PlainChr},
       {"chr_tail_with_two_bytes_more", RPX_FORMAT_CHR,
        [] {
          Bytes block = WholeTail;
