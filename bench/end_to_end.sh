@@ -2,19 +2,25 @@
 # sepfmt-export end to end, the bench table's CSV data file to a CSV file,
 # against its peers on the same file: Python's csv.reader -> csv.writer, and
 # DuckDB's COPY with its default threads (one per core) and with one thread.
+# sepfmt-export runs with its default jobs (one per core) and with --jobs 1.
 # The commands run interleaved, a round of each in turn, so that the load of
 # a shared machine falls on all of them alike. Each run's wall time, CPU time
 # (user + system) and peak resident set come from /usr/bin/time.
 #   bench/end_to_end.sh BUILD RESULTS [RUNS]
-# RESULTS holds 100k/ and 1m/, each with table.csv and table.json (made by
-# sepfmt_bench_tool table). DuckDB's client is installed in BUILD/duckdb when
-# it is not there.
+# RESULTS holds 100k/, 1m/ and 10m/, each with table.csv and table.json
+# (made by sepfmt_bench_tool table); 10m/ is optional. At 10,000,000 rows
+# only sepfmt-export and DuckDB with all its threads run, in at most three
+# rounds. DuckDB's client is installed in BUILD/duckdb when it is not there.
 # Writes RESULTS/end_to_end_runs.txt, one line a run:
 #   NAME ROWS ROUND WALL_SECONDS CPU_SECONDS PEAK_KIB
+# RESULTS/end_to_end_load.txt, one line a round, the machine's load before it
+# (bench/machine_load.sh):
+#   ROWS ROUND LOAD1 BUSY_CORES
 # and RESULTS/NAME.stderr, what each command said on its last run (DuckDB
 # its version and threads). Checks that DuckDB wrote the bytes
 # sepfmt-export wrote. Then counts the instructions of sepfmt-export's
-# threads at 100,000 rows: RESULTS/end_to_end_instructions.txt, lines of
+# threads at 100,000 rows, with --jobs 1 and with --jobs 4:
+# RESULTS/end_to_end_instructions.txt, lines of
 #   NAME ROWS INSTRUCTIONS
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,7 +32,9 @@ python=${PYTHON:-python3}
 modules="$build/duckdb/node_modules"
 bench/install_duckdb.sh "$build"
 out="$results/end_to_end_runs.txt"
+loads="$results/end_to_end_load.txt"
 : >"$out"
+: >"$loads"
 
 # run NAME ROWS ROUND COMMAND...: one timed run, appended to the runs.
 run() {
@@ -41,45 +49,62 @@ run() {
     'BEGIN {printf "%s %s %s %.2f %.2f %s\n", n, r, k, w, u + s, m}' >>"$out"
 }
 
+rows_of() {
+  case $1 in 100k) echo 100000 ;; 1m) echo 1000000 ;; 10m) echo 10000000 ;; esac
+}
+sizes="100k 1m"
+[ -f "$results/10m/table.json" ] && sizes="$sizes 10m"
+
 for round in $(seq "$runs"); do
-  for size in 100k 1m; do
-    rows=$([ "$size" = 1m ] && echo 1000000 || echo 100000)
+  for size in $sizes; do
+    rows=$(rows_of "$size")
     dir="$results/$size"
+    [ "$size" = 10m ] && [ "$round" -gt 3 ] && continue
+    echo "$rows $round $(bench/machine_load.sh)" >>"$loads"
     run sepfmt-export "$rows" "$round" "$build/plugin/sepfmt-export" --profile bench/data/intl.ini \
       -o "$dir/export.csv" "$dir/table.json"
-    run python-csv "$rows" "$round" "$python" bench/python_csv_roundtrip.py "$dir/table.csv" \
-      "$dir/python.csv"
+    run sepfmt-export-jobs-1 "$rows" "$round" "$build/plugin/sepfmt-export" --jobs 1 \
+      --profile bench/data/intl.ini -o "$dir/export-1.csv" "$dir/table.json"
     run duckdb-all-threads "$rows" "$round" node bench/duckdb_copy.mjs "$modules" "$dir/table.csv" \
       "$dir/duckdb.csv"
+    [ "$size" = 10m ] && continue
+    run python-csv "$rows" "$round" "$python" bench/python_csv_roundtrip.py "$dir/table.csv" \
+      "$dir/python.csv"
     run duckdb-1-thread "$rows" "$round" node bench/duckdb_copy.mjs "$modules" "$dir/table.csv" \
       "$dir/duckdb-1.csv" 1
   done
 done
 
-for size in 100k 1m; do
-  for peer in duckdb duckdb-1; do
+for size in $sizes; do
+  for peer in export-1 duckdb duckdb-1; do
+    [ -f "$results/$size/$peer.csv" ] || continue
     cmp -s "$results/$size/export.csv" "$results/$size/$peer.csv" || {
       echo "end_to_end.sh: $results/$size/$peer.csv differs from sepfmt-export's output" >&2
       exit 1
     }
   done
-  rm "$results/$size/duckdb.csv" "$results/$size/duckdb-1.csv" "$results/$size/python.csv"
+  rm -f "$results/$size/export-1.csv" "$results/$size/duckdb.csv" "$results/$size/duckdb-1.csv" \
+    "$results/$size/python.csv"
 done
 rm -f "$results/time.txt"
 cat "$out"
 
 # Instructions of sepfmt-export's own threads at 100,000 rows (callgrind,
-# every instruction of the process from its start): the export's thread,
-# the reader's and the writer's, which repeat exactly where the times move
-# with the load. A thread is told by the function it runs.
+# every instruction of the process from its start): the thread that cuts
+# the chunks and writes them (with --jobs 1 the export's own), the
+# workers', the reader's and the writer's, which repeat exactly where the
+# times move with the load. A thread is told by the function it runs.
 callgrind="$results/callgrind-end-to-end"
-rm -f "$callgrind".*
-valgrind --tool=callgrind --separate-threads=yes --callgrind-out-file="$callgrind.%p" \
-  "$build/plugin/sepfmt-export" --profile bench/data/intl.ini -o "$results/100k/export.csv" \
-  "$results/100k/table.json" 2>/dev/null
-for file in "$callgrind".*-[0-9][0-9]; do
-  name=export
-  grep -q 'ReadAheadSource::read()' "$file" && name=reader
-  grep -q 'FdSink::writeBlocks()' "$file" && name=writer
-  echo "$name-thread 100000 $(sed -n 's/^totals: //p' "$file")"
+for jobs in 1 4; do
+  rm -f "$callgrind".*
+  valgrind --tool=callgrind --separate-threads=yes --callgrind-out-file="$callgrind.%p" \
+    "$build/plugin/sepfmt-export" --jobs "$jobs" --profile bench/data/intl.ini \
+    -o "$results/100k/export.csv" "$results/100k/table.json" 2>/dev/null
+  for file in "$callgrind".*-[0-9][0-9]; do
+    name=export
+    grep -q 'ReadAheadSource::read()' "$file" && name=reader
+    grep -q 'FdSink::writeBlocks()' "$file" && name=writer
+    grep -q 'ChunkWorkers::work(' "$file" && name=worker
+    echo "jobs-$jobs-$name-thread 100000 $(sed -n 's/^totals: //p' "$file")"
+  done
 done | tee "$results/end_to_end_instructions.txt"

@@ -7,8 +7,10 @@ each holds, from the files the bench script collected in RESULTS_DIR:
     instructions.txt   "WRITER instructions_per_field" lines (callgrind)
     python_writer.json python_csv_writer.py's output
     end_to_end_runs.txt "NAME ROWS ROUND WALL_S CPU_S PEAK_KIB" lines (bench/end_to_end.sh)
+    end_to_end_load.txt "ROWS ROUND LOAD1 BUSY_CORES" lines, the machine before each round
     end_to_end_instructions.txt "THREAD ROWS INSTRUCTIONS" lines
     duckdb-all-threads.stderr   DuckDB's version and thread count
+    inline_memory.txt  "FILE_BYTES WALL_S CPU_S PEAK_KIB" (bench/inline_memory.sh)
     database.txt       bench/database_bench.sh's table: "NAME ROWS SECONDS PEAK_KIB" lines
 
     summarize.py RESULTS_DIR"""
@@ -16,6 +18,8 @@ import json
 import os
 import statistics
 import sys
+
+import end_to_end_summary
 
 
 def load_gbench(path):
@@ -56,15 +60,6 @@ def main():
     instructions = {w: float(n) for w, n in load_lines(os.path.join(results_dir, "instructions.txt"))}
     with open(os.path.join(results_dir, "python_writer.json")) as source:
         python = json.load(source)
-    # (name, rows) -> {round: (wall, cpu, peak KiB)}
-    end_to_end = {}
-    for name, count, run, wall, cpu, peak in load_lines(
-            os.path.join(results_dir, "end_to_end_runs.txt")):
-        end_to_end.setdefault((name, int(count)), {})[run] = (float(wall), float(cpu), int(peak))
-    end_to_end_instructions = {
-        name: int(count) for name, _, count in
-        load_lines(os.path.join(results_dir, "end_to_end_instructions.txt"))}
-
     rows = int(context["rows"])
     fields = rows * 8
     csv_mb = int(context["csv_bytes"]) / 1e6
@@ -80,7 +75,8 @@ def main():
         print()
 
     def goal(text, value, limit, holds):
-        goals.append((text, value, limit, "holds" if holds else "MISSED"))
+        verdict = "busy" if holds is None else "holds" if holds else "MISSED"
+        goals.append((text, value, limit, verdict))
 
     print(f"In process: {rows:,} rows x 8 fields, {csv_mb:.1f} MB of CSV, output into a reused buffer")
     print(f"{'writer':34} {'ms':>8} {'ns/field':>9} {'MB/s':>8} {'instr/field':>12}")
@@ -171,58 +167,16 @@ def main():
          python_ratio, 1.0, python_ratio > 1.0)
 
     print()
-    duckdb_path = os.path.join(results_dir, "duckdb-all-threads.stderr")
-    duckdb = open(duckdb_path).read().strip() if os.path.exists(duckdb_path) else "DuckDB"
-    labels = {
-        "sepfmt-export": "sepfmt-export",
-        "python-csv": "Python csv.reader -> csv.writer",
-        "duckdb-all-threads": "DuckDB COPY, default threads",
-        "duckdb-1-thread": "DuckDB COPY, threads=1",
-    }
-    runs = len(next(iter(end_to_end.values())))
-    print(f"sepfmt-export end to end: CSV data file -> CSV file, {runs} interleaved rounds "
-          f"({duckdb})")
-    print(f"{'command':34} {'rows':>10} {'wall s':>8} {'CPU s':>8} {'peak RSS MB':>12} "
-          f"{'wall / sepfmt-export':>21}")
+    end_to_end_summary.summarize(results_dir, goal)
 
-    def wall_ratio(name, count):
-        """The median of the per-round ratios of wall time, name / sepfmt-export."""
-        own = end_to_end[("sepfmt-export", count)]
-        return statistics.median(
-            wall / own[run][0] for run, (wall, _, _) in end_to_end[(name, count)].items())
-
-    for count in sorted({count for _, count in end_to_end}):
-        for name, label in labels.items():
-            entry = end_to_end[(name, count)].values()
-            wall = statistics.median(run[0] for run in entry)
-            cpu = statistics.median(run[1] for run in entry)
-            peak = max(run[2] for run in entry)
-            print(f"{label:34} {count:10,} {wall:8.2f} {cpu:8.2f} {peak / 1024:12.1f} "
-                  f"{wall_ratio(name, count):21.2f}")
-    big = max(count for _, count in end_to_end)
-    small = min(count for _, count in end_to_end)
-    for name, count in sorted(end_to_end_instructions.items()):
-        print(f"instructions of sepfmt-export's {name} at {small:,} rows: "
-              f"{count / small:,.0f} a row")
-
-    def peak(name, count):
-        return max(run[2] for run in end_to_end[(name, count)].values())
-
-    python_speed = wall_ratio("python-csv", big)
-    goal("sepfmt-export at least 3x as fast as the Python csv round trip", python_speed, 3.0,
-         python_speed >= 3.0)
-    one_thread = wall_ratio("duckdb-1-thread", big)
-    goal("sepfmt-export ahead of DuckDB with one thread (its wall / ours above 1)", one_thread, 1.0,
-         one_thread > 1.0)
-    all_threads = 1 / wall_ratio("duckdb-all-threads", big)
-    goal("sepfmt-export at most 1.0x DuckDB's wall time with all its threads", all_threads, 1.0,
-         all_threads <= 1.0)
-    memory = peak("sepfmt-export", big) / peak("duckdb-all-threads", big)
-    goal("sepfmt-export's peak memory a fraction of DuckDB's (below a tenth)", memory, 0.1,
-         memory < 0.1)
-    growth = peak("sepfmt-export", big) / peak("sepfmt-export", small)
-    print(f"peak RSS of sepfmt-export, {big:,} / {small:,} rows: {growth:.3f}")
-    goal("sepfmt-export peak memory flat (1M within 10% of 100k)", growth, 1.1, growth <= 1.1)
+    inline_path = os.path.join(results_dir, "inline_memory.txt")
+    if os.path.exists(inline_path):
+        file_bytes, wall, cpu, peak_kib = load_lines(inline_path)[0]
+        ratio = int(peak_kib) * 1024 / int(file_bytes)
+        print(f"inline records, a report of {int(file_bytes) / 1e6:.1f} MB: {float(wall):.2f} s, "
+              f"{float(cpu):.2f} s of CPU, peak RSS {int(peak_kib) / 1024:.1f} MB")
+        goal("inline records: peak memory at most twice the report file's size", ratio, 2.0,
+             ratio <= 2.0)
 
     database_path = os.path.join(results_dir, "database.txt")
     if os.path.exists(database_path):

@@ -6,7 +6,8 @@
 # interleaved ratios), instructions per field from callgrind, sepfmt-export end
 # to end against a Python script and DuckDB's COPY (its Node.js client from
 # the npm registry, installed in the build directory), with CPU time and peak
-# memory, and from database queries against sqlite3 -csv and psql's COPY. The
+# memory, the peak memory of a report of 250 MB with inline records, and from
+# database queries against sqlite3 -csv and psql's COPY. The
 # machine's facts are read at the start and printed with the figures.
 #   scripts/bench.sh            build in build/bench, results in build/bench/results
 # SEPFMT_BENCH_BUILD names another build directory.
@@ -22,7 +23,7 @@ cmake --build "$build" --target sepfmt sepfmtdeu sepfmt_bench sepfmt_bench_tool 
 
 results="$build/results"
 rm -rf "$results"
-mkdir -p "$results/100k" "$results/1m"
+mkdir -p "$results/100k" "$results/1m" "$results/10m"
 export SEPFMT_BENCH_OUT_DIR="$results"
 
 # The machine as this run finds it.
@@ -46,6 +47,7 @@ SEPFMT_BENCH_ROWS=100000 bench/count_instructions.sh "$build" | tee "$results/in
 echo "== data files"
 "$build/bench/sepfmt_bench_tool" table 100000 "$results/100k"
 "$build/bench/sepfmt_bench_tool" table 1000000 "$results/1m"
+"$build/bench/sepfmt_bench_tool" table 10000000 "$results/10m"
 
 echo "== Python csv.writer on the same table"
 "$python" bench/python_csv_writer.py "$results/1m/table.csv" "$results/python-writer.csv" |
@@ -53,6 +55,9 @@ echo "== Python csv.writer on the same table"
 
 echo "== end to end: sepfmt-export, Python's csv module and DuckDB's COPY, interleaved"
 bench/end_to_end.sh "$build" "$results"
+
+echo "== inline data: peak memory of a 250 MB report whose records are inline"
+bench/inline_memory.sh "$build" "$results"
 
 echo "== from a database query: SQLite and PostgreSQL against their own CSV writers"
 bench/database_bench.sh "$build" "$results"

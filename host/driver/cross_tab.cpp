@@ -41,7 +41,7 @@ void CrossTab::addCell(std::vector<const CellItem *> &row, CellRole role, std::u
   row.push_back(&item);
 }
 
-void CrossTab::build(const std::vector<Record> &records, ValueStore &values) {
+void CrossTab::build(std::span<const Record> records, ValueStore &values) {
   items_.clear();
   cells_.clear();
   rows_.clear();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <deque>
+#include <span>
 #include <vector>
 
 #include "host/driver/host_report.h"
@@ -22,7 +23,7 @@ class CrossTab {
   // Builds the grid of `records`; the cells' values go into `values`.
   // Throws HostError(ErrorKind::Report) for a grid larger than 65535 rows
   // or columns.
-  void build(const std::vector<Record> &records, ValueStore &values);
+  void build(std::span<const Record> records, ValueStore &values);
   const CellList *list() const { return &list_; }
 
  private:

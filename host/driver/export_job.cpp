@@ -1,7 +1,8 @@
 #include "host/driver/export_job.h"
 
 #include "host/driver/group_keys.h"
-#include "host/format/value_text.h"
+#include "host/driver/group_order_warning.h"
+#include "host/driver/job_failure.h"
 
 namespace sepfmt::host {
 
@@ -55,47 +56,6 @@ class RecordBatches {
   unsigned long long read_ = 0;  // data records read, the one read ahead included
 };
 
-// The first record whose group key came back, and how many did.
-class GroupOrderWarning {
- public:
-  explicit GroupOrderWarning(const ReportModel &model) : model_(model), check_(model.groups) {}
-
-  void check(const Record &record, std::uint16_t groupsStarting, unsigned long long number) {
-    const std::uint16_t level = check_.check(record, groupsStarting);
-    if (level == 0) return;
-    if (count_++ > 0) return;
-    std::string key;
-    for (const std::size_t column : model_.groups[level - 1].keyColumns) {
-      const Column &keyColumn = model_.columns[column];
-      key += (key.empty() ? "" : ", ") + keyColumn.name + " " +
-             renderByReportFormat(record[column], keyColumn.format).joined();
-    }
-    first_ = "data record " + std::to_string(number) + ": the group of level " +
-             std::to_string(level) + " (" + key + ") begins again after it ended";
-  }
-
-  void report(const WarningListener &warn) const {
-    if (count_ == 0 || !warn) return;
-    warn(JobWarning::GroupOrder,
-         first_ + (count_ > 1 ? " (and " + std::to_string(count_ - 1) + " more)" : "") +
-             "; the records must come in group order, or a group's summaries come out split");
-  }
-
- private:
-  const ReportModel &model_;
-  GroupOrderCheck check_;
-  unsigned long long count_ = 0;
-  std::string first_;
-};
-
-// A non-zero status, with the host's own failure when the status is one a
-// host callback answered.
-[[noreturn]] void jobFailed(std::uint16_t status, const char *call, const JobHost &host) {
-  if (host.failure() && host.failureStatus() == status) throw *host.failure();
-  checkStatus(status, call);
-  throw HostError(ErrorKind::Status, call, status);  // not reached: the status is not 0
-}
-
 }  // namespace
 
 unsigned long long runExportJob(const EntryPoints &entryPoints, const FormatInstance &instance,
@@ -129,14 +89,7 @@ unsigned long long runExportJob(const EntryPoints &entryPoints, const FormatInst
   const std::uint16_t ended = entryPoints.endJob(instance.handle());
   if (ended != StatusOk) jobFailed(ended, "RPXENDJOB", host);
   groupOrder.report(warn);
-  if (host.decimalCommaLikeThousands() && warn)
-    warn(JobWarning::DecimalComma,
-         "the report shows numbers with a decimal comma and three decimals, which regional "
-         "settings with a decimal point take for a thousands separator (1,250 is written 1250)");
-  if (host.emptyDecimalMark() && warn)
-    warn(JobWarning::EmptyDecimalMark,
-         "the regional settings' decimal mark (sDecimal) is empty; numbers are written with \".\" "
-         "as their decimal mark");
+  warnOfNumbers(host.numberNotes(), warn);
   return count;
 }
 

@@ -75,8 +75,7 @@ ReportModel headerRowReport(const ReportModel &model) {
       title.constant = std::move(text);
     }
   }
-  header.data.source = DataSource::Inline;
-  header.data.records = nlohmann::json::array({nlohmann::json::object()});  // one empty record
+  header.data.setInlineRecords("[{}]");  // one empty record
   return header;
 }
 

@@ -6,34 +6,20 @@
 
 namespace sepfmt::host {
 
-JobHost::JobHost(const HostReport &report, OutputSink &sink) : report_(report), sink_(sink) {
+JobHost::JobHost(const HostReport &report, OutputSink &sink)
+    : report_(report), sink_(sink), summaries_(report) {
   // The sink takes any number of bytes at a time: lines come whole.
   JobServicesAdapter::fill(services_, *this, RPX_JOB_JOINED_WRITES);
-
-  for (const HostField &field : report.fields()) {
-    if (field.cell == CellRole::None && field.model->source == FieldSource::Summary) {
-      accumulatorOf_.push_back(accumulators_.size());
-      accumulators_.emplace_back(field.model->summary);
-    } else {
-      accumulatorOf_.push_back(NoColumn);
-    }
-  }
   atBoundary_.assign(report.model().sections.size(), 0);
   fieldAfter_.assign(report.fields().size(), NoColumn);
   sectionAfter_.assign(report.model().sections.size(), NoSection);
   if (report.model().gridMode) grid_.emplace(report);
 }
 
-void JobHost::beginRecord(const std::vector<Record> &records, std::uint16_t groupsStarting) {
-  records_ = &records;
+void JobHost::beginRecord(std::span<const Record> records, std::uint16_t groupsStarting) {
+  records_ = records;
   values_.clear();
-  const std::size_t groupCount = report_.model().groups.size();
-  for (Accumulator &accumulator : accumulators_) {
-    const Summary &summary = accumulator.summary();
-    if (summary.scope == SummaryScope::Group && summary.level > groupCount - groupsStarting)
-      accumulator.reset();
-    for (const Record &record : records) accumulator.add(record);
-  }
+  summaries_.add(records, groupsStarting);
   if (grid_) grid_->build(records, values_);
 }
 
@@ -83,11 +69,11 @@ const Value &JobHost::currentValue(const HostField &field) {
     case FieldSource::Constant:
       return model.constant;
     case FieldSource::Summary:
-      summaryValue_ = accumulators_[accumulatorOf_[&field - report_.fields().data()]].result();
+      summaryValue_ = summaries_.result(static_cast<std::size_t>(&field - report_.fields().data()));
       return summaryValue_;
     case FieldSource::Column:
-      if (records_ == nullptr || records_->empty()) return nothing;
-      return records_->back()[model.column];
+      if (records_.empty()) return nothing;
+      return records_.back()[model.column];
   }
   return nothing;
 }

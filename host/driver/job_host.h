@@ -9,11 +9,13 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "host/driver/cross_tab.h"
 #include "host/driver/host_report.h"
+#include "host/driver/job_listeners.h"
 #include "host/driver/summary.h"
 #include "host/driver/value_store.h"
 #include "host/format/number_format_styles.h"
@@ -34,17 +36,15 @@ class JobHost {
   // grid report the records of its grid) before RPXPROCESSRECORD.
   // `groupsStarting` is the number of innermost levels whose group begins
   // with it; their group summaries start again.
-  void beginRecord(const std::vector<Record> &records, std::uint16_t groupsStarting);
+  void beginRecord(std::span<const Record> records, std::uint16_t groupsStarting);
+  // Makes the summaries what they were after the records before the next
+  // one, for a job that starts in the middle of the data.
+  void seedSummaries(const Summaries &summaries) { summaries_ = summaries; }
 
   // The failure behind the last host status a callback answered.
   const std::optional<HostError> &failure() const { return failure_; }
   std::uint16_t failureStatus() const { return failureStatus_; }
-  // Whether the report showed a number whose decimal comma a regional
-  // setting with a decimal point takes for a thousands separator.
-  bool decimalCommaLikeThousands() const { return decimalCommaLikeThousands_; }
-  // Whether a number with decimals was asked for by a record with no decimal
-  // mark (an empty setting), written with DefaultDecimalChar instead.
-  bool emptyDecimalMark() const { return emptyDecimalMark_; }
+  NumberNotes numberNotes() const { return {decimalCommaLikeThousands_, emptyDecimalMark_}; }
 
  private:
   // The callbacks of the record (JobServicesAdapter).
@@ -95,10 +95,9 @@ class JobHost {
   const HostReport &report_;
   OutputSink &sink_;
   JobServices services_{};
-  std::vector<Accumulator> accumulators_;   // one per summary field
-  std::vector<std::size_t> accumulatorOf_;  // per field: its accumulator, or NoColumn
-  std::vector<std::uint16_t> atBoundary_;   // per section: as last announced
-  const std::vector<Record> *records_ = nullptr;
+  Summaries summaries_;
+  std::vector<std::uint16_t> atBoundary_;  // per section: as last announced
+  std::span<const Record> records_;
   Value summaryValue_;  // the last summary result currentValue handed out
   std::size_t lastField_ = NoColumn;
   std::vector<std::size_t> fieldAfter_;  // per field: the one asked for after it last time

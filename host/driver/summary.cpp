@@ -43,3 +43,27 @@ Value Accumulator::result() const {
 }
 
 }  // namespace sepfmt::host
+
+namespace sepfmt::host {
+
+Summaries::Summaries(const HostReport &report) : groupCount_(report.model().groups.size()) {
+  for (const HostField &field : report.fields()) {
+    if (field.cell == CellRole::None && field.model->source == FieldSource::Summary) {
+      accumulatorOf_.push_back(accumulators_.size());
+      accumulators_.emplace_back(field.model->summary);
+    } else {
+      accumulatorOf_.push_back(NoColumn);
+    }
+  }
+}
+
+void Summaries::add(std::span<const Record> records, std::uint16_t groupsStarting) {
+  for (Accumulator &accumulator : accumulators_) {
+    const Summary &summary = accumulator.summary();
+    if (summary.scope == SummaryScope::Group && summary.level > groupCount_ - groupsStarting)
+      accumulator.reset();
+    for (const Record &record : records) accumulator.add(record);
+  }
+}
+
+}  // namespace sepfmt::host

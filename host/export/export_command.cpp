@@ -1,10 +1,13 @@
 #include "host/export/export_command.h"
 
+#include <sched.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "host/core/display_text.h"
 #include "host/core/host_error.h"
@@ -117,6 +120,13 @@ void printWarning(const ExportRequest &request, JobWarning warning, const std::s
 
 }  // namespace
 
+unsigned defaultExportJobs() {
+  cpu_set_t cores;
+  if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0)
+    return std::min(static_cast<unsigned>(CPU_COUNT(&cores)), MaxExportJobs);
+  return std::clamp(std::thread::hardware_concurrency(), 1U, MaxExportJobs);
+}
+
 void useProfile(const std::string &path) {
   setenv("SEPFMT_PROFILE", path.c_str(), 1);
   checkProfile();
@@ -179,16 +189,28 @@ void runExport(const ExportRequest &request) {
     if (request.headerRow)
       writeHeaderRow(session, model, start.formatId,
                      start.useBlock ? start.block : instance.encodeOptions(), sink);
-    runExportJob(
-        session.entryPoints(), instance, report, source, sink,
-        [&progress](unsigned long long records, double fraction) {
-          progress.update(records, fraction);
-        },
-        [&request, &progress, &target](JobWarning warning, const std::string &message) {
-          target.checkWrites();  // a failed write ends the export before its warnings
-          progress.finish();
-          printWarning(request, warning, message);
-        });
+    const ProgressListener onProgress = [&progress](unsigned long long records, double fraction) {
+      progress.update(records, fraction);
+    };
+    const WarningListener onWarning = [&request, &progress, &target](
+                                          JobWarning warning, const std::string &message) {
+      target.checkWrites();  // a failed write ends the export before its warnings
+      progress.finish();
+      printWarning(request, warning, message);
+    };
+    // A grid report's opening and closing sections frame one job: it runs
+    // as one.
+    if (request.jobs > 1 && !model.gridMode) {
+      const std::vector<std::uint8_t> options = instance.encodeOptions();
+      const InstanceCopier copy = [&] {
+        return std::make_unique<PluginCopy>(module.path(), report.description(), start.formatId,
+                                            options);
+      };
+      runParallelExportJob(session.entryPoints(), instance, copy, report, source, sink,
+                           {request.jobs, request.chunkRecords}, onProgress, onWarning);
+    } else {
+      runExportJob(session.entryPoints(), instance, report, source, sink, onProgress, onWarning);
+    }
     progress.finish();
     if (converter) converter->flush();
   } catch (...) {

@@ -5,9 +5,15 @@
 #include <optional>
 #include <string>
 
+#include "host/driver/parallel_export.h"
 #include "host/plugin/options_block.h"
 
 namespace sepfmt::host {
+
+// The most --jobs takes.
+inline constexpr unsigned MaxExportJobs = 256;
+// One job per core this process may run on.
+unsigned defaultExportJobs();
 
 struct ExportRequest {
   std::string reportPath;
@@ -27,6 +33,9 @@ struct ExportRequest {
   std::optional<std::string> plugin;
   // Replaces the report's database: an SQLite file or a PostgreSQL connection text.
   std::optional<std::string> dataConnection;
+  // Threads that export, each with its own copy of the plug-in.
+  unsigned jobs = defaultExportJobs();
+  std::size_t chunkRecords = DefaultChunkRecords;
   // Said after the warning that a decimal comma was removed: what keeps it.
   std::string decimalCommaHint;
 };

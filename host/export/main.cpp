@@ -160,6 +160,15 @@ int main(int argc, char **argv) {
                  "Run the report's query on this SQLite file, or the PostgreSQL server of this "
                  "libpq connection text or URI, instead of the report's own")
       ->type_name("TEXT");
+  app.add_option("--jobs", request.jobs,
+                 "Export on N threads, each with its own copy of the plug-in (default: one per "
+                 "core; a grid report runs on one); the bytes are those of --jobs 1")
+      ->type_name("N")
+      ->check(CLI::Range(1U, MaxExportJobs));
+  app.add_option("--chunk-records", request.chunkRecords,
+                 "With several jobs, hand each one N consecutive records at a time")
+      ->type_name("N")
+      ->check(CLI::PositiveNumber);
   app.add_flag("--list-formats", listFormatsOnly,
                "List the plug-in's formats and their file types");
   app.add_option("--plugin", request.plugin,

@@ -1,7 +1,6 @@
 #include "host/output/fd_sink.h"
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -9,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+
+#include "host/core/thread_signals.h"
 
 namespace sepfmt::host {
 
@@ -23,18 +24,12 @@ FdSink::FdSink(int fd, std::string name, bool startWriteback,
   // The writer takes only the signals its own writes raise (a closed pipe,
   // a file past its size limit), which end the process as they would on
   // the caller's thread; every other one goes to the caller.
-  sigset_t others;
-  sigset_t saved;
-  sigfillset(&others);
-  sigdelset(&others, SIGPIPE);
-  sigdelset(&others, SIGXFSZ);
-  pthread_sigmask(SIG_SETMASK, &others, &saved);
+  const SignalsHeldForNewThreads held({SIGPIPE, SIGXFSZ});
   try {
     writer_ = std::thread(&FdSink::writeBlocks, this);
   } catch (const std::system_error &) {
     // No thread to be had: the caller writes each buffer itself.
   }
-  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
 }
 
 FdSink::~FdSink() {

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "host/core/host_error.h"
+#include "host/report/text_check.h"
 
 namespace sepfmt::host {
 
@@ -43,8 +44,7 @@ std::string_view textOf(const DatabaseValue &value, char (&buffer)[32]) {
 
 [[noreturn]] void doesNotFit(ValueKind kind, const DatabaseValue &value, const RowPlace &place) {
   char buffer[32];
-  std::string message = std::string(place.source) + ": row " + std::to_string(place.row) +
-                        ", column \"" + std::string(place.column) + "\": ";
+  std::string message = place.text() + ": ";
   if (value.type == DatabaseType::Binary)
     message += std::string(typeName(value.type));
   else
@@ -113,6 +113,7 @@ void readText(Value &target, const DatabaseValue &value, const RowPlace &place, 
   char buffer[32];
   std::string_view text = textOf(value, buffer);
   if (value.type == DatabaseType::Boolean) text = value.text == "t" ? "true" : "false";
+  checkValueText(text, place);
   if (auto *kept = std::get_if<std::string>(&target))
     kept->assign(text);
   else
@@ -120,6 +121,11 @@ void readText(Value &target, const DatabaseValue &value, const RowPlace &place, 
 }
 
 }  // namespace
+
+std::string RowPlace::text() const {
+  return std::string(source) + ": row " + std::to_string(row) + ", column \"" +
+         std::string(column) + "\"";
+}
 
 void readDatabaseValue(Value &target, ValueKind kind, const DatabaseValue &value,
                        const RowPlace &place) {

@@ -42,11 +42,13 @@ struct RowPlace {
   std::string_view source;
   unsigned long long row = 0;
   std::string_view column;
+  std::string text() const;  // "shop.db: row 4, column \"city\""
 };
 
 // `value` into `target` as a value of `kind`, reusing the storage of a text
 // `target` holds. Throws HostError(ErrorKind::Report) naming the place when
-// the value does not fit the kind.
+// the value does not fit the kind, or is a text the plug-in cannot write as
+// it is (the check of every text, text_check.h).
 void readDatabaseValue(Value &target, ValueKind kind, const DatabaseValue &value,
                        const RowPlace &place);
 

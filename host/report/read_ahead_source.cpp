@@ -1,10 +1,9 @@
 #include "host/report/read_ahead_source.h"
 
-#include <pthread.h>
-#include <signal.h>
-
 #include <system_error>
 #include <utility>
+
+#include "host/core/thread_signals.h"
 
 namespace sepfmt::host {
 
@@ -25,16 +24,12 @@ void ReadAheadSource::start() {
   started_ = true;
   // The reader takes no signal: they go to the caller's thread, which
   // removes a temporary output file and blocks them around its rename.
-  sigset_t all;
-  sigset_t saved;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &saved);
+  const SignalsHeldForNewThreads held;
   try {
     reader_ = std::thread(&ReadAheadSource::read, this);
   } catch (const std::system_error &) {
     readsInline_ = true;  // no thread to be had: the same records, read by the caller
   }
-  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
 }
 
 void ReadAheadSource::read() {

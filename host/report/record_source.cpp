@@ -6,38 +6,38 @@
 
 #include "host/core/host_error.h"
 #include "host/report/input_file.h"
+#include "host/report/json_array_reader.h"
 #include "host/report/json_reader.h"
 #include "host/report/limits.h"
 #include "host/report/postgres_source.h"
+#include "host/report/result_columns.h"
 #include "host/report/sqlite_source.h"
 
 namespace sepfmt::host {
 
 namespace {
 
+// The records of the report's own "data" array, each parsed from its text
+// when it is read, as a JSON Lines file's are.
 class InlineSource : public RecordSource {
  public:
-  explicit InlineSource(const ReportModel &report) : report_(report) {
-    if (!report.data.records.is_array())
-      fail(ErrorKind::Report, report.path + ": \"data\" must be an array of records");
-  }
+  explicit InlineSource(const ReportModel &report)
+      : report_(report), records_(report.data.inlineText, report.data.inlineAt) {}
 
   bool next(Record &record) override {
-    const nlohmann::json &records = report_.data.records;
-    if (index_ >= records.size()) return false;
-    const std::string where = report_.path + ": data[" + std::to_string(index_) + "]";
-    recordFromJson(report_, records[index_], record, ValuePlace{where, {}, 0});
-    ++index_;
+    std::string_view text;
+    if (!records_.next(text)) return false;
+    const std::string where = report_.path + ": data[" + std::to_string(index_++) + "]";
+    const nlohmann::json object = parseJsonText(text, where);
+    recordFromJson(report_, object, record, ValuePlace{where, {}, 0});
     return true;
   }
 
-  double progress() const override {
-    const std::size_t total = report_.data.records.size();
-    return total == 0 ? 1.0 : static_cast<double>(index_) / static_cast<double>(total);
-  }
+  double progress() const override { return records_.progress(); }
 
  private:
   const ReportModel &report_;
+  JsonArrayReader records_;
   std::size_t index_ = 0;
 };
 
@@ -106,18 +106,8 @@ class CsvSource : public FileSource {
       stops_[static_cast<unsigned char>(stop)] = true;
     skipByteOrderMark();
     if (!readRow()) fail(ErrorKind::Report, path_ + ": the file is empty; it needs a header line");
-    const std::vector<std::string_view> &header = fields_;
-    positions_.assign(report.columns.size(), NoColumn);
-    for (std::size_t i = 0; i < header.size(); ++i) {
-      const std::size_t column = report.findColumn(header[i]);
-      if (column != NoColumn) positions_[column] = i;
-    }
-    for (std::size_t c = 0; c < report.columns.size(); ++c) {
-      if (positions_[c] == NoColumn)
-        fail(ErrorKind::Report,
-             path_ + ": the header line has no column \"" + report.columns[c].name + "\"");
-    }
-    width_ = header.size();
+    positions_ = matchColumnNames(report, fields_, path_, "the header line");
+    width_ = fields_.size();
   }
 
   bool next(Record &record) override {

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <nlohmann/json.hpp>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,20 +75,21 @@ enum class DataSource { Inline, Csv, JsonLines, Sqlite, Postgres };
 
 struct DataModel {
   DataSource source = DataSource::Inline;
-  nlohmann::json records = nlohmann::json::array();  // DataSource::Inline
-  std::string path;                                  // files and SQLite databases, resolved
-  char delimiter = ',';                              // DataSource::Csv
+  // DataSource::Inline: the report's text, read one record at a time from
+  // the opening bracket of its "data" array at `inlineAt`.
+  std::shared_ptr<const std::string> inlineText = std::make_shared<const std::string>("[]");
+  std::size_t inlineAt = 0;
+  std::string path;        // files and SQLite databases, resolved
+  char delimiter = ',';    // DataSource::Csv
   std::string connection;  // DataSource::Postgres: libpq's connection text (may hold a password)
   std::string query;       // the databases: the SQL whose rows are the records
 
-  DataModel() = default;
-  DataModel(const DataModel &) = default;
-  DataModel(DataModel &&) = default;
-  DataModel &operator=(const DataModel &) = default;
-  DataModel &operator=(DataModel &&) = default;
-  // The records are released without asking for memory, which the
-  // library's release of a large array does.
-  ~DataModel();
+  // Inline records of their own: `array` is the text of a JSON array.
+  void setInlineRecords(std::string array) {
+    source = DataSource::Inline;
+    inlineText = std::make_shared<const std::string>(std::move(array));
+    inlineAt = 0;
+  }
 };
 
 // Column names looked up as views, without a copy of the name.

@@ -23,11 +23,17 @@ constexpr SectionKindName sectionKindNames[] = {
     {"detail", DetailSection},   {"groupFooter", GroupFooter}, {"closing", ClosingSection},
     {"footer", FooterSection},   {"trailing", TrailingSection}};
 
+// The key of the records, whose array is read from the text one at a time.
+constexpr std::string_view DataKey = "data";
+
 class Parser {
  public:
   explicit Parser(const std::string &path) { model_.path = path; }
 
-  ReportModel parse(json &document) {
+  ReportModel parse(StreamedJsonDocument &streamed) {
+    inlineText_ = std::move(streamed.text);
+    inlineAt_ = streamed.streamedAt;
+    json &document = streamed.tree;
     requireObject(document, "the report",
                   {"mode", "columns", "groups", "sections", "grid", "data"});
     model_.gridMode = parseMode(document.value("mode", json("record")));
@@ -305,10 +311,11 @@ class Parser {
     model_.grid = std::move(model);
   }
 
-  void parseData(json &data) {
+  void parseData(const json &data) {
     if (data.is_array()) {
       model_.data.source = DataSource::Inline;
-      model_.data.records = std::move(data);
+      model_.data.inlineText = std::move(inlineText_);
+      model_.data.inlineAt = inlineAt_;
       return;
     }
     if (data.is_object() && (data.contains("sqlite") || data.contains("postgres"))) {
@@ -357,20 +364,21 @@ class Parser {
   }
 
   ReportModel model_;
+  std::shared_ptr<const std::string> inlineText_;  // the text of the "data" array
+  std::size_t inlineAt_ = NoMember;
 };
 
 }  // namespace
 
-DataModel::~DataModel() {
-  releaseJson(records);
-}
-
-ReportModel parseReport(nlohmann::json document, const std::string &path) {
-  return Parser(path).parse(document);
+ReportModel parseReport(const nlohmann::json &document, const std::string &path) {
+  StreamedJsonDocument streamed = parseStreamedJson(document.dump(), path, DataKey);
+  return Parser(path).parse(streamed);
 }
 
 ReportModel readReportFile(const std::string &path) {
-  return parseReport(readJsonFile(path, "report file", MaxReportFileBytes), path);
+  StreamedJsonDocument streamed =
+      readStreamedJsonFile(path, "report file", MaxReportFileBytes, DataKey);
+  return Parser(path).parse(streamed);
 }
 
 }  // namespace sepfmt::host

@@ -1,14 +1,11 @@
 #include "host/report/value.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "host/core/display_text.h"
 #include "host/core/host_error.h"
 #include "host/report/json_reader.h"
-#include "host/report/limits.h"
+#include "host/report/text_check.h"
 
 namespace sepfmt::host {
 
@@ -47,47 +44,6 @@ Value booleanFromText(std::string_view text, const ValuePlace &place) {
   if (text == "true" || text == "1" || text == "yes") return true;
   if (text == "false" || text == "0" || text == "no") return false;
   badValue(KindBoolean, text, place);
-}
-
-// A text the plug-in writes as it is: no NUL (the plug-in would end the
-// text there), no more bytes than one write takes, and UTF-8 like every
-// other text the host reads.
-// ASCII without a NUL, the usual text: eight bytes at a time, a byte is
-// refused when it is 0 or above 0x7F (a NUL's borrow may refuse its
-// neighbour too, which only sends the text to the whole check).
-bool isPlainAscii(std::string_view text) {
-  constexpr std::uint64_t ones = 0x0101010101010101u;
-  constexpr std::uint64_t highs = 0x8080808080808080u;
-  const char *at = text.data();
-  std::size_t left = text.size();
-  for (; left >= sizeof(std::uint64_t);
-       at += sizeof(std::uint64_t), left -= sizeof(std::uint64_t)) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, at, sizeof word);
-    if (((word - ones) | word) & highs) return false;
-  }
-  for (; left > 0; ++at, --left) {
-    if (static_cast<unsigned char>(*at - 1) >= 0x7F) return false;
-  }
-  return true;
-}
-
-void checkValueText(std::string_view text, const ValuePlace &place) {
-  if (text.size() <= MaxValueBytes && isPlainAscii(text)) return;
-  if (std::memchr(text.data(), '\0', text.size()) != nullptr)
-    fail(ErrorKind::Report,
-         place.text() + ": the text holds a NUL byte, where the plug-in would end it");
-  if (text.size() > MaxValueBytes)
-    fail(ErrorKind::Report, place.text() + ": a text of " + std::to_string(text.size()) +
-                                " bytes, more than the " + std::to_string(MaxValueBytes) +
-                                " the plug-in writes of one value");
-  const std::size_t invalid = invalidUtf8At(text);
-  if (invalid != ValidUtf8) {
-    char byte[8];
-    std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(text[invalid]));
-    fail(ErrorKind::Report, place.text() + ": the text is not UTF-8 (the byte " + byte +
-                                " at byte " + std::to_string(invalid + 1) + " of the value)");
-  }
 }
 
 }  // namespace

@@ -223,6 +223,44 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   3,
                   "at data[0].name: a text of 65536 bytes"},
+        // A NUL byte would end a JSON parser's input: refused where it stands.
+        ErrorCase{"nul_byte_in_a_jsonl_file",
+                  reportOfFile("jsonl", "data.jsonl"),
+                  {},
+                  3,
+                  "data.jsonl: line 1: column 13: a NUL byte, which JSON text cannot hold",
+                  "data.jsonl",
+                  std::string("{\"name\":\"x\"}\0{\"name\":\"y\"}\n{\"name\":\"z\"}", 38)},
+        ErrorCase{"nul_byte_after_the_report",
+                  report(GoodData) + std::string("\n\0 garbage {{{", 14),
+                  {},
+                  3,
+                  "report.json: line 2, column 1: a NUL byte, which JSON text cannot hold"},
+        // A name given twice is refused, never the last one taken.
+        ErrorCase{"csv_header_names_a_column_twice",
+                  reportOfFile("csv", "data.csv"),
+                  {},
+                  3,
+                  "data.csv: the header line has two columns named \"name\"",
+                  "data.csv",
+                  "name,amount,name\na,1,b\n"},
+        ErrorCase{"json_record_with_a_key_twice",
+                  report(R"([{"name": "a", "amount": 2, "amount": 3}])"),
+                  {},
+                  3,
+                  "data[0]: the object has two keys named \"amount\""},
+        ErrorCase{"jsonl_record_with_a_key_twice",
+                  reportOfFile("jsonl", "data.jsonl"),
+                  {},
+                  3,
+                  "data.jsonl: line 2: the object has two keys named \"name\"",
+                  "data.jsonl",
+                  "{\"name\": \"a\"}\n{\"name\": \"a\", \"name\": \"b\"}\n"},
+        ErrorCase{"report_with_a_key_twice",
+                  R"({"columns": [{"name": "name"}], "columns": [], "sections": [], "data": []})",
+                  {},
+                  3,
+                  "report.json: the object has two keys named \"columns\""},
         // Counts the plug-in takes in 16 bits: refused, never wrapped.
         ErrorCase{"fields_65536_in_a_section",
                   manyOf(65536, R"({"constant": "a"})", false),
@@ -357,15 +395,17 @@ TEST(BadOutput, AReadOnlyFolderNamesTheTemporaryFile) {
 }
 
 // Memory running out while the report is read ends in a message, not in
-// an abort. AddressSanitizer reserves more address space than the limit.
+// an abort: a million sections are held as a tree before they are counted
+// (records are not: they are read one at a time). AddressSanitizer
+// reserves more address space than the limit.
 TEST(BadInput, MemoryRunningOutWhileReadingIsAMessage) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address space limit leaves AddressSanitizer no room";
 #endif
   const std::string dir = makeTempDir();
-  std::string records = "[";
-  for (int i = 0; i < 1000000; ++i) records += std::string(i ? "," : "") + R"({"name": "a"})";
-  writeFile(dir + "/report.json", report(records + "]"));
+  std::string sections = "[";
+  for (int i = 0; i < 1000000; ++i) sections += std::string(i ? "," : "") + R"({"kind": "header"})";
+  writeFile(dir + "/report.json", report(GoodData, sections + "]"));
   const CommandResult result = runCommand(
       "/usr/bin/prlimit", {"--as=150000000", SEPFMT_EXPORT_PATH, "--profile", dataPath("plain.ini"),
                            "-o", dir + "/out.csv", dir + "/report.json"});

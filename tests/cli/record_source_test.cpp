@@ -166,6 +166,28 @@ TEST_P(CsvFaults, NameTheirLine) {
 
 INSTANTIATE_TEST_SUITE_P(CsvData, CsvFaults, ::testing::ValuesIn(csvFaultCases()), RowName());
 
+// The records of the report's own "data" array, read from its text: texts
+// that hold quotes, brackets and backslashes, "data" written with an
+// escape and before the other keys, a byte-order mark, blanks anywhere.
+TEST(InlineData, RecordsComeFromTheReportsText) {
+  const testing::TestInfo *test = testing::UnitTest::GetInstance()->current_test_info();
+  const std::string path = testing::TempDir() + "/sepfmt_" + test->name() + ".json";
+  std::ofstream(path, std::ios::binary)
+      << "\xEF\xBB\xBF { \"d\\u0061ta\" :[ {\"name\": \"a\\\"]},[{\"} ,{\"name\":\"b\\\\\"},\n"
+         "  {\"name\": \"c\", \"amount\": 12345678901234567.89}\t] ,\n"
+         " \"columns\": [{\"name\": \"name\"}, {\"name\": \"amount\", \"kind\": \"number\"}],"
+         " \"sections\": []}";
+  const ReportModel model = readReportFile(path);
+  const auto source = openRecordSource(model);
+  const std::vector<Record> records = readAll(*source);
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(std::get<std::string>(records[0][0]), "a\"]},[{");
+  EXPECT_EQ(std::get<std::string>(records[1][0]), "b\\");
+  EXPECT_EQ(std::get<std::string>(records[2][0]), "c");
+  EXPECT_EQ(std::get<Decimal>(records[2][1]).toString(), "12345678901234567.89");
+  EXPECT_EQ(source->progress(), 1.0);
+}
+
 TEST(JsonLinesData, SkipsBlankLinesAndNamesABadOne) {
   const ReportModel model = modelWithData(
       "data.jsonl", "{\"name\": \"a\", \"amount\": 0.1}\n\n{\"amount\": null}\n{\"nme\": 1}\n",

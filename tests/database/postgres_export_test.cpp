@@ -206,6 +206,12 @@ INSTANTIATE_TEST_SUITE_P(
                     R"([{"name": "id", "kind": "int32"}, {"name": "small", "kind": "int16"}])", 3,
                     "PostgreSQL: row 3, column \"small\": a decimal \"2.5\" does not fit a int16 "
                     "column"},
+        FailureCase{"text_of_70000_bytes", Superuser,
+                    "SELECT n AS id, CASE WHEN n = 2 THEN repeat('x', 70000) END AS label "
+                    "FROM generate_series(1, 3) n",
+                    R"([{"name": "id", "kind": "int32"}, {"name": "label"}])", 3,
+                    "PostgreSQL: row 2, column \"label\": a text of 70000 bytes, more than the "
+                    "65535"},
         FailureCase{"error_after_rows", Superuser,
                     "SELECT n AS id, 1 / (3 - n) AS small FROM generate_series(1, 5) n",
                     R"([{"name": "id", "kind": "int32"}, {"name": "small", "kind": "int16"}])", 22,

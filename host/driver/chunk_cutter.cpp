@@ -1,0 +1,74 @@
+#include "host/driver/chunk_cutter.h"
+
+#include "host/driver/group_keys.h"
+
+namespace sepfmt::host {
+
+ChunkCutter::ChunkCutter(const HostReport &report, RecordSource &source, std::size_t chunkRecords)
+    : model_(report.model()),
+      source_(source),
+      chunkRecords_(chunkRecords == 0 ? 1 : chunkRecords),
+      groupOrder_(report.model()),
+      summaries_(report),
+      // Every level starts with the first record.
+      groupsStarting_(static_cast<std::uint16_t>(report.model().groups.size())),
+      seed_(report) {}
+
+bool ChunkCutter::readNext(RecordChunk &chunk) {
+  try {
+    return source_.next(next_);
+  } catch (...) {
+    chunk.readFailure = std::current_exception();
+    finished_ = true;
+    return false;
+  }
+}
+
+void ChunkCutter::cut(RecordChunk &chunk) {
+  chunk.count = 0;
+  chunk.closing = false;
+  chunk.readFailure = nullptr;
+  chunk.groupsStarting = groupsStarting_;
+  chunk.before = std::move(before_);
+  before_.reset();
+  chunk.beforeGroupsStarting = beforeGroupsStarting_;
+  chunk.seed = seed_;
+  if (!started_) {
+    started_ = true;
+    haveCurrent_ = readNext(chunk);
+    if (haveCurrent_) std::swap(current_, next_);
+    ++number_;
+  }
+  while (haveCurrent_ && chunk.count < chunkRecords_) {
+    const bool haveNext = readNext(chunk);
+    if (chunk.readFailure) {
+      haveCurrent_ = false;  // the whole job fails before the record read ahead of
+      break;
+    }
+    const std::uint16_t groupsEnded =
+        groupsEndedBetween(model_.groups, current_, haveNext ? &next_ : nullptr);
+    groupOrder_.check(current_, groupsStarting_, number_);
+    if (chunk.count + 1 == chunkRecords_ && haveNext) {
+      // The last record of this chunk is the one before the next chunk.
+      before_ = current_;
+      beforeGroupsStarting_ = groupsStarting_;
+      seed_ = summaries_;
+    }
+    summaries_.add({&current_, 1}, groupsStarting_);
+    if (chunk.records.size() == chunk.count) chunk.records.emplace_back();
+    if (chunk.groupsEnded.size() == chunk.count) chunk.groupsEnded.emplace_back();
+    // Swapped in, so that the record's storage serves a later one.
+    std::swap(chunk.records[chunk.count], current_);
+    chunk.groupsEnded[chunk.count] = groupsEnded;
+    ++chunk.count;
+    groupsStarting_ = groupsEnded;
+    std::swap(current_, next_);
+    haveCurrent_ = haveNext;
+    ++number_;
+    if (!haveNext) chunk.closing = true;
+  }
+  if (!haveCurrent_) finished_ = true;
+  chunk.progress = source_.progress();
+}
+
+}  // namespace sepfmt::host

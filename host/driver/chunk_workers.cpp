@@ -1,0 +1,136 @@
+#include "host/driver/chunk_workers.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "host/core/thread_signals.h"
+#include "host/driver/job_failure.h"
+#include "host/driver/job_host.h"
+
+namespace sepfmt::host {
+
+namespace {
+
+// The chunk as a job of its own; throws as the whole job would have at the
+// first failure. The record before it is processed with its output thrown
+// away, so that the group levels still open and the first record of the
+// job are those of the whole job.
+void exportChunk(const EntryPoints &entryPoints, const FormatInstance &instance,
+                 const HostReport &report, RecordChunk &chunk) {
+  RpxInstance *const handle = instance.handle();
+  JobHost host(report, chunk.output);
+  const std::uint16_t started = entryPoints.startJob(handle, host.services());
+  if (started != StatusOk) jobFailed(started, "RPXSTARTJOB", host);
+  if (chunk.before) {
+    host.seedSummaries(chunk.seed);
+    host.beginRecord({&*chunk.before, 1}, chunk.beforeGroupsStarting);
+    const std::uint16_t status = entryPoints.processRecord(handle, chunk.groupsStarting, 0);
+    if (status != StatusOk) jobFailed(status, "RPXPROCESSRECORD", host);
+    chunk.output.clear();
+  }
+  std::uint16_t groupsStarting = chunk.groupsStarting;
+  for (std::size_t index = 0; index < chunk.count; ++index) {
+    host.beginRecord(chunk.record(index), groupsStarting);
+    const std::uint16_t closingFlag = chunk.closing && index + 1 == chunk.count ? 1 : 0;
+    const std::uint16_t status =
+        entryPoints.processRecord(handle, chunk.groupsEnded[index], closingFlag);
+    if (status != StatusOk) jobFailed(status, "RPXPROCESSRECORD", host);
+    groupsStarting = chunk.groupsEnded[index];
+  }
+  const std::uint16_t ended = entryPoints.endJob(handle);
+  if (ended != StatusOk) jobFailed(ended, "RPXENDJOB", host);
+  chunk.numberNotes = host.numberNotes();
+}
+
+}  // namespace
+
+ChunkWorkers::ChunkWorkers(const EntryPoints &entryPoints, const FormatInstance &instance,
+                           const InstanceCopier &copy, const HostReport &report, unsigned count)
+    : entryPoints_(entryPoints),
+      instance_(instance),
+      copy_(copy),
+      report_(report),
+      count_(std::max(count, 1U)) {}
+
+ChunkWorkers::~ChunkWorkers() {
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  handed_.notify_all();
+  for (std::thread &thread : threads_) thread.join();
+}
+
+void ChunkWorkers::startWorker() {
+  const SignalsHeldForNewThreads held;
+  threads_.emplace_back(&ChunkWorkers::work, this, static_cast<unsigned>(threads_.size()));
+}
+
+void ChunkWorkers::hand(RecordChunk &chunk) {
+  chunk.failure = nullptr;
+  chunk.output.clear();
+  {
+    const std::lock_guard lock(mutex_);
+    waiting_.push_back(&chunk);
+  }
+  handed_.notify_one();
+  if (threads_.size() < count_) {
+    try {
+      startWorker();
+    } catch (const std::system_error &) {
+      if (threads_.empty()) throw;  // no thread at all: nothing would export the chunk
+      count_ = static_cast<unsigned>(threads_.size());
+    }
+  }
+}
+
+void ChunkWorkers::waitFor(const RecordChunk &chunk) {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    const auto found = std::find(exported_.begin(), exported_.end(), &chunk);
+    if (found != exported_.end()) {
+      exported_.erase(found);
+      return;
+    }
+    done_.wait(lock);
+  }
+}
+
+void ChunkWorkers::work(unsigned index) {
+  if (index == 0) {
+    exportAll(entryPoints_, instance_);
+    return;
+  }
+  std::unique_ptr<PluginCopy> copy;
+  try {
+    copy = copy_();
+  } catch (...) {
+    return;  // no copy here: the other workers export the chunks
+  }
+  exportAll(copy->entryPoints(), copy->instance());
+}
+
+void ChunkWorkers::exportAll(const EntryPoints &entryPoints, const FormatInstance &instance) {
+  for (;;) {
+    RecordChunk *chunk = nullptr;
+    {
+      std::unique_lock lock(mutex_);
+      handed_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+      if (stopping_) return;
+      chunk = waiting_.front();
+      waiting_.pop_front();
+    }
+    try {
+      exportChunk(entryPoints, instance, report_, *chunk);
+    } catch (...) {
+      chunk->failure = std::current_exception();
+    }
+    {
+      const std::lock_guard lock(mutex_);
+      exported_.push_back(chunk);
+    }
+    done_.notify_all();
+  }
+}
+
+}  // namespace sepfmt::host

@@ -1,0 +1,52 @@
+// The workers of a parallel job: each takes the next chunk handed in,
+// exports it with its own instance and marks it done. The first worker
+// uses the caller's instance; each other one makes a copy when it starts,
+// and takes no part when it cannot. Workers take no signal: they go to the
+// caller's thread.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "host/driver/parallel_export.h"
+#include "host/driver/record_chunk.h"
+
+namespace sepfmt::host {
+
+class ChunkWorkers {
+ public:
+  ChunkWorkers(const EntryPoints &entryPoints, const FormatInstance &instance,
+               const InstanceCopier &copy, const HostReport &report, unsigned count);
+  // Stops the workers after the chunks they are exporting, and waits.
+  ~ChunkWorkers();
+  ChunkWorkers(const ChunkWorkers &) = delete;
+  ChunkWorkers &operator=(const ChunkWorkers &) = delete;
+
+  // Hands a chunk in; a worker is started for it while fewer run than asked.
+  void hand(RecordChunk &chunk);
+  // Waits until `chunk` is exported.
+  void waitFor(const RecordChunk &chunk);
+
+ private:
+  void work(unsigned index);  // a worker thread
+  void exportAll(const EntryPoints &entryPoints, const FormatInstance &instance);
+  void startWorker();
+
+  const EntryPoints &entryPoints_;
+  const FormatInstance &instance_;
+  const InstanceCopier &copy_;
+  const HostReport &report_;
+  unsigned count_;
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable handed_;  // a chunk to export, or stop
+  std::condition_variable done_;    // a chunk is exported
+  std::deque<RecordChunk *> waiting_;
+  std::vector<const RecordChunk *> exported_;  // done and not yet waited for
+  bool stopping_ = false;
+};
+
+}  // namespace sepfmt::host

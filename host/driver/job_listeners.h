@@ -1,0 +1,38 @@
+// What an export job tells its caller while it runs and at its end.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace sepfmt::host {
+
+// Called after every report record (or run of records) with the count so
+// far and how far the data has been read (0 to 1, negative when unknown).
+using ProgressListener = std::function<void(unsigned long long records, double fraction)>;
+
+// What an export may need a word about though it succeeds, each said once
+// at the end of the job.
+enum class JobWarning {
+  GroupOrder,        // a group's key came back after its group ended
+  DecimalComma,      // a decimal comma of the report may be taken for a thousands separator
+  EmptyDecimalMark,  // the regional decimal mark was empty, "." written instead
+};
+using WarningListener = std::function<void(JobWarning warning, const std::string &message)>;
+
+// What the host saw of the plug-in's numbers over a job, or over part of it.
+struct NumberNotes {
+  // The report showed a number whose decimal comma and three decimals read
+  // as a thousands separator under regional settings with a decimal point.
+  bool decimalCommaLikeThousands = false;
+  bool emptyDecimalMark = false;     // a number was asked for with no decimal mark
+
+  void add(const NumberNotes &other) {
+    decimalCommaLikeThousands = decimalCommaLikeThousands || other.decimalCommaLikeThousands;
+    emptyDecimalMark = emptyDecimalMark || other.emptyDecimalMark;
+  }
+};
+
+// The warnings the notes call for.
+void warnOfNumbers(const NumberNotes &notes, const WarningListener &warn);
+
+}  // namespace sepfmt::host

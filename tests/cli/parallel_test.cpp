@@ -1,0 +1,142 @@
+// Exports on several threads against the same export on one: for every
+// report of the examples and the test data, every job count from 2 to 8
+// and chunks down to one record give the same bytes, the same messages and
+// the same exit code; and a failure is the first one in record order.
+#include <gtest/gtest.h>
+
+#include "command_runner.h"
+
+namespace sepfmt::test {
+namespace {
+
+const std::vector<std::string> ChunkSizes = {"1", "2", "5", "1024"};
+constexpr int MostJobs = 8;
+
+CommandResult exportOn(const std::string &jobs, const std::string &chunk,
+                       std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), {"--jobs", jobs, "--chunk-records", chunk});
+  return runExport(arguments);
+}
+
+void expectSameOutcome(const CommandResult &result, const CommandResult &sequential) {
+  EXPECT_EQ(result.exitCode, sequential.exitCode);
+  EXPECT_EQ(result.err, sequential.err);
+  EXPECT_EQ(result.out, sequential.out);
+}
+
+struct SweepCase {
+  const char *name;
+  std::string report;
+  const char *profile;
+  std::vector<std::string> options = {};
+};
+
+void PrintTo(const SweepCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class EveryJobCount : public testing::TestWithParam<SweepCase> {};
+
+TEST_P(EveryJobCount, WritesTheBytesOfOneJob) {
+  const SweepCase &c = GetParam();
+  std::vector<std::string> arguments = {"--profile", dataPath(c.profile)};
+  arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+  arguments.push_back(c.report);
+  const CommandResult sequential = exportOn("1", "1024", arguments);
+  ASSERT_EQ(sequential.exitCode, 0) << sequential.err;
+  ASSERT_FALSE(sequential.out.empty());
+  for (int jobs = 2; jobs <= MostJobs; ++jobs) {
+    for (const std::string &chunk : ChunkSizes) {
+      SCOPED_TRACE("--jobs " + std::to_string(jobs) + " --chunk-records " + chunk);
+      expectSameOutcome(exportOn(std::to_string(jobs), chunk, arguments), sequential);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, EveryJobCount,
+    testing::Values(SweepCase{"sales", examplePath("sales.json"), "plain.ini"},
+                    SweepCase{"sales_german_chr",
+                              examplePath("sales.json"),
+                              "german.ini",
+                              {"--format", "chr", "--separator", ";", "--quote", "'"}},
+                    SweepCase{"contacts", examplePath("contacts.json"), "plain.ini"},
+                    SweepCase{"contacts_options",
+                              examplePath("contacts.json"),
+                              "german.ini",
+                              {"--options", examplePath("contacts.options")}},
+                    SweepCase{"quarterly_grid", examplePath("quarterly.json"), "plain.ini"},
+                    SweepCase{"features", dataPath("features.json"), "german.ini"},
+                    SweepCase{"repeat", dataPath("repeat.json"), "plain.ini"},
+                    SweepCase{"grid_groups", dataPath("grid_groups.json"), "plain.ini"},
+                    // Two group levels, summaries of every function over groups and over
+                    // the report, running and at boundaries, in every kind of section,
+                    // and a group that comes back (a warning).
+                    SweepCase{"chunked", dataPath("chunked.json"), "plain.ini"},
+                    SweepCase{"chunked_german_standard",
+                              dataPath("chunked.json"),
+                              "german.ini",
+                              {"--standard", "--header-row", "--format", "tsv"}}),
+    [](const testing::TestParamInfo<SweepCase> &info) { return std::string(info.param.name); });
+
+const std::string OneColumnReport =
+    R"({"columns": [{"name": "name"}, {"name": "n", "kind": "int16"}],
+    "sections": [{"kind": "header"}, {"kind": "detail", "fields": [{"column": "name"}, {"column": "n"}]},
+                 {"kind": "footer", "fields": [{"summary": "count"}]}],
+    "data": {"csv": "data.csv"}})";
+
+// A data file of `records` records whose record `bad` (from 1; 0 for none)
+// has a number that is none.
+std::string dataWithBadRecord(int records, int bad, std::size_t nameLength = 8) {
+  std::string data = "name,n\n";
+  for (int i = 1; i <= records; ++i)
+    data += std::string(nameLength, 'a') + "," + (i == bad ? "x" : std::to_string(i % 100)) + "\n";
+  return data;
+}
+
+TEST(ParallelFailure, ABadRecordInAnyChunkFailsAsInOneJob) {
+  const std::string dir = makeTempDir();
+  writeFile(dir + "/report.json", OneColumnReport);
+  for (const int bad : {1, 2, 7, 30, 60}) {
+    writeFile(dir + "/data.csv", dataWithBadRecord(60, bad));
+    const std::vector<std::string> arguments = {"--profile", dataPath("plain.ini"),
+                                                dir + "/report.json"};
+    const CommandResult sequential = exportOn("1", "1024", arguments);
+    ASSERT_EQ(sequential.exitCode, 3) << sequential.err;
+    for (const std::string jobs : {"3", "8"}) {
+      for (const std::string chunk : {"1", "4", "16"}) {
+        SCOPED_TRACE("bad record " + std::to_string(bad) + ", --jobs " + jobs +
+                     " --chunk-records " + chunk);
+        expectSameOutcome(exportOn(jobs, chunk, arguments), sequential);
+        // Into a file: nothing is left, neither the file nor its temporary one.
+        const CommandResult toFile = exportOn(
+            jobs, chunk,
+            {"--profile", dataPath("plain.ini"), "-o", dir + "/out.csv", dir + "/report.json"});
+        EXPECT_EQ(toFile.exitCode, 3);
+        EXPECT_EQ(listDir(dir).size(), 2u) << "only the report and its data are left";
+      }
+    }
+  }
+}
+
+// A full disk and a bad record: which one the export meets first decides,
+// as in one job. Each line takes 44 bytes: the first buffer of output goes
+// out at about record 1,490.
+TEST(ParallelFailure, AFailingWriteAndABadRecordFailAsInOneJob) {
+  const std::string dir = makeTempDir();
+  writeFile(dir + "/report.json", OneColumnReport);
+  for (const int bad : {500, 2000}) {
+    writeFile(dir + "/data.csv", dataWithBadRecord(6000, bad, 40));
+    const std::vector<std::string> arguments = {"--profile", dataPath("plain.ini"), "-o",
+                                                "/dev/full", dir + "/report.json"};
+    const CommandResult sequential = exportOn("1", "1024", arguments);
+    EXPECT_EQ(sequential.exitCode, bad == 500 ? 3 : 5) << sequential.err;
+    for (const std::string chunk : {"100", "1024"}) {
+      SCOPED_TRACE("bad record " + std::to_string(bad) + ", --chunk-records " + chunk);
+      expectSameOutcome(exportOn("8", chunk, arguments), sequential);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sepfmt::test
