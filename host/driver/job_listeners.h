@@ -24,7 +24,7 @@ struct NumberNotes {
   // The report showed a number whose decimal comma and three decimals read
   // as a thousands separator under regional settings with a decimal point.
   bool decimalCommaLikeThousands = false;
-  bool emptyDecimalMark = false;     // a number was asked for with no decimal mark
+  bool emptyDecimalMark = false;  // a number was asked for with no decimal mark
 
   void add(const NumberNotes &other) {
     decimalCommaLikeThousands = decimalCommaLikeThousands || other.decimalCommaLikeThousands;

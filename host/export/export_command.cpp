@@ -192,8 +192,8 @@ void runExport(const ExportRequest &request) {
     const ProgressListener onProgress = [&progress](unsigned long long records, double fraction) {
       progress.update(records, fraction);
     };
-    const WarningListener onWarning = [&request, &progress, &target](
-                                          JobWarning warning, const std::string &message) {
+    const WarningListener onWarning = [&request, &progress, &target](JobWarning warning,
+                                                                     const std::string &message) {
       target.checkWrites();  // a failed write ends the export before its warnings
       progress.finish();
       printWarning(request, warning, message);
