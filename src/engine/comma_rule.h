@@ -33,12 +33,15 @@ inline bool separatesThousands(const char *text, std::size_t length, std::size_t
 // copied. `to` may be `from`: the copy only moves bytes towards the start,
 // and the digits a comma is judged by are read before they can move.
 inline std::size_t copyByCommaRule(char *to, const char *from, std::size_t length, CommaRule rule) {
-  if (rule == CommaRule::KeepAll) {
+  const void *comma = rule == CommaRule::KeepAll ? nullptr : std::memchr(from, ',', length);
+  if (comma == nullptr) {
     if (to != from && length != 0) std::memmove(to, from, length);
     return length;
   }
-  std::size_t kept = 0;
-  for (std::size_t at = 0; at < length; ++at) {
+  // The bytes before the first comma stay where a copy in place has them.
+  std::size_t kept = static_cast<std::size_t>(static_cast<const char *>(comma) - from);
+  if (to != from) std::memmove(to, from, kept);
+  for (std::size_t at = kept; at < length; ++at) {
     const char byte = from[at];
     if (byte == ',' && separatesThousands(from, length, at)) continue;
     to[kept++] = byte;

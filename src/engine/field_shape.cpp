@@ -1,5 +1,6 @@
 #include "engine/field_shape.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "engine/value_kinds.h"
@@ -44,6 +45,21 @@ std::uint8_t rolesIn(const JobSettings &settings, const char *text, std::size_t 
   return roles;
 }
 
+// Whether the text holds `piece` (not empty), found by its first byte.
+bool holdsText(const char *text, std::size_t length, std::string_view piece) {
+  if (piece.empty()) return false;
+  const char *const end = text + length;
+  for (const char *at = text; static_cast<std::size_t>(end - at) >= piece.size(); ++at) {
+    at = static_cast<const char *>(std::memchr(at, piece[0], static_cast<std::size_t>(end - at)));
+    if (at == nullptr) return false;
+    if (piece.size() == 1 ||
+        std::string_view(at, static_cast<std::size_t>(end - at)).starts_with(piece)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::size_t characterWidth(const JobSettings &settings, const char *at, std::size_t left) {
@@ -67,9 +83,8 @@ FieldShape shapeOf(const JobSettings &settings, std::uint16_t kind, ValuePath pa
     return shape;
   }
   // A number that keeps a comma may hold the separator; enclosed, it stays one value.
-  const bool numberHoldsSeparator =
-      path == ValuePath::Field && isNumericKind(kind) && !settings.separator.empty() &&
-      std::string_view(text, length).find(settings.separator) != std::string_view::npos;
+  const bool numberHoldsSeparator = path == ValuePath::Field && isNumericKind(kind) &&
+                                    holdsText(text, length, settings.separator);
   shape.enclosed = textKind || shape.guarded || numberHoldsSeparator;
   return shape;
 }

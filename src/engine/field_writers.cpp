@@ -34,13 +34,41 @@ bool isLoneText(const FormattedText *value) {
                               value->part4 == nullptr && value->part5 == nullptr);
 }
 
-// The parts of a value in their joined order.
-template <typename Visit>
-void forEachPart(const FormattedText &value, Visit visit) {
-  for (const char *part : {value.part1, value.part2, value.text, value.part4, value.part5}) {
-    if (part != nullptr) visit(part, std::strlen(part));
+// The parts of a value in their joined order, each measured once; a lone
+// main text is its one part.
+struct ValueParts {
+  static constexpr std::size_t Most = 5;
+
+  explicit ValueParts(const FormattedText *value) {
+    if (isLoneText(value)) {
+      add(mainTextOf(value));
+      return;
+    }
+    for (const char *part : {value->part1, value->part2, value->text, value->part4, value->part5}) {
+      if (part != nullptr) add(part);
+    }
   }
-}
+  void add(const char *part) {
+    texts[count] = part;
+    lengths[count] = std::strlen(part);
+    total += lengths[count];
+    ++count;
+  }
+  // Copies the parts to `to`, the rule applied; the length of the copy.
+  std::size_t copyTo(char *to, CommaRule rule) const {
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      copyBytes(to + used, texts[i], lengths[i]);
+      used += lengths[i];
+    }
+    return copyByCommaRule(to, to, used, rule);
+  }
+
+  const char *texts[Most] = {};
+  std::size_t lengths[Most] = {};
+  std::size_t count = 0;
+  std::size_t total = 0;
+};
 
 // A value as one text: its main text when it comes alone and the rule drops
 // no comma of it, else its parts joined and the rule applied, on the stack
@@ -49,28 +77,19 @@ void forEachPart(const FormattedText &value, Visit visit) {
 class JoinedValue {
  public:
   JoinedValue(ExportFormat &format, const FormattedText *value, CommaRule rule) {
-    if (isLoneText(value)) {
-      text = mainTextOf(value);
-      length = std::strlen(text);
-      if (!dropsAComma(text, length, rule)) return;
+    const ValueParts parts(value);
+    if (parts.count == 1 && !dropsAComma(parts.texts[0], parts.lengths[0], rule)) {
+      text = parts.texts[0];
+      length = parts.lengths[0];
+      return;
     }
-    std::size_t total = 0;
-    if (value != nullptr)
-      forEachPart(*value, [&total](const char *, std::size_t n) { total += n; });
-    if (total > StackRoom) {
+    if (parts.total > StackRoom) {
       status = format.joinFormattedText(value, rule, &onHeap_, &length);
       text = onHeap_;
       return;
     }
-    std::size_t used = 0;
-    if (value != nullptr) {
-      forEachPart(*value, [this, &used](const char *part, std::size_t n) {
-        copyBytes(onStack_ + used, part, n);
-        used += n;
-      });
-    }
     text = onStack_;
-    length = copyByCommaRule(onStack_, onStack_, used, rule);
+    length = parts.copyTo(onStack_, rule);
   }
   ~JoinedValue() { platform::heapFree(onHeap_); }
   JoinedValue(const JoinedValue &) = delete;
@@ -204,23 +223,13 @@ std::uint16_t ExportFormat::writeCellText(const FieldItem *field, const char *te
 std::uint16_t ExportFormat::joinFormattedText(const FormattedText *formattedText, CommaRule rule,
                                               char **textOut, std::size_t *lengthOut) {
   *lengthOut = 0;
-  std::size_t total = 0;
-  if (formattedText != nullptr) {
-    forEachPart(*formattedText, [&total](const char *, std::size_t n) { total += n; });
-  }
-  char *joined = static_cast<char *>(platform::heapAlloc(total + 1));
+  const ValueParts parts(formattedText);
+  char *joined = static_cast<char *>(platform::heapAlloc(parts.total + 1));
   *textOut = joined;
   if (joined == nullptr) return StatusNoMemory;
-  std::size_t used = 0;
-  if (formattedText != nullptr) {
-    forEachPart(*formattedText, [joined, &used](const char *part, std::size_t n) {
-      copyBytes(joined + used, part, n);
-      used += n;
-    });
-  }
-  used = copyByCommaRule(joined, joined, used, rule);
-  joined[used] = '\0';
-  *lengthOut = used;
+  const std::size_t length = parts.copyTo(joined, rule);
+  joined[length] = '\0';
+  *lengthOut = length;
   return StatusOk;
 }
 
