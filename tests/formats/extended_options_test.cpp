@@ -9,6 +9,7 @@
 #include <string>
 
 #include "plugin_fixture.h"
+#include "row_name.h"
 
 namespace sepfmt::test {
 namespace {
@@ -279,6 +280,43 @@ TEST_P(SizeWords, AreReadWithinTheBlockAndGiveItsForm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, SizeWords, testing::ValuesIn(sizeWordCases()), sizeWordCaseName);
+
+// Standard quoting takes only a dialect that readers can take back; the
+// other bits take any.
+struct DialectCase {
+  const char *name;
+  const char *separator;
+  const char *quote;
+  std::uint16_t extensions;
+  std::uint16_t status;
+  friend void PrintTo(const DialectCase &c, std::ostream *os) { *os << c.name; }
+};
+
+const DialectCase dialectCases[] = {
+    {"one_byte_each", ";", "'", RPX_OPTION_STANDARD_QUOTING, StatusOk},
+    {"a_separator_of_several_bytes", " | ", "\"", RPX_OPTION_STANDARD_QUOTING, StatusOk},
+    {"a_quote_of_two_bytes", ";", "<>", RPX_OPTION_STANDARD_QUOTING, StatusNullPointer},
+    {"the_quote_as_separator", "'", "'", RPX_OPTION_STANDARD_QUOTING, StatusNullPointer},
+    {"the_quote_inside_the_separator", "a;b", "b", RPX_OPTION_STANDARD_QUOTING, StatusNullPointer},
+    {"no_quote", ";", "", RPX_OPTION_STANDARD_QUOTING, StatusNullPointer},
+    {"no_separator", "", "\"", RPX_OPTION_STANDARD_QUOTING, StatusNullPointer},
+    {"a_line_feed_as_separator", "\n", "\"", RPX_OPTION_STANDARD_QUOTING, StatusNullPointer},
+    {"a_carriage_return_as_quote", ";", "\r", RPX_OPTION_STANDARD_QUOTING, StatusNullPointer},
+    {"a_long_quote_without_standard_quoting", ";", "<>", RPX_OPTION_FORMULA_GUARD, StatusOk},
+};
+
+class Dialects : public PluginTest, public testing::WithParamInterface<DialectCase> {};
+
+TEST_P(Dialects, StandardQuotingRefusesWhatNoReaderTakesBack) {
+  const DialectCase &c = GetParam();
+  const Bytes block = charSepExtendedBlock(c.separator, c.quote, c.extensions);
+  RpxInstance *instance = nullptr;
+  const FileTypeList *fileTypes = nullptr;
+  EXPECT_EQ(tryCreate(RPX_FORMAT_CHR, block.data(), &instance, &fileTypes), c.status);
+  EXPECT_EQ(instance == nullptr, c.status != StatusOk);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, Dialects, testing::ValuesIn(dialectCases), RowName());
 
 // Storage counts need the fault-injection plug-in.
 using ExtendedOptionStorageTest = FaultPluginTest;
