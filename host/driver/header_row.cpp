@@ -25,7 +25,7 @@ const char *summaryName(SummaryFunction function) {
 }
 
 std::string columnTitle(const Column &column) {
-  return column.title.empty() ? column.name : column.title;
+  return column.title.value_or(column.name);
 }
 
 }  // namespace

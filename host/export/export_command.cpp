@@ -1,13 +1,12 @@
 #include "host/export/export_command.h"
 
 #include <sched.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 #include "host/core/display_text.h"
 #include "host/core/host_error.h"
@@ -18,6 +17,7 @@
 #include "host/export/progress_line.h"
 #include "host/output/encoding_sink.h"
 #include "host/output/output_target.h"
+#include "host/output/same_file.h"
 #include "host/plugin/options_block.h"
 #include "host/plugin/plugin_locator.h"
 #include "host/presenter/terminal_presenter.h"
@@ -53,22 +53,36 @@ struct StartingOptions {
   bool useBlock = true;
 };
 
+// An options file that is also the output would be overwritten by the
+// export, or the export by the options.
+void refuseOptionsFileAsOutput(const ExportRequest &request) {
+  if (request.outputPath == "-") return;
+  const std::pair<const char *, const std::optional<std::string> &> optionsFiles[] = {
+      {"--options", request.optionsFile}, {"--save-options", request.saveOptionsFile}};
+  for (const auto &[option, file] : optionsFiles) {
+    if (file && namesSameFile(*file, request.outputPath))
+      fail(ErrorKind::Usage, std::string(option) + " " + *file + " and -o " + request.outputPath +
+                                 " name the same file; give the options file a name of its own");
+  }
+}
+
 StartingOptions startingOptions(const ExportRequest &request) {
+  refuseOptionsFileAsOutput(request);
   StartingOptions start;
   if (request.format) start.formatId = parseFormatChoice(*request.format);
   if (request.optionsFile) {
     const SavedOptions saved = readOptionsFile(*request.optionsFile);
     if (request.format && isCommaTabFormat(saved.formatId) != isCommaTabFormat(start.formatId))
-      fail(ErrorKind::Usage, "the options file " + *request.optionsFile +
-                                 " holds options of format " + formatChoiceName(saved.formatId) +
-                                 ", which do not fit format " + *request.format);
+      fail(ErrorKind::Usage,
+           "the options file " + *request.optionsFile + ": it holds options of format " +
+               formatChoiceName(saved.formatId) + ", which do not fit format " + *request.format);
     if (!request.format) start.formatId = saved.formatId;
     start.block = saved.block;
     return start;
   }
   if ((request.separatorGiven || request.quoteGiven) && isCommaTabFormat(start.formatId))
     fail(ErrorKind::Usage,
-         "--separator and --quote belong to the character-separated format (--format chr)");
+         "--separator, --quote: they belong to the character-separated format (--format chr)");
   if (request.dialogs) {
     start.useBlock = false;
     return start;
@@ -99,44 +113,41 @@ void useDataConnection(ReportModel &model, const std::string &connection) {
       return;
     default:
       fail(ErrorKind::Usage,
-           "--data-connection belongs to a report whose data comes from a database query");
+           "--data-connection: it belongs to a report whose data comes from a database query");
   }
 }
 
-// The profile the plug-in reads: $SEPFMT_PROFILE, else the user's one.
-std::string profilePath() {
-  if (const char *named = std::getenv("SEPFMT_PROFILE"); named != nullptr && *named != '\0')
-    return named;
-  if (const char *config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && *config != '\0')
-    return std::string(config) + "/sepfmt/win.ini";
-  const char *home = std::getenv("HOME");
-  return std::string(home != nullptr ? home : "") + "/.config/sepfmt/win.ini";
+void printWarning(JobWarning warning, const std::string &message) {
+  // A decimal comma is kept whole under regional settings with a decimal
+  // comma, and by standard quoting, which keeps every comma of a number.
+  std::fprintf(stderr, "sepfmt-export: warning: %s%s\n", message.c_str(),
+               warning == JobWarning::DecimalComma
+                   ? "; regional settings with a decimal comma or standard quoting (--standard) "
+                     "keep it"
+                   : "");
 }
 
-void printWarning(const ExportRequest &request, JobWarning warning, const std::string &message) {
-  std::fprintf(stderr, "sepfmt-export: warning: %s%s\n", message.c_str(),
-               warning == JobWarning::DecimalComma ? request.decimalCommaHint.c_str() : "");
+// A file name the command is to write: "" or one ending in a folder
+// ("out/", ".") names no file.
+void checkOutputName(const char *option, const std::string &path) {
+  const std::filesystem::path name(path);
+  if (path.empty() || !name.has_filename() || name.filename() == "." || name.filename() == "..")
+    fail(ErrorKind::Usage, std::string(option) + " \"" + path + "\": names no file to write");
 }
 
 }  // namespace
+
+void checkRequest(const ExportRequest &request) {
+  if (request.format) parseFormatChoice(*request.format);
+  if (request.outputPath != "-") checkOutputName("-o", request.outputPath);
+  if (request.saveOptionsFile) checkOutputName("--save-options", *request.saveOptionsFile);
+}
 
 unsigned defaultExportJobs() {
   cpu_set_t cores;
   if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0)
     return std::min(static_cast<unsigned>(CPU_COUNT(&cores)), MaxExportJobs);
   return std::clamp(std::thread::hardware_concurrency(), 1U, MaxExportJobs);
-}
-
-void useProfile(const std::string &path) {
-  setenv("SEPFMT_PROFILE", path.c_str(), 1);
-  checkProfile();
-}
-
-void checkProfile() {
-  const std::string path = profilePath();
-  struct stat info {};
-  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
-    fail(ErrorKind::Usage, "the profile " + path + " is not a regular file");
 }
 
 void runExport(const ExportRequest &request) {
@@ -153,7 +164,8 @@ void runExport(const ExportRequest &request) {
   if (request.dialogs) {
     presenter = TerminalPresenter::onControllingTerminal();
     if (!presenter)
-      fail(ErrorKind::Terminal, "--dialogs needs a terminal, and this process has none");
+      fail(ErrorKind::Terminal,
+           "--dialogs: the dialogs need a terminal, and this process has none");
   }
 
   ReportModel model = readReportFile(request.reportPath);
@@ -192,11 +204,11 @@ void runExport(const ExportRequest &request) {
     const ProgressListener onProgress = [&progress](unsigned long long records, double fraction) {
       progress.update(records, fraction);
     };
-    const WarningListener onWarning = [&request, &progress, &target](JobWarning warning,
-                                                                     const std::string &message) {
+    const WarningListener onWarning = [&progress, &target](JobWarning warning,
+                                                           const std::string &message) {
       target.checkWrites();  // a failed write ends the export before its warnings
       progress.finish();
-      printWarning(request, warning, message);
+      printWarning(warning, message);
     };
     // A grid report's opening and closing sections frame one job: it runs
     // as one.

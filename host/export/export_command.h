@@ -36,20 +36,15 @@ struct ExportRequest {
   // Threads that export, each with its own copy of the plug-in.
   unsigned jobs = defaultExportJobs();
   std::size_t chunkRecords = DefaultChunkRecords;
-  // Said after the warning that a decimal comma was removed: what keeps it.
-  std::string decimalCommaHint;
 };
 
+// Throws HostError(ErrorKind::Usage) for what the command line alone shows
+// to be wrong (an unknown format, an output that names no file), before
+// anything is read.
+void checkRequest(const ExportRequest &request);
 // Throws HostError; the caller names it and exits with its code.
 void runExport(const ExportRequest &request);
 // The formats of the plug-in's catalogue with their file types, on stdout.
 void listFormats(const std::optional<std::string> &plugin);
-
-// Points the plug-in at a profile file (SEPFMT_PROFILE) before it loads.
-void useProfile(const std::string &path);
-// Throws HostError(ErrorKind::Usage) when the profile the plug-in would
-// read ($SEPFMT_PROFILE, else ~/.config/sepfmt/win.ini) exists but is no
-// regular file: a pipe or a device would stop the plug-in on its read.
-void checkProfile();
 
 }  // namespace sepfmt::host

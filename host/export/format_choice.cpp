@@ -27,11 +27,16 @@ std::uint32_t parseFormatChoice(const std::string &text) {
   for (const FormatName &entry : formatNames) {
     if (lower == entry.name) return entry.id;
   }
+  // The plug-in takes any other id as chr; the command names only the
+  // formats its catalogue lists.
   std::uint32_t id = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
-  if (!text.empty() && error == std::errc() && end == text.data() + text.size()) return id;
-  fail(ErrorKind::Usage,
-       "unknown format \"" + text + "\": choose csv, tsv, chr or a numeric format id");
+  if (!text.empty() && error == std::errc() && end == text.data() + text.size() &&
+      id < RPX_FORMAT_COUNT)
+    return id;
+  fail(ErrorKind::Usage, "unknown format \"" + text +
+                             "\": choose csv, tsv, chr or a format id 0 to " +
+                             std::to_string(RPX_FORMAT_COUNT - 1));
 }
 
 std::string formatChoiceName(std::uint32_t formatId) {

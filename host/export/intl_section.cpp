@@ -157,7 +157,7 @@ IntlSettings settingsFromLocale() {
   for (const auto &[category, name] : categories) {
     if (setlocale(category, "") == nullptr)
       fail(ErrorKind::Usage, "the locale of " + localeVariable(name) +
-                                 " is not installed here (locale -a lists those that are)");
+                                 ": not installed here (locale -a lists those that are)");
   }
   setlocale(LC_ALL, "");
   IntlSettings settings;

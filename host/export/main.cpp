@@ -8,7 +8,9 @@
 #include "host/core/host_error.h"
 #include "host/export/exit_codes.h"
 #include "host/export/export_command.h"
+#include "host/export/failure_message.h"
 #include "host/export/intl_section.h"
+#include "host/export/profile_choice.h"
 #include "host/export/regional_presets.h"
 #include "host/output/compression.h"
 #include "sepfmt/rpx.h"
@@ -21,8 +23,9 @@ constexpr const char *Description =
     "Exports a report through the sepfmt plug-in (sepfmt.so) as comma-separated (csv),\n"
     "tab-separated (tsv) or character-separated (chr) text. The report file is JSON;\n"
     "docs/report-format.md describes it. Numbers and dates are written with the regional\n"
-    "settings of the profile ([Intl] in $SEPFMT_PROFILE, or ~/.config/sepfmt/win.ini)\n"
-    "unless --same-number-formats / --same-date-formats keep the report's own formats.";
+    "settings of the profile ([Intl] in $SEPFMT_PROFILE, or ~/.config/sepfmt/win.ini;\n"
+    "with neither, the iso preset: yyyy-MM-dd dates) unless --same-number-formats /\n"
+    "--same-date-formats keep the report's own formats.";
 
 constexpr const char *Examples =
     "\nExamples:\n"
@@ -41,28 +44,13 @@ constexpr const char *Examples =
     "at level 1), unless --compress says otherwise. With --encoding a character the\n"
     "encoding cannot represent stops the export with its line and column.\n\n";
 
-int fail(const HostError &error) {
-  std::fprintf(stderr, "sepfmt-export: %s\n", error.what());
-  if (error.kind() == ErrorKind::Status && error.status() == StatusNullPointer)
-    std::fprintf(stderr,
-                 "sepfmt-export: a report needs a header, a detail and a footer section, and a "
-                 "group header\n"
-                 "and footer for every group level from 1 to the number of groups\n");
-  return exitCodeFor(error);
-}
-
-// An existing file, as CLI11 checks it; `failed` keeps the kind of the
-// input that was missing, whose exit code the command ends with.
-CLI::Validator existingFile(ErrorKind kind, const std::string &missing,
-                            std::optional<ErrorKind> &failed) {
-  return CLI::Validator(
-      [kind, missing, &failed](std::string &path) -> std::string {
-        if (CLI::ExistingFile(path).empty()) return {};
-        failed = kind;
-        const bool directory = CLI::ExistingDirectory(path).empty();
-        return missing + " " + path + (directory ? ": it is a directory" : ": no such file");
-      },
-      "");
+// A file the command line names, checked before anything is read; `kind`
+// gives the exit code of a missing one.
+void requireFile(ErrorKind kind, const std::string &what, const std::optional<std::string> &path) {
+  if (!path || path->empty() || CLI::ExistingFile(*path).empty()) return;
+  const bool directory = CLI::ExistingDirectory(*path).empty();
+  fail(kind, "cannot open " + what + " " + *path +
+                 (directory ? ": it is a directory" : ": no such file"));
 }
 
 }  // namespace
@@ -80,11 +68,9 @@ int main(int argc, char **argv) {
   std::string profile;
   std::string regional;
   bool listFormatsOnly = false;
-  std::optional<ErrorKind> missingFile;
 
   app.add_option("report", request.reportPath, "The report file (JSON) to export")
-      ->type_name("REPORT")
-      ->check(existingFile(ErrorKind::Report, "cannot open the report file", missingFile));
+      ->type_name("REPORT");
   app.add_option("-f,--format", request.format,
                  "csv, tsv, chr or a numeric format id (default csv)")
       ->type_name("FORMAT");
@@ -125,8 +111,7 @@ int main(int argc, char **argv) {
   auto *optionsFile =
       app.add_option("--options", request.optionsFile,
                      "Take the format and its settings from an options file of --save-options")
-          ->type_name("FILE")
-          ->check(existingFile(ErrorKind::Options, "cannot open the options file", missingFile));
+          ->type_name("FILE");
   auto *dialogs = app.add_flag("--dialogs", request.dialogs,
                                "Ask for the settings in the plug-in's dialogs, on the terminal");
   settings->excludes(optionsFile);
@@ -139,8 +124,7 @@ int main(int argc, char **argv) {
   auto *profileOption =
       app.add_option("--profile", profile,
                      "Read the regional settings and language from this profile (INI) file")
-          ->type_name("FILE")
-          ->check(existingFile(ErrorKind::Usage, "cannot read the profile", missingFile));
+          ->type_name("FILE");
   app.add_option("--regional", regional,
                  "Take the regional settings of a preset shipped with the command: iso, us, de")
       ->type_name("NAME")
@@ -175,8 +159,7 @@ int main(int argc, char **argv) {
                  "Load this sepfmt.so (default: $SEPFMT_PLUGIN, else next to the command, then "
                  "its install's lib/sepfmt)")
       ->type_name("FILE")
-      ->envname("SEPFMT_PLUGIN")
-      ->check(existingFile(ErrorKind::Plugin, "plug-in not found:", missingFile));
+      ->envname("SEPFMT_PLUGIN");
 
   CLI::App *intl = app.add_subcommand(
       "intl",
@@ -185,47 +168,36 @@ int main(int argc, char **argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError &error) {
-    const int code = app.exit(error);
-    if (dynamic_cast<const CLI::ExcludesError *>(&error) != nullptr)
-      std::fprintf(stderr,
-                   "sepfmt-export: the settings come from one place: the command line "
-                   "(--separator, --quote, --same-...), --options FILE or --dialogs\n");
-    if (missingFile) return exitCodeFor(HostError(*missingFile, ""));
-    return code == 0 ? ExitOk : ExitUsage;
+    if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
+    return reportFailure(parseErrorMessage(error, app), ExitUsage);
   }
   request.separatorGiven = separator->count() > 0;
   request.quoteGiven = quote->count() > 0;
-  request.decimalCommaHint =
-      "; regional settings with a decimal comma (--regional de) or standard quoting (--standard) "
-      "keep it";
 
   try {
+    checkRequest(request);
+    requireFile(ErrorKind::Usage, "the profile", profile);
+    requireFile(ErrorKind::Plugin, "the plug-in", request.plugin);
+    requireFile(ErrorKind::Options, "the options file", request.optionsFile);
+    requireFile(ErrorKind::Report, "the report file", request.reportPath);
     if (intl->parsed()) {
       std::fputs(formatIntlSection(settingsFromLocale()).c_str(), stdout);
       return ExitOk;
     }
-    if (!regional.empty()) {
-      useProfile(regionalPresetPath(regional));
-    } else if (!profile.empty()) {
-      useProfile(profile);
-    } else {
-      checkProfile();
-    }
+    chooseProfile(profile, regional);
     if (listFormatsOnly) {
       listFormats(request.plugin);
       return ExitOk;
     }
     if (request.reportPath.empty())
-      sepfmt::host::fail(ErrorKind::Usage, "name a report file (see --help)");
+      sepfmt::host::fail(ErrorKind::Usage, "the report file: none is named");
     runExport(request);
     return ExitOk;
   } catch (const HostError &error) {
-    return fail(error);
+    return reportFailure(error);
   } catch (const std::bad_alloc &) {
-    std::fprintf(stderr, "sepfmt-export: out of memory\n");
-    return ExitInternal;
+    return reportFailure("the export: out of memory", ExitInternal);
   } catch (const std::exception &error) {
-    std::fprintf(stderr, "sepfmt-export: %s\n", error.what());
-    return ExitInternal;
+    return reportFailure(std::string("the host failed inside: ") + error.what(), ExitInternal);
   }
 }

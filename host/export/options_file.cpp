@@ -1,5 +1,7 @@
 #include "host/export/options_file.h"
 
+#include <sys/stat.h>
+
 #include <nlohmann/json.hpp>
 
 #include "host/core/host_error.h"
@@ -66,6 +68,11 @@ void saveOptionsFile(const std::string &path, const SavedOptions &options) {
 }
 
 SavedOptions readOptionsFile(const std::string &path) {
+  // A pipe or a device would hold the command on its open or its read; a
+  // directory is named by the reader.
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
+    fail(ErrorKind::Options, path + ": the options file is not a regular file");
   nlohmann::json document;
   try {
     document = readJsonFile(path, "options file", MaxOptionsFileBytes);

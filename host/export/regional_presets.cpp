@@ -36,7 +36,7 @@ std::string regionalPresetPath(const std::string &name) {
     if (access(candidate.c_str(), R_OK) == 0) return candidate.string();
     tried += "\n  " + candidate.string();
   }
-  fail(ErrorKind::Usage, "the regional preset " + name + " is not installed; looked for" + tried);
+  fail(ErrorKind::Usage, "the regional preset " + name + ": not installed; looked for" + tried);
 }
 
 }  // namespace sepfmt::host

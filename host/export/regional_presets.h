@@ -16,7 +16,13 @@ inline constexpr RegionalPreset RegionalPresets[] = {
     {"iso", "yyyy-MM-dd dates, a decimal point, no thousands separator, a leading minus"},
     {"us", "M/d/yyyy dates, a decimal point, negative amounts in parentheses"},
     {"de", "dd.MM.yyyy dates, a decimal comma (removed from numbers), a leading minus"},
+    {"none",
+     "the plug-in's own settings: yy-MM-dd dates, a decimal point, negative amounts in "
+     "parentheses"},
 };
+
+// The preset used when no profile is found.
+inline constexpr const char *DefaultRegionalPreset = "iso";
 
 std::vector<std::string> regionalPresetNames();
 // One line per preset, for the help text.

@@ -32,7 +32,8 @@ std::size_t utf8Length(unsigned char lead) {
 }
 
 [[noreturn]] void unknownEncoding(const std::string &encoding) {
-  fail(ErrorKind::Usage, "unknown encoding \"" + encoding + "\" (iconv -l lists the known ones)");
+  fail(ErrorKind::Usage, "unknown encoding \"" + encoding +
+                             "\": iconv does not know it (iconv -l lists those it knows)");
 }
 
 // A whole text converted from its start, with the converter's closing

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
 #include "host/output/signal_cleanup.h"
 
@@ -33,6 +35,17 @@ std::filesystem::path followLinks(const std::filesystem::path &path) {
   return current;
 }
 
+// The temporary file's name beside `target`: "." + the target's name +
+// ".XXXXXX", the name cut so that the whole stays within the longest name
+// a folder holds, so that every name the target may have works.
+std::string temporaryPattern(const std::filesystem::path &dir, const std::string &targetName) {
+  constexpr std::string_view Prefix = ".";
+  constexpr std::string_view Suffix = ".XXXXXX";  // mkostemp's six letters
+  constexpr std::size_t Room = NAME_MAX - Prefix.size() - Suffix.size();
+  const std::string kept = targetName.substr(0, Room);
+  return (dir / (std::string(Prefix) + kept + std::string(Suffix))).string();
+}
+
 }  // namespace
 
 OutputTarget::OutputTarget(const std::string &path, Compression compression) : path_(path) {
@@ -49,10 +62,16 @@ OutputTarget::OutputTarget(const std::string &path, Compression compression) : p
   ownsFd_ = true;
   // Through a symbolic link, the file it names is replaced, the link kept.
   const std::filesystem::path target = followLinks(path);
+  struct stat linkInfo {};
+  if (lstat(target.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
+    // A loop, or links deeper than the kernel follows: nothing to replace.
+    errno = ELOOP;
+    outputError("cannot write the output", path);
+  }
   struct stat info {};
   const bool exists = stat(target.c_str(), &info) == 0;
   if (exists && S_ISDIR(info.st_mode))
-    fail(ErrorKind::Output, "the output " + path + " is a directory");
+    fail(ErrorKind::Output, "the output " + path + ": it is a directory");
   if (exists && !S_ISREG(info.st_mode)) {
     // A device or a pipe: there is nothing to rename, the bytes go straight in.
     fd_ = open(path.c_str(), O_WRONLY | O_CLOEXEC);
@@ -61,7 +80,7 @@ OutputTarget::OutputTarget(const std::string &path, Compression compression) : p
     return;
   }
   const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : ".";
-  std::string pattern = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::string pattern = temporaryPattern(dir, target.filename().string());
   {
     const CleanupSignalsBlocked blocked;
     fd_ = mkostemp(pattern.data(), O_CLOEXEC);

@@ -3,8 +3,9 @@
 // renamed into place only when the export succeeded. A failed export never
 // leaves a partial file under the target's name, nor the temporary file
 // (also not when a signal ends the process). A file that is replaced keeps
-// its mode; a symbolic link stays, and the file it names is replaced.
-// The bytes can be written compressed, by the sink's writer thread.
+// its mode; a symbolic link stays, and the file it names is replaced (a
+// link that loops is refused). The bytes can be written compressed, by the
+// sink's writer thread.
 #pragma once
 
 #include <memory>

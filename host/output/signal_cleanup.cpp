@@ -9,7 +9,24 @@ namespace sepfmt::host {
 
 namespace {
 
-constexpr int CleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ};
+// Every signal whose default action ends the process, but SIGKILL, which
+// no handler sees; the real-time signals are added when the mask is made.
+constexpr int CleanupSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT,
+                                  SIGBUS,  SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGPIPE,
+                                  SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
+                                  SIGPROF, SIGIO,   SIGPWR,    SIGSYS};
+
+sigset_t cleanupSignalSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal : CleanupSignals) sigaddset(&set, signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&set, signal);
+  return set;
+}
+
+// What each signal did before the handler took it: it does that again once
+// the files are gone (the default action, or a sanitizer's report).
+struct sigaction previousActions[NSIG];
 
 // A few files at a time: the export and an options file being saved.
 constexpr int SlotCount = 4;
@@ -21,10 +38,7 @@ void removeAndEnd(int signal) {
     if (const char *path = slot.load()) unlink(path);
   }
   // The signal's own action now: the process ends as the signal says.
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal, &action, nullptr);
+  sigaction(signal, &previousActions[signal], nullptr);
   sigset_t mask;
   sigemptyset(&mask);
   sigaddset(&mask, signal);
@@ -35,8 +49,10 @@ void removeAndEnd(int signal) {
 void installHandlers() {
   static std::atomic<bool> installed{false};
   if (installed.exchange(true)) return;
-  for (const int signal : CleanupSignals) {
-    struct sigaction previous {};
+  const sigset_t set = cleanupSignalSet();
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (sigismember(&set, signal) != 1) continue;
+    struct sigaction &previous = previousActions[signal];
     sigaction(signal, nullptr, &previous);
     if (previous.sa_handler == SIG_IGN) continue;  // nohup's SIGHUP, say
     struct sigaction action {};
@@ -49,9 +65,7 @@ void installHandlers() {
 }  // namespace
 
 CleanupSignalsBlocked::CleanupSignalsBlocked() {
-  sigset_t mask;
-  sigemptyset(&mask);
-  for (const int signal : CleanupSignals) sigaddset(&mask, signal);
+  const sigset_t mask = cleanupSignalSet();
   sigprocmask(SIG_BLOCK, &mask, &saved_);
 }
 

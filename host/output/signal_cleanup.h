@@ -1,8 +1,9 @@
 // Temporary files that an interrupted process leaves behind are removed:
-// on SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE and SIGXFSZ the files
-// registered here are unlinked, and the process then ends by the same
-// signal, as it would have without the handler (the shell sees 128 + n).
-// A signal the process was started with ignored stays ignored.
+// on every signal whose default action ends the process (all but SIGKILL,
+// which cannot be caught) the files registered here are unlinked, and the
+// signal then does what it did before, so the process ends by it as it
+// would have without the handler (the shell sees 128 + n). A signal the
+// process was started with ignored stays ignored.
 #pragma once
 
 #include <signal.h>

@@ -39,11 +39,11 @@ void takeExtensions(std::uint16_t extensions, ExportOptions &options) {
 
 void checkText(const std::string &text, const char *what) {
   if (text.size() > RPX_SEPARATOR_MAX)
-    fail(ErrorKind::Usage, std::string("the ") + what + " \"" + text + "\" is " +
-                               std::to_string(text.size()) + " bytes, more than " +
+    fail(ErrorKind::Usage, std::string("the ") + what + " \"" + text +
+                               "\": " + std::to_string(text.size()) + " bytes, more than " +
                                std::to_string(RPX_SEPARATOR_MAX));
   if (text.find('\0') != std::string::npos)
-    fail(ErrorKind::Usage, std::string("the ") + what + " holds a NUL");
+    fail(ErrorKind::Usage, std::string("the ") + what + ": it holds a NUL");
 }
 
 // Where a well-formed character-separated block's tail begins: just past the

@@ -15,7 +15,7 @@ void resolve(void *handle, const std::string &path, const char *name, Function &
   void *symbol = dlsym(handle, name);
   if (symbol == nullptr) {
     dlclose(handle);
-    fail(ErrorKind::Plugin, "the plug-in " + path + " lacks the entry point " + name);
+    fail(ErrorKind::Plugin, "the plug-in " + path + ": it lacks the entry point " + name);
   }
   target = reinterpret_cast<Function>(symbol);
 }
@@ -24,8 +24,9 @@ void resolve(void *handle, const std::string &path, const char *name, Function &
 
 PluginModule::PluginModule(const std::string &path) : path_(path) {
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0) fail(ErrorKind::Plugin, "plug-in not found: " + path);
-  if (!S_ISREG(info.st_mode)) fail(ErrorKind::Plugin, "the plug-in " + path + " is not a file");
+  if (stat(path.c_str(), &info) != 0)
+    fail(ErrorKind::Plugin, "cannot open the plug-in " + path + ": no such file");
+  if (!S_ISREG(info.st_mode)) fail(ErrorKind::Plugin, "the plug-in " + path + ": not a file");
 
   handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle_ == nullptr) {
@@ -55,7 +56,7 @@ PluginModule::PluginModule(const std::string &path) : path_(path) {
   if (version != RPX_INTERFACE_VERSION) {
     dlclose(handle_);
     handle_ = nullptr;
-    fail(ErrorKind::Plugin, "the plug-in " + path + " speaks interface version " +
+    fail(ErrorKind::Plugin, "the plug-in " + path + ": it speaks interface version " +
                                 std::to_string(version) + ", this host version " +
                                 std::to_string(RPX_INTERFACE_VERSION));
   }

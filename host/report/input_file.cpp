@@ -20,7 +20,7 @@ InputFile::InputFile(const std::string &path, const std::string &what) : path_(p
     if (S_ISDIR(info.st_mode)) {
       close(fd_);
       fd_ = -1;
-      fail(ErrorKind::Report, "the " + what + " " + path + " is a directory");
+      fail(ErrorKind::Report, "the " + what + " " + path + ": it is a directory");
     }
     if (S_ISREG(info.st_mode)) size_ = info.st_size;
   }

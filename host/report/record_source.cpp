@@ -107,6 +107,7 @@ class CsvSource : public FileSource {
     skipByteOrderMark();
     if (!readRow()) fail(ErrorKind::Report, path_ + ": the file is empty; it needs a header line");
     positions_ = matchColumnNames(report, fields_, path_, "the header line");
+    header_.assign(fields_.begin(), fields_.end());
     width_ = fields_.size();
   }
 
@@ -114,8 +115,12 @@ class CsvSource : public FileSource {
     do {
       if (!readRow()) return false;
     } while (fields_.size() == 1 && fields_[0].empty());  // a blank line
-    if (fields_.size() != width_)
-      fail(ErrorKind::Report, path_ + ": line " + std::to_string(line_) + ": " +
+    if (fields_.size() < width_)
+      fail(ErrorKind::Report, place(line_, fields_.size()) + ": missing; the line has " +
+                                  std::to_string(fields_.size()) + " fields where the header has " +
+                                  std::to_string(width_));
+    if (fields_.size() > width_)
+      fail(ErrorKind::Report, place(line_, width_) + ": beyond the header; the line has " +
                                   std::to_string(fields_.size()) + " fields where the header has " +
                                   std::to_string(width_));
     record.resize(report_.columns.size());
@@ -128,6 +133,13 @@ class CsvSource : public FileSource {
 
  private:
   enum class Scan { Row, End, NeedMore };
+
+  // "data.csv: line 3, column "amount"": a field by the header's name for
+  // it, by its number from 1 beyond the header and in the header line.
+  std::string place(long long line, std::size_t field) const {
+    return path_ + ": line " + std::to_string(line) + ", column " +
+           (field < header_.size() ? "\"" + header_[field] + "\"" : std::to_string(field + 1));
+  }
 
   // A spreadsheet's "CSV UTF-8" begins with U+FEFF, which is no part of
   // the first column's name.
@@ -201,8 +213,7 @@ class CsvSource : public FileSource {
           return Scan::Row;
         }
         if (buffer[p] != delimiter_)
-          fail(ErrorKind::Report,
-               path_ + ": line " + std::to_string(line_) + ": text after a closing quote");
+          fail(ErrorKind::Report, place(line_, fields_.size()) + ": text after a closing quote");
         addField(span);
         ++p;
         continue;
@@ -276,7 +287,7 @@ class CsvSource : public FileSource {
       if (p == end_) {
         if (!eof_) return Scan::NeedMore;
         fail(ErrorKind::Report,
-             path_ + ": line " + std::to_string(firstLine) + ": a quoted field is not closed");
+             place(firstLine, fields_.size()) + ": a quoted field is not closed");
       }
       if (p + 1 == end_ && !eof_) return Scan::NeedMore;
       if (p + 1 < end_ && buffer[p + 1] == '"') {  // a doubled quote: one of them is text
@@ -302,6 +313,7 @@ class CsvSource : public FileSource {
   std::array<bool, 256> stops_{};       // the bytes that end an unquoted field's run
   std::vector<std::size_t> positions_;  // per report column: its field in a line
   std::size_t width_ = 0;
+  std::vector<std::string> header_;  // the header line's column names
   struct CopiedField {
     std::size_t field;
     std::size_t offset;

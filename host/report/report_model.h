@@ -18,7 +18,7 @@ namespace sepfmt::host {
 
 struct Column {
   std::string name;
-  std::string title;  // for the header row; empty: the name
+  std::optional<std::string> title;  // for the header row, when the file gives one; else the name
   ValueKind kind = KindString;
   ReportFormat format;
 };

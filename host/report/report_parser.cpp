@@ -355,7 +355,7 @@ class Parser {
     }
     model_.data.query = text(member(data, "query", "a database's \"data\""), "\"query\"");
     if (model_.data.query.find_first_not_of(" \t\r\n") == std::string::npos)
-      fail("\"query\" is empty");
+      fail("\"query\": it is empty");
   }
 
   std::string besideReport(const std::filesystem::path &file) const {

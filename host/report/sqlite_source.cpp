@@ -1,6 +1,7 @@
 #include "host/report/sqlite_source.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include "host/core/host_error.h"
 #include "host/report/database_value.h"
@@ -49,6 +50,11 @@ class SqliteSource : public RecordSource {
     // A name that does not start with "/" gets "./", so that it is never
     // taken for a "file:" URI.
     const std::string fileName = path_.starts_with('/') ? path_ : "./" + path_;
+    // A pipe or a device would hold the open until a writer came.
+    struct stat info {};
+    if (stat(fileName.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+      fail(ErrorKind::DatabaseOpen,
+           path_ + ": cannot open the SQLite database: not a regular file");
     sqlite3 *database = nullptr;
     const int opened = sqlite3_open_v2(fileName.c_str(), &database, OpenFlags, nullptr);
     database_.reset(database);

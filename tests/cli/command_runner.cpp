@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -57,7 +58,17 @@ CommandResult runCommand(const std::string &program, const std::vector<std::stri
     argv.push_back(const_cast<char *>(argument.c_str()));
   argv.push_back(nullptr);
   std::vector<char *> envp;
-  for (char **entry = environ; *entry; ++entry) envp.push_back(*entry);
+  // An entry of `environment` replaces the inherited one of its name: a
+  // program reads the first it finds.
+  auto overridden = [&environment](const char *entry) {
+    for (const std::string &given : environment) {
+      const std::size_t name = given.find('=') + 1;
+      if (std::strncmp(entry, given.c_str(), name) == 0) return true;
+    }
+    return false;
+  };
+  for (char **entry = environ; *entry; ++entry)
+    if (!overridden(*entry)) envp.push_back(*entry);
   for (const std::string &entry : environment) envp.push_back(const_cast<char *>(entry.c_str()));
   envp.push_back(nullptr);
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "command_runner.h"
 
@@ -157,6 +158,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--header-row", "-f", "tsv"},
                  "\"Report\"\t\"Alpha\"\t\"count\"\t\"Alpha\"\t\"count\"\r\n"
                  "\"R\"\t\"x\"\t1\t\"x\"\t1\r\n"},
+        // An empty title is a title: the column's name stands only for a missing one.
+        DataCase{"header_row_empty_column_title",
+                 R"({"columns": [{"name": "a", "title": ""}, {"name": "b"}],
+                     "sections": [{"kind": "header"}, {"kind": "footer"},
+                                  {"kind": "detail", "fields": [{"column": "a"}, {"column": "b"}]}],
+                     "data": [{"a": "x", "b": "y"}]})",
+                 "",
+                 "",
+                 {"--header-row"},
+                 "\"\",\"b\"\r\n\"x\",\"y\"\r\n"},
         // The regional presets shipped with the command.
         DataCase{"regional_iso",
                  readFile(examplePath("sales.json")),
@@ -194,6 +205,45 @@ INSTANTIATE_TEST_SUITE_P(
                  "\"West\",\"Seattle\",01.04.2024,\"Gadget\",12,\"98,40\",\"2.155,90\","
                  "\"2.156,65\",\"7.486,15\"\r\n"}),
     [](const testing::TestParamInfo<DataCase> &info) { return std::string(info.param.name); });
+
+// The profile the command hands the plug-in: the one it finds, else the
+// iso preset, whose dates keep their century; --regional none leaves the
+// plug-in its own settings.
+TEST(RegionalPresets, IsoWhereNoProfileIsFound) {
+  const std::string home = makeTempDir();
+  const std::vector<std::string> noProfile = {"HOME=" + home,
+                                              "SEPFMT_PROFILE=", "XDG_CONFIG_HOME="};
+  const CommandResult iso = runExport({"--regional", "iso", examplePath("sales.json")}, noProfile);
+  ASSERT_EQ(iso.exitCode, 0) << iso.err;
+  ASSERT_NE(iso.out.find(",2024-01-05,"), std::string::npos) << iso.out;
+  const std::string plugins = readFile(expectedPath("sales.csv"));  // the plug-in's own settings
+  struct Case {
+    const char *name;
+    std::vector<std::string> options;
+    std::vector<std::string> environment;
+    std::string expected;
+  };
+  for (const Case &c : std::vector<Case>{
+           {"none found", {}, noProfile, iso.out},
+           {"--regional none", {"--regional", "none"}, noProfile, plugins},
+           {"$SEPFMT_PROFILE",
+            {},
+            {"HOME=" + home, "SEPFMT_PROFILE=" + dataPath("plain.ini")},
+            plugins},
+       }) {
+    std::vector<std::string> arguments = c.options;
+    arguments.push_back(examplePath("sales.json"));
+    const CommandResult result = runExport(arguments, c.environment);
+    EXPECT_EQ(result.exitCode, 0) << c.name << ": " << result.err;
+    EXPECT_EQ(result.out, c.expected) << c.name;
+  }
+  // The user's own profile, found where the plug-in looks.
+  std::filesystem::create_directories(home + "/.config/sepfmt");
+  writeFile(home + "/.config/sepfmt/win.ini", readFile(dataPath("german.ini")));
+  const CommandResult own = runExport({examplePath("sales.json")}, noProfile);
+  EXPECT_EQ(own.exitCode, 0) << own.err;
+  EXPECT_EQ(own.out, readFile(expectedPath("sales.deu.csv")));
+}
 
 // pandas reads the iso preset's export back as dates and numbers.
 TEST(RegionalPresets, IsoReadsBackWithPandasAsDatesAndNumbers) {

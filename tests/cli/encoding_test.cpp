@@ -71,7 +71,7 @@ TEST(Encoding, ByteOrderMarkComesFirstInTheChosenEncoding) {
 TEST(Intl, AMissingLocaleIsNamed) {
   const CommandResult result = runExport({"intl"}, {"LC_ALL=xx_XX.UTF-8"});
   EXPECT_EQ(result.exitCode, 2);
-  EXPECT_NE(result.err.find("the locale of LC_ALL=xx_XX.UTF-8 is not installed here"),
+  EXPECT_NE(result.err.find("the locale of LC_ALL=xx_XX.UTF-8: not installed here"),
             std::string::npos)
       << result.err;
   EXPECT_EQ(result.out, "");

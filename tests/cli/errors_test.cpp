@@ -50,6 +50,20 @@ std::string manyOf(std::size_t count, const std::string &entry, bool sections) {
                          : "[" + needed + R"(, {"kind": "detail", "fields": [)" + list + "]}]");
 }
 
+// A failure says what failed and why in one line, "sepfmt-export: <what>:
+// <why>"; only a bad command line (exit code 2) adds where to read more.
+void expectOneMessage(const CommandResult &result) {
+  const std::string hint = "Run with --help for more information.\n";
+  std::string message = result.err;
+  const bool hinted = message.size() >= hint.size() &&
+                      message.compare(message.size() - hint.size(), hint.size(), hint) == 0;
+  EXPECT_EQ(hinted, result.exitCode == 2) << result.err;
+  if (hinted) message.resize(message.size() - hint.size());
+  EXPECT_EQ(message.rfind("sepfmt-export: ", 0), 0u) << result.err;
+  EXPECT_NE(message.find(": ", 15), std::string::npos) << result.err;
+  EXPECT_EQ(message.find('\n'), message.size() - 1) << result.err;
+}
+
 void PrintTo(const ErrorCase &c, std::ostream *os) {
   *os << c.name;
 }
@@ -75,6 +89,7 @@ TEST_P(BadInput, NamesTheFaultAndExitsWithItsCode) {
   const CommandResult result = runExport(arguments);
   EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
   EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+  expectOneMessage(result);
   struct stat info {};
   EXPECT_NE(stat((dir + "/out.csv").c_str(), &info), 0) << "a failed export left its output";
   for (const std::string &name : listDir(dir))
@@ -98,16 +113,26 @@ INSTANTIATE_TEST_SUITE_P(
                   "\"12,5\" is not a valid currency"},
         ErrorCase{
             "unknown_format", report(GoodData), {"--format", "xls"}, 2, "unknown format \"xls\""},
+        ErrorCase{"unknown_option",
+                  report(GoodData),
+                  {"--no-such-option"},
+                  2,
+                  "--no-such-option: not an option or argument of this command"},
+        ErrorCase{"settings_and_dialogs",
+                  report(GoodData),
+                  {"--dialogs", "--standard"},
+                  2,
+                  "the settings come from one place"},
         ErrorCase{"separator_for_csv",
                   report(GoodData),
                   {"--separator", ";"},
                   2,
-                  "--separator and --quote"},
+                  "--separator, --quote: they belong to the character-separated format"},
         ErrorCase{"long_separator",
                   report(GoodData),
                   {"-f", "chr", "--separator", "12345678901234567"},
                   2,
-                  "17 bytes, more than 16"},
+                  "the separator \"12345678901234567\": 17 bytes, more than 16"},
         ErrorCase{"standard_quoting_without_quote",
                   report(GoodData),
                   {"-f", "chr", "--quote", "", "--standard"},
@@ -158,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                   report(GoodData),
                   {"--plugin", "/nonexistent/sepfmt.so"},
                   4,
-                  "plug-in not found"},
+                  "cannot open the plug-in /nonexistent/sepfmt.so: no such file"},
         ErrorCase{"missing_options_file",
                   report(GoodData),
                   {"--options", "/nonexistent.options"},
@@ -169,8 +194,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   15,
                   "StatusNullPointer"},
-        ErrorCase{
-            "dialogs_without_terminal", report(GoodData), {"--dialogs"}, 8, "needs a terminal"},
+        ErrorCase{"dialogs_without_terminal",
+                  report(GoodData),
+                  {"--dialogs"},
+                  8,
+                  "--dialogs: the dialogs need a terminal"},
         // Numbers are taken from their text; one a decimal cannot hold is
         // refused, never rounded through a double.
         ErrorCase{"json_number_beyond_18_places",
@@ -303,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(
                   reportOfFile("csv", "sub"),
                   {},
                   3,
-                  "/sub is a directory",
+                  "/sub: it is a directory",
                   "sub/"},
         ErrorCase{"nesting_200_deep",
                   report("[" + std::string(200, '[') + std::string(200, ']') + "]"),
@@ -328,13 +356,18 @@ INSTANTIATE_TEST_SUITE_P(
                   7,
                   "cannot open the options file",
                   "sub/"},
+        ErrorCase{"options_saved_to_the_output",
+                  report(GoodData),
+                  {"--save-options", "DIR/out.csv"},
+                  2,
+                  "/out.csv name the same file; give the options file a name of its own"},
         // Settings that cannot be what they say.
         ErrorCase{"quote_of_seventeen_bytes",
                   report(GoodData),
                   {"-f", "chr", "--quote",
                    "\xC2\xAB\xC2\xAB\xC2\xAB\xC2\xAB\xC2\xAB\xC2\xAB\xC2\xAB\xC2\xAB!"},
                   2,
-                  "is 17 bytes, more than 16"},
+                  "!\": 17 bytes, more than 16"},
         ErrorCase{"settings_from_two_places",
                   report(GoodData),
                   {"--same-number-formats", "--options", SEPFMT_EXAMPLES_DIR "/contacts.options"},
@@ -351,6 +384,34 @@ INSTANTIATE_TEST_SUITE_P(
                   2,
                   "a grid report's grid begins with a heading row of its own"}),
     [](const testing::TestParamInfo<ErrorCase> &info) { return std::string(info.param.name); });
+
+// What the command line alone shows to be wrong is refused before the
+// report, the options file or the plug-in is looked at: here none exists.
+TEST(BadCommandLine, IsRefusedBeforeAnythingIsRead) {
+  const std::string dir = makeTempDir();
+  struct Case {
+    std::vector<std::string> options;
+    const char *message;
+  };
+  for (const Case &c : std::vector<Case>{
+           {{"-o", ""}, "-o \"\": names no file to write"},
+           {{"-o", dir + "/"}, "names no file to write"},
+           {{"-o", dir + "/sub/."}, "names no file to write"},
+           {{"--save-options", ""}, "--save-options \"\": names no file to write"},
+           {{"-f", "3"}, "unknown format \"3\": choose csv, tsv, chr or a format id 0 to 2"},
+           {{"-f", "65536"}, "unknown format \"65536\""},
+           {{"-f", "3", "--options", dir + "/none.options"}, "unknown format \"3\""},
+       }) {
+    std::vector<std::string> arguments = c.options;
+    arguments.insert(arguments.end(), {"--plugin", dir + "/none.so", dir + "/none.json"});
+    const CommandResult result = runExport(arguments);
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(result.exitCode, 2) << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    expectOneMessage(result);
+  }
+  EXPECT_EQ(listDir(dir), std::vector<std::string>{});
+}
 
 TEST(BadOutput, UnwritableDirectoryIsNamed) {
   const std::string dir = makeTempDir();
@@ -425,10 +486,48 @@ TEST(BadInput, AProfileThatIsAPipeIsRefused) {
        {runExport({"--profile", dir + "/win.ini", dir + "/report.json"}),
         runExport({dir + "/report.json"}, {"SEPFMT_PROFILE=" + dir + "/win.ini"})}) {
     EXPECT_EQ(result.exitCode, 2) << result.err;
-    EXPECT_NE(result.err.find("the profile " + dir + "/win.ini is not a regular file"),
+    EXPECT_NE(result.err.find("the profile " + dir + "/win.ini: not a regular file"),
               std::string::npos)
         << result.err;
     EXPECT_EQ(result.out, "");
+  }
+}
+
+// An options file that is a pipe without a writer would hold the command
+// on its open: refused at once.
+TEST(BadInput, AnOptionsFileThatIsAPipeIsRefused) {
+  const std::string dir = makeTempDir();
+  ASSERT_EQ(mkfifo((dir + "/x.options").c_str(), 0600), 0);
+  writeFile(dir + "/report.json", report(GoodData));
+  const CommandResult result =
+      runCommand("/usr/bin/timeout", {"60", SEPFMT_EXPORT_PATH, "--profile", dataPath("plain.ini"),
+                                      "--options", dir + "/x.options", dir + "/report.json"});
+  EXPECT_EQ(result.exitCode, 7) << result.err;
+  EXPECT_NE(result.err.find(dir + "/x.options: the options file is not a regular file"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(result.out, "");
+}
+
+// The options file given as the output too: the export would overwrite
+// the options it starts from. Refused, the file left as it was, whether
+// the two names are one or a link leads from one to the other.
+TEST(BadOutput, TheOptionsFileIsNotTheOutput) {
+  const std::string dir = makeTempDir();
+  writeFile(dir + "/report.json", report(GoodData));
+  const std::string options = readFile(SEPFMT_EXAMPLES_DIR "/contacts.options");
+  writeFile(dir + "/x.options", options);
+  ASSERT_EQ(symlink("x.options", (dir + "/link.csv").c_str()), 0);
+  for (const std::string &output : {dir + "/x.options", dir + "/link.csv"}) {
+    const CommandResult result =
+        runExport({"--profile", dataPath("plain.ini"), "--options", dir + "/x.options", "-o",
+                   output, dir + "/report.json"});
+    EXPECT_EQ(result.exitCode, 2) << output << ": " << result.err;
+    EXPECT_NE(
+        result.err.find("--options " + dir + "/x.options and -o " + output + " name the same file"),
+        std::string::npos)
+        << result.err;
+    EXPECT_EQ(readFile(dir + "/x.options"), options);
   }
 }
 

@@ -180,7 +180,8 @@ TEST(Command, TakesThePluginFromTheEnvironment) {
   EXPECT_EQ(found.out, readFile(expectedPath("sales.csv")));
   const CommandResult missing = runExport(arguments, {"SEPFMT_PLUGIN=/nonexistent/sepfmt.so"});
   EXPECT_EQ(missing.exitCode, 4) << missing.err;
-  EXPECT_NE(missing.err.find("plug-in not found: /nonexistent/sepfmt.so"), std::string::npos)
+  EXPECT_NE(missing.err.find("cannot open the plug-in /nonexistent/sepfmt.so: no such file"),
+            std::string::npos)
       << missing.err;
 }
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -54,6 +55,41 @@ TEST(OutputFile, KeepsItsModeAndItsLinks) {
   ASSERT_EQ(symlink("real/new.csv", (dir + "/dangling.csv").c_str()), 0);
   ASSERT_EQ(runExport(exportTo(dir, dir + "/dangling.csv")).exitCode, 0);
   EXPECT_EQ(readFile(dir + "/real/new.csv"), "\"a\"\r\n");
+}
+
+// A link that leads back to itself names no file to replace: refused, the
+// link left as it was.
+TEST(OutputFile, ALinkLoopIsRefused) {
+  const std::string dir = makeTempDir();
+  writeFile(dir + "/report.json", Report);
+  writeFile(dir + "/data.csv", "name\na\n");
+  ASSERT_EQ(symlink("b", (dir + "/a").c_str()), 0);
+  ASSERT_EQ(symlink("a", (dir + "/b").c_str()), 0);
+  const CommandResult result = runExport(exportTo(dir, dir + "/a"));
+  EXPECT_EQ(result.exitCode, 5) << result.err;
+  EXPECT_NE(
+      result.err.find("cannot write the output " + dir + "/a: Too many levels of symbolic links"),
+      std::string::npos)
+      << result.err;
+  struct stat info {};
+  ASSERT_EQ(lstat((dir + "/a").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(listDir(dir).size(), 4u) << "no file made beside the links";
+}
+
+// Every name a folder may hold works as the output, the longest too.
+TEST(OutputFile, TheLongestNamesWork) {
+  const std::string dir = makeTempDir();
+  writeFile(dir + "/report.json", Report);
+  writeFile(dir + "/data.csv", "name\na\n");
+  for (const std::size_t length : {std::size_t{247}, std::size_t{248}, std::size_t{255}}) {
+    const std::string name = std::string(length - 4, 'n') + ".csv";
+    const CommandResult result = runExport(exportTo(dir, dir + "/" + name));
+    EXPECT_EQ(result.exitCode, 0) << length << ": " << result.err;
+    EXPECT_EQ(readFile(dir + "/" + name), "\"a\"\r\n") << length;
+    std::remove((dir + "/" + name).c_str());
+    EXPECT_EQ(listDir(dir).size(), 2u) << length << ": only the report and the data are left";
+  }
 }
 
 // The command reading its data from a pipe that the test feeds, so that
@@ -135,7 +171,16 @@ void PrintTo(const SignalCase &c, std::ostream *os) {
 
 class InterruptedExport : public testing::TestWithParam<SignalCase> {};
 
+// Signals that valgrind, when the command runs under it, keeps to itself
+// (SIGSTKFLT, SIGRTMAX: the command never sees them) or fails on (SIGSYS).
+bool valgrindTakes(int signal) {
+  const char *wrapper = std::getenv("SEPFMT_TEST_EXPORT_WRAPPER");
+  return wrapper != nullptr && *wrapper != '\0' &&
+         (signal == SIGSTKFLT || signal == SIGRTMAX || signal == SIGSYS);
+}
+
 TEST_P(InterruptedExport, RemovesItsTemporaryFileAndEndsBySignal) {
+  if (valgrindTakes(GetParam().signal)) GTEST_SKIP() << "the wrapper takes this signal itself";
   // No core file for the signals that would write one.
   const rlimit noCore{0, 0};
   setrlimit(RLIMIT_CORE, &noCore);
@@ -148,12 +193,29 @@ TEST_P(InterruptedExport, RemovesItsTemporaryFileAndEndsBySignal) {
   EXPECT_EQ(listDir(dir).size(), 2u) << "only the report and the pipe are left";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, InterruptedExport,
-    testing::Values(SignalCase{"SIGINT", SIGINT}, SignalCase{"SIGTERM", SIGTERM},
-                    SignalCase{"SIGHUP", SIGHUP}, SignalCase{"SIGQUIT", SIGQUIT},
-                    SignalCase{"SIGPIPE", SIGPIPE}, SignalCase{"SIGXFSZ", SIGXFSZ}),
-    [](const testing::TestParamInfo<SignalCase> &info) { return std::string(info.param.name); });
+// Every signal whose default action ends the process (SIGKILL cannot be
+// caught). AddressSanitizer reports SIGSEGV, SIGBUS and SIGFPE itself and
+// exits, so those rows hold where it does not run.
+std::vector<SignalCase> endingSignals() {
+  std::vector<SignalCase> cases = {
+      {"SIGINT", SIGINT},       {"SIGTERM", SIGTERM},   {"SIGHUP", SIGHUP},
+      {"SIGQUIT", SIGQUIT},     {"SIGPIPE", SIGPIPE},   {"SIGXFSZ", SIGXFSZ},
+      {"SIGUSR1", SIGUSR1},     {"SIGUSR2", SIGUSR2},   {"SIGALRM", SIGALRM},
+      {"SIGVTALRM", SIGVTALRM}, {"SIGPROF", SIGPROF},   {"SIGABRT", SIGABRT},
+      {"SIGILL", SIGILL},       {"SIGTRAP", SIGTRAP},   {"SIGSYS", SIGSYS},
+      {"SIGXCPU", SIGXCPU},     {"SIGIO", SIGIO},       {"SIGPWR", SIGPWR},
+      {"SIGSTKFLT", SIGSTKFLT}, {"SIGRTMIN", SIGRTMIN}, {"SIGRTMAX", SIGRTMAX},
+  };
+#if !defined(__SANITIZE_ADDRESS__)
+  cases.insert(cases.end(), {{"SIGSEGV", SIGSEGV}, {"SIGBUS", SIGBUS}, {"SIGFPE", SIGFPE}});
+#endif
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedExport, testing::ValuesIn(endingSignals()),
+                         [](const testing::TestParamInfo<SignalCase> &info) {
+                           return std::string(info.param.name);
+                         });
 
 // A full disk and a bad record: the one the export meets first decides
 // the message and the exit code, though the output is written behind the

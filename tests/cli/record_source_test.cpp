@@ -139,11 +139,17 @@ std::vector<CsvFaultCase> csvFaultCases() {
   return {
       {"no_amount_column", "name\na\n", "the header line has no column \"amount\""},
       {"too_few_fields", "name,amount\na,1\nb\n",
-       "data.csv: line 3: 1 fields where the header has 2"},
-      {"quote_not_closed", "name,amount\na,1\n\"b,2\n",
-       "data.csv: line 3: a quoted field is not closed"},
+       "data.csv: line 3, column \"amount\": missing; the line has 1 fields where the header has "
+       "2"},
+      {"too_many_fields", "name,amount\na,1,x\n",
+       "data.csv: line 2, column 3: beyond the header; the line has 3 fields where the header has "
+       "2"},
+      {"quote_not_closed", "name,amount\na,1\nb,\"2\n",
+       "data.csv: line 3, column \"amount\": a quoted field is not closed"},
       {"text_after_a_closing_quote", "name,amount\n\"a\nb\",1\n\"c\"d,2\n",
-       "data.csv: line 4: text after a closing quote"},
+       "data.csv: line 4, column \"name\": text after a closing quote"},
+      {"quote_not_closed_in_the_header", "name,\"amount\n",
+       "data.csv: line 1, column 2: a quoted field is not closed"},
       {"not_a_number", "name,amount\na,1\nb,1x\n",
        "data.csv: line 3, column \"amount\": \"1x\" is not a valid number"},
   };
@@ -151,7 +157,7 @@ std::vector<CsvFaultCase> csvFaultCases() {
 
 class CsvFaults : public ::testing::TestWithParam<CsvFaultCase> {};
 
-TEST_P(CsvFaults, NameTheirLine) {
+TEST_P(CsvFaults, NameTheirLineAndColumn) {
   const CsvFaultCase &c = GetParam();
   const ReportModel model = modelWithData("data.csv", c.content, "csv");
   try {

@@ -207,7 +207,23 @@ INSTANTIATE_TEST_SUITE_P(
                     21,
                     "attempt to write a readonly database"},
         FailureCase{"no_rows", "BEGIN", IdColumn, {}, 21, "t.db: the query returns no rows"},
-        FailureCase{"empty_query", " \n", IdColumn, {}, 3, "\"query\" is empty"}));
+        FailureCase{"empty_query", " \n", IdColumn, {}, 3, "\"query\": it is empty"}));
+
+// A database that is a pipe without a writer would hold the command on its
+// open: refused at once.
+TEST(SqliteFailure, ADatabaseThatIsAPipeIsRefused) {
+  const std::string dir = makeTempDir();
+  ASSERT_EQ(mkfifo((dir + "/t.db").c_str(), 0600), 0);
+  const std::string report = writeReport(
+      dir, detailReport(json::parse(IdColumn), {{"sqlite", "t.db"}, {"query", "SELECT 1 AS id"}}));
+  const CommandResult result =
+      runCommand("/usr/bin/timeout", {"60", SEPFMT_EXPORT_PATH, "--profile", dataPath("plain.ini"),
+                                      "--same-number-formats", report});
+  EXPECT_EQ(result.exitCode, 20) << result.err;
+  EXPECT_NE(result.err.find("t.db: cannot open the SQLite database: not a regular file"),
+            std::string::npos)
+      << result.err;
+}
 
 // VACUUM INTO writes a new file even over a read-only connection: refused
 // before its first step, so the file is never made.
@@ -232,7 +248,7 @@ TEST(SqliteData, DataConnectionBelongsToADatabaseReport) {
       writeReport(dir, detailReport(json::parse(IdColumn), json::parse(R"([{"id": 1}])")));
   const DatabaseExport result = exportToFile(report, dir + "/out.csv", {"--data-connection", "x"});
   EXPECT_EQ(result.exitCode, 2);
-  EXPECT_NE(result.err.find("--data-connection belongs to a report"), std::string::npos);
+  EXPECT_NE(result.err.find("--data-connection: it belongs to a report"), std::string::npos);
 }
 
 }  // namespace
