@@ -360,7 +360,7 @@ INSTANTIATE_TEST_SUITE_P(
                   report(GoodData),
                   {"--save-options", "DIR/out.csv"},
                   2,
-                  "/out.csv name the same file; give the options file a name of its own"},
+                  "/out.csv: they name the same file; give the options file a name of its own"},
         // Settings that cannot be what they say.
         ErrorCase{"quote_of_seventeen_bytes",
                   report(GoodData),
@@ -523,9 +523,9 @@ TEST(BadOutput, TheOptionsFileIsNotTheOutput) {
         runExport({"--profile", dataPath("plain.ini"), "--options", dir + "/x.options", "-o",
                    output, dir + "/report.json"});
     EXPECT_EQ(result.exitCode, 2) << output << ": " << result.err;
-    EXPECT_NE(
-        result.err.find("--options " + dir + "/x.options and -o " + output + " name the same file"),
-        std::string::npos)
+    EXPECT_NE(result.err.find("--options " + dir + "/x.options and -o " + output +
+                              ": they name the same file"),
+              std::string::npos)
         << result.err;
     EXPECT_EQ(readFile(dir + "/x.options"), options);
   }
