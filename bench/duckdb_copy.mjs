@@ -8,7 +8,9 @@
 // MODULES is the node_modules folder that holds @duckdb/node-api
 // (scripts/bench.sh installs it in build/bench/duckdb). Without THREADS
 // DuckDB takes its default, one thread per core. Prints DuckDB's version and
-// thread count on standard error.
+// thread count on standard error. An OUT_FILE ending in .gz or .zst is
+// written with (COMPRESSION gzip) or (COMPRESSION zstd), at DuckDB's own
+// level.
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
@@ -33,6 +35,7 @@ const columns = {
   code: 'VARCHAR',
 };
 const quoted = ['name', 'city', 'product'];
+const compression = outFile.endsWith('.gz') ? 'gzip' : outFile.endsWith('.zst') ? 'zstd' : null;
 
 const literal = (text) => `'${text.replaceAll("'", "''")}'`;
 const columnTypes = Object.entries(columns)
@@ -48,6 +51,6 @@ console.error(`duckdb ${version}, ${used} threads`);
 await connection.run(
   `COPY (SELECT * FROM read_csv(${literal(dataFile)}, header = true, columns = {${columnTypes}})) ` +
     `TO ${literal(outFile)} (FORMAT csv, HEADER false, FORCE_QUOTE (${quoted.join(', ')}), ` +
-    `NEW_LINE '\\r\\n')`);
+    `NEW_LINE '\\r\\n'${compression ? `, COMPRESSION ${compression}` : ''})`);
 connection.closeSync();
 instance.closeSync();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs DuckDB's Node.js client (@duckdb/node-api, from the npm registry)
-# in BUILD/duckdb, for bench/duckdb_copy.mjs, unless that version is there.
-# The bench installs it; the tests never use it.
+# in BUILD/duckdb, unless that version is there: for bench/duckdb_copy.mjs
+# and for the DuckDB command of docs/reading-the-output.md, which
+# tests/docs/run_commands.py runs.
 #   bench/install_duckdb.sh BUILD
 set -euo pipefail
 

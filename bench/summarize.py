@@ -12,6 +12,8 @@ each holds, from the files the bench script collected in RESULTS_DIR:
     duckdb-all-threads.stderr   DuckDB's version and thread count
     inline_memory.txt  "FILE_BYTES WALL_S CPU_S PEAK_KIB" (bench/inline_memory.sh)
     database.txt       bench/database_bench.sh's table: "NAME ROWS SECONDS PEAK_KIB" lines
+    compressed_runs.txt, compressed_sizes.txt   bench/compressed_bench.sh's runs (as
+                       end_to_end_runs.txt) and "NAME BYTES" lines
 
     summarize.py RESULTS_DIR"""
 import json
@@ -196,10 +198,63 @@ def main():
             growth = database[name][1] / database[name + "-100k"][1]
             goal(f"{name} peak memory flat (1M within 10% of 100k)", growth, 1.1, growth <= 1.1)
 
+    compressed_path = os.path.join(results_dir, "compressed_runs.txt")
+    if os.path.exists(compressed_path):
+        summarize_compressed(results_dir, compressed_path, goal)
+
     print()
     print("Goals")
     for text, value, limit, verdict in goals:
         print(f"  {verdict:7} {text}: {value:.2f}")
+
+
+def summarize_compressed(results_dir, runs_path, goal):
+    """The compressed exports against the plain one, the pipes and DuckDB."""
+    # name -> {round: (wall, cpu, peak KiB)}
+    runs = {}
+    for name, _, run, wall, cpu, peak in load_lines(runs_path):
+        runs.setdefault(name, {})[run] = (float(wall), float(cpu), int(peak))
+    sizes = {name: int(size) for name, size in
+             load_lines(os.path.join(results_dir, "compressed_sizes.txt"))}
+    labels = {
+        "sepfmt-export": "sepfmt-export, plain",
+        "sepfmt-export-gz": "sepfmt-export -o .csv.gz",
+        "sepfmt-export-gz-stdout": "sepfmt-export --compress gzip >",
+        "pipe-gzip-1": "sepfmt-export | gzip -1 >",
+        "duckdb-gzip": "DuckDB COPY (COMPRESSION gzip)",
+        "sepfmt-export-zst": "sepfmt-export -o .csv.zst",
+        "sepfmt-export-zst-stdout": "sepfmt-export --compress zstd >",
+        "pipe-zstd-1": "sepfmt-export | zstd -1 >",
+        "duckdb-zstd": "DuckDB COPY (COMPRESSION zstd)",
+    }
+
+    def ratio(name, reference):
+        """The median of the per-round ratios of wall time, name / reference."""
+        return statistics.median(wall / runs[reference][run][0]
+                                 for run, (wall, _, _) in runs[name].items())
+
+    print()
+    print(f"Compressed output, 1,000,000 rows, {len(runs['sepfmt-export'])} interleaved rounds")
+    print(f"{'command':34} {'wall s':>8} {'CPU s':>8} {'peak RSS MB':>12} {'MB':>8} "
+          f"{'wall / plain':>13}")
+    for name, label in labels.items():
+        entry = runs[name].values()
+        wall = statistics.median(run[0] for run in entry)
+        cpu = statistics.median(run[1] for run in entry)
+        peak = max(run[2] for run in entry)
+        print(f"{label:34} {wall:8.2f} {cpu:8.2f} {peak / 1024:12.1f} {sizes[name] / 1e6:8.1f} "
+              f"{ratio(name, 'sepfmt-export'):13.2f}")
+    zst = ratio("sepfmt-export-zst", "sepfmt-export")
+    goal("sepfmt-export -o .csv.zst at most 1.2x the plain export's wall time", zst, 1.2,
+         zst <= 1.2)
+    # Against the pipes like for like: the compressed bytes redirected to a
+    # file by the shell, not synced.
+    zst_pipe = ratio("sepfmt-export-zst-stdout", "pipe-zstd-1")
+    goal("sepfmt-export --compress zstd faster than | zstd -1 (wall ratio below 1)", zst_pipe, 1.0,
+         zst_pipe < 1.0)
+    gz_pipe = ratio("sepfmt-export-gz-stdout", "pipe-gzip-1")
+    goal("sepfmt-export --compress gzip no slower than | gzip -1 (wall ratio at most 1)", gz_pipe,
+         1.0, gz_pipe <= 1.0)
 
 
 if __name__ == "__main__":

@@ -6,8 +6,9 @@
 # interleaved ratios), instructions per field from callgrind, sepfmt-export end
 # to end against a Python script and DuckDB's COPY (its Node.js client from
 # the npm registry, installed in the build directory), with CPU time and peak
-# memory, the peak memory of a report of 250 MB with inline records, and from
-# database queries against sqlite3 -csv and psql's COPY. The
+# memory, compressed to .gz and .zst against gzip -1, zstd -1 and DuckDB's
+# compressed COPY, the peak memory of a report of 250 MB with inline records,
+# and from database queries against sqlite3 -csv and psql's COPY. The
 # machine's facts are read at the start and printed with the figures.
 #   scripts/bench.sh            build in build/bench, results in build/bench/results
 # SEPFMT_BENCH_BUILD names another build directory.
@@ -55,6 +56,9 @@ echo "== Python csv.writer on the same table"
 
 echo "== end to end: sepfmt-export, Python's csv module and DuckDB's COPY, interleaved"
 bench/end_to_end.sh "$build" "$results"
+
+echo "== compressed output: .gz and .zst against gzip -1, zstd -1 and DuckDB's COPY"
+bench/compressed_bench.sh "$build" "$results"
 
 echo "== inline data: peak memory of a 250 MB report whose records are inline"
 bench/inline_memory.sh "$build" "$results"

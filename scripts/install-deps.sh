@@ -7,11 +7,12 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev clang-format pkg-config
           libgtest-dev libgmock-dev nlohmann-json3-dev libcli11-dev valgrind python3
           libsqlite3-dev sqlite3 libpq-dev postgresql
           zlib1g-dev libzstd-dev gzip zstd
-          python3-pandas)
-# The bench's peer DuckDB runs in Node.js; its client comes from npm.
+          python3-pandas nodejs)
+# DuckDB runs in Node.js, for the documented commands' test and as the
+# bench's peer; its client comes from npm.
+command -v npm >/dev/null || packages+=(npm)
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(libbenchmark-dev libcsv-dev nodejs)
-  command -v npm >/dev/null || packages+=(npm)
+  packages+=(libbenchmark-dev libcsv-dev)
 fi
 
 missing=()

@@ -69,16 +69,21 @@ void ChunkWorkers::startWorker() {
 void ChunkWorkers::hand(RecordChunk &chunk) {
   chunk.failure = nullptr;
   chunk.output.clear();
+  bool anotherWorker = false;
   {
     const std::lock_guard lock(mutex_);
     waiting_.push_back(&chunk);
+    anotherWorker = threads_.size() < count_ && waiting_.size() > available_;
+    if (anotherWorker) ++available_;
   }
   handed_.notify_one();
-  if (threads_.size() < count_) {
+  if (anotherWorker) {
     try {
       startWorker();
     } catch (const std::system_error &) {
       if (threads_.empty()) throw;  // no thread at all: nothing would export the chunk
+      const std::lock_guard lock(mutex_);
+      --available_;
       count_ = static_cast<unsigned>(threads_.size());
     }
   }
@@ -105,7 +110,10 @@ void ChunkWorkers::work(unsigned index) {
   try {
     copy = copy_();
   } catch (...) {
-    return;  // no copy here: the other workers export the chunks
+    // No copy here: the other workers export the chunks.
+    const std::lock_guard lock(mutex_);
+    --available_;
+    return;
   }
   exportAll(copy->entryPoints(), copy->instance());
 }
@@ -119,6 +127,7 @@ void ChunkWorkers::exportAll(const EntryPoints &entryPoints, const FormatInstanc
       if (stopping_) return;
       chunk = waiting_.front();
       waiting_.pop_front();
+      --available_;
     }
     try {
       exportChunk(entryPoints, instance, report_, *chunk);
@@ -128,6 +137,7 @@ void ChunkWorkers::exportAll(const EntryPoints &entryPoints, const FormatInstanc
     {
       const std::lock_guard lock(mutex_);
       exported_.push_back(chunk);
+      ++available_;
     }
     done_.notify_all();
   }

@@ -25,7 +25,9 @@ class ChunkWorkers {
   ChunkWorkers(const ChunkWorkers &) = delete;
   ChunkWorkers &operator=(const ChunkWorkers &) = delete;
 
-  // Hands a chunk in; a worker is started for it while fewer run than asked.
+  // Hands a chunk in; a worker is started for it when every one started is
+  // busy and fewer run than asked, so that an export that one worker keeps
+  // up with loads no copy.
   void hand(RecordChunk &chunk);
   // Waits until `chunk` is exported.
   void waitFor(const RecordChunk &chunk);
@@ -46,6 +48,7 @@ class ChunkWorkers {
   std::condition_variable done_;    // a chunk is exported
   std::deque<RecordChunk *> waiting_;
   std::vector<const RecordChunk *> exported_;  // done and not yet waited for
+  std::size_t available_ = 0;                  // workers started and not exporting
   bool stopping_ = false;
 };
 

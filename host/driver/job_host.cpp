@@ -19,7 +19,7 @@ JobHost::JobHost(const HostReport &report, OutputSink &sink)
 void JobHost::beginRecord(std::span<const Record> records, std::uint16_t groupsStarting) {
   records_ = records;
   values_.clear();
-  summaries_.add(records, groupsStarting);
+  if (!summaries_.empty()) summaries_.add(records, groupsStarting);
   if (grid_) grid_->build(records, values_);
 }
 

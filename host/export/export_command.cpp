@@ -61,9 +61,9 @@ void refuseOptionsFileAsOutput(const ExportRequest &request) {
       {"--options", request.optionsFile}, {"--save-options", request.saveOptionsFile}};
   for (const auto &[option, file] : optionsFiles) {
     if (file && namesSameFile(*file, request.outputPath))
-      fail(ErrorKind::Usage,
-           std::string(option) + " " + *file + " and -o " + request.outputPath +
-               ": they name the same file; give the options file a name of its own");
+      fail(ErrorKind::Usage, std::string(option) + " " + *file + " and -o " + request.outputPath +
+                                 ": they name the same file; give the options file a name of "
+                                 "its own");
   }
 }
 

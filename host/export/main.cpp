@@ -126,7 +126,8 @@ int main(int argc, char **argv) {
                      "Read the regional settings and language from this profile (INI) file")
           ->type_name("FILE");
   app.add_option("--regional", regional,
-                 "Take the regional settings of a preset shipped with the command: iso, us, de")
+                 "Take the regional settings of a preset shipped with the command: iso, us, de, "
+                 "or none for the plug-in's own")
       ->type_name("NAME")
       ->check(CLI::IsMember(regionalPresetNames()))
       ->excludes(profileOption);

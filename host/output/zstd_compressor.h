@@ -1,6 +1,6 @@
 // The Zstandard format (RFC 8878) through libzstd, at level 1 (as
 // `zstd -1`), with the frame's content checksum that the zstd command
-// writes too.
+// writes too, compressed by one worker thread of libzstd's.
 #pragma once
 
 #include <zstd.h>
@@ -12,6 +12,7 @@ namespace sepfmt::host {
 class ZstdCompressor : public Compressor {
  public:
   static constexpr int Level = 1;
+  static constexpr int Workers = 1;
 
   // Throws HostError(ErrorKind::Output) when libzstd cannot start.
   ZstdCompressor();

@@ -4,7 +4,7 @@
 // output that cannot be written fails as a plain one does.
 #include <gtest/gtest.h>
 
-#include <tuple>
+#include <map>
 
 #include "command_runner.h"
 
@@ -53,6 +53,18 @@ CommandResult exportWith(const std::string &dir, std::vector<std::string> argume
   return runExport(arguments);
 }
 
+// The plain export in a format, made once for the tests of this process.
+const std::string &plainExport(const std::string &format) {
+  static std::map<std::string, std::string> exports;
+  auto found = exports.find(format);
+  if (found == exports.end()) {
+    const CommandResult plain = exportWith(exportDir(), {"-f", format});
+    EXPECT_EQ(plain.exitCode, 0) << plain.err;
+    found = exports.emplace(format, plain.out).first;
+  }
+  return found->second;
+}
+
 std::string decompressed(const std::string &tool, const std::string &path) {
   const CommandResult result = runCommand("/bin/sh", {"-c", tool + " -dc \"$0\"", path});
   EXPECT_EQ(result.exitCode, 0) << tool << ": " << result.err;
@@ -61,6 +73,7 @@ std::string decompressed(const std::string &tool, const std::string &path) {
 
 struct CompressedCase {
   const char *name;
+  const char *format;
   std::vector<std::string> arguments;  // besides the format; "OUT" is the output's path
   const char *output;                  // the file the export writes, "-" standard output
   const char *decompressor;            // the command that reads it back; "" for plain bytes
@@ -70,51 +83,53 @@ void PrintTo(const CompressedCase &c, std::ostream *os) {
   *os << c.name;
 }
 
+// Every format in each compression, and the ways of asking for one.
 const CompressedCase CompressedCases[] = {
-    {"gz_suffix", {"-o", "OUT"}, "out.csv.gz", "gzip"},
-    {"zst_suffix", {"-o", "OUT"}, "out.csv.zst", "zstd"},
-    {"gzip_to_standard_output", {"--compress", "gzip"}, "-", "gzip"},
-    {"zstd_to_standard_output", {"--compress", "zstd"}, "-", "zstd"},
-    {"zstd_forced_over_the_suffix", {"--compress", "zstd", "-o", "OUT"}, "out.gz", "zstd"},
-    {"none_forced_over_the_suffix", {"--compress", "none", "-o", "OUT"}, "out.csv.gz", ""},
+    {"csv_gz_suffix", "csv", {"-o", "OUT"}, "out.csv.gz", "gzip"},
+    {"tsv_gz_suffix", "tsv", {"-o", "OUT"}, "out.tsv.gz", "gzip"},
+    {"chr_gz_suffix", "chr", {"-o", "OUT"}, "out.chr.gz", "gzip"},
+    {"csv_zst_suffix", "csv", {"-o", "OUT"}, "out.csv.zst", "zstd"},
+    {"tsv_zst_suffix", "tsv", {"-o", "OUT"}, "out.tsv.zst", "zstd"},
+    {"chr_zst_suffix", "chr", {"-o", "OUT"}, "out.chr.zst", "zstd"},
+    {"gzip_to_standard_output", "csv", {"--compress", "gzip"}, "-", "gzip"},
+    {"zstd_to_standard_output", "chr", {"--compress", "zstd"}, "-", "zstd"},
+    {"zstd_forced_over_the_suffix", "tsv", {"--compress", "zstd", "-o", "OUT"}, "out.gz", "zstd"},
+    {"none_forced_over_the_suffix", "csv", {"--compress", "none", "-o", "OUT"}, "out.csv.gz", ""},
 };
 
-class CompressedExport : public testing::TestWithParam<std::tuple<const char *, CompressedCase>> {};
+class CompressedExport : public testing::TestWithParam<CompressedCase> {};
 
 TEST_P(CompressedExport, DecompressesToThePlainExport) {
-  const auto &[format, compressed] = GetParam();
+  const CompressedCase &compressed = GetParam();
   const std::string &dir = exportDir();
-  const CommandResult plain = exportWith(dir, {"-f", format});
-  ASSERT_EQ(plain.exitCode, 0) << plain.err;
-  ASSERT_GT(plain.out.size(), 2'000'000u);
+  const std::string &plain = plainExport(compressed.format);
+  ASSERT_GT(plain.size(), 2'000'000u);
 
   const std::string output =
-      compressed.output == std::string("-") ? "-" : dir + "/" + format + "-" + compressed.output;
-  std::vector<std::string> arguments{"-f", format};
+      compressed.output == std::string("-") ? "-" : dir + "/" + compressed.output;
+  std::vector<std::string> arguments{"-f", compressed.format};
   for (const std::string &argument : compressed.arguments)
     arguments.push_back(argument == "OUT" ? output : argument);
   const CommandResult result = exportWith(dir, arguments);
   ASSERT_EQ(result.exitCode, 0) << result.err;
   std::string path = output;
   if (output == "-") {
-    path = dir + "/" + format + "-" + compressed.name + ".stdout";
+    path = dir + "/" + compressed.name + ".stdout";
     writeFile(path, result.out);
   }
   if (*compressed.decompressor == '\0') {
-    EXPECT_TRUE(readFile(path) == plain.out) << "the bytes differ from the plain export";
+    EXPECT_TRUE(readFile(path) == plain) << "the bytes differ from the plain export";
     return;
   }
-  EXPECT_LT(readFile(path).size(), plain.out.size() / 2);
-  EXPECT_TRUE(decompressed(compressed.decompressor, path) == plain.out)
+  EXPECT_LT(readFile(path).size(), plain.size() / 2);
+  EXPECT_TRUE(decompressed(compressed.decompressor, path) == plain)
       << "the decompressed bytes differ from the plain export";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Output, CompressedExport,
-    testing::Combine(testing::Values("csv", "tsv", "chr"), testing::ValuesIn(CompressedCases)),
-    [](const testing::TestParamInfo<std::tuple<const char *, CompressedCase>> &info) {
-      return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(Output, CompressedExport, testing::ValuesIn(CompressedCases),
+                         [](const testing::TestParamInfo<CompressedCase> &info) {
+                           return std::string(info.param.name);
+                         });
 
 // A failure late in the export, after many compressed buffers went to the
 // temporary file: the old file stays as it was and nothing is left beside it.

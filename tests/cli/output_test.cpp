@@ -96,10 +96,13 @@ TEST(OutputFile, TheLongestNamesWork) {
 // it waits in the middle of its export.
 class PipedExport {
  public:
-  explicit PipedExport(const std::string &dir) : dir_(dir) {
+  // `options` go before the others.
+  explicit PipedExport(const std::string &dir, const std::vector<std::string> &options = {})
+      : dir_(dir) {
     writeFile(dir + "/report.json", Report);
     mkfifo((dir + "/data.csv").c_str(), 0600);
-    std::vector<std::string> arguments = exportTo(dir, dir + "/out.csv");
+    std::vector<std::string> arguments = options;
+    for (std::string &argument : exportTo(dir, dir + "/out.csv")) arguments.push_back(argument);
     const char *wrapper = std::getenv("SEPFMT_TEST_EXPORT_WRAPPER");
     if (wrapper != nullptr && *wrapper != '\0')
       arguments.insert(arguments.begin(), SEPFMT_EXPORT_PATH);
@@ -189,6 +192,20 @@ TEST_P(InterruptedExport, RemovesItsTemporaryFileAndEndsBySignal) {
   job.feed("name\na\nb\n");
   ASSERT_TRUE(job.temporaryFileAppears());
   EXPECT_EQ(job.endWith(GetParam().signal), 128 + GetParam().signal);
+  EXPECT_EQ(job.temporaryFiles(), std::vector<std::string>{});
+  EXPECT_EQ(listDir(dir).size(), 2u) << "only the report and the pipe are left";
+}
+
+// On several threads: the workers take no signal, so it reaches the
+// thread that removes the temporary file, also while chunks are exported.
+TEST(InterruptedParallelExport, RemovesItsTemporaryFileAndEndsBySignal) {
+  const rlimit noCore{0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
+  const std::string dir = makeTempDir();
+  PipedExport job(dir, {"--jobs", "4", "--chunk-records", "1"});
+  job.feed("name\na\nb\nc\nd\ne\n");
+  ASSERT_TRUE(job.temporaryFileAppears());
+  EXPECT_EQ(job.endWith(SIGINT), 128 + SIGINT);
   EXPECT_EQ(job.temporaryFiles(), std::vector<std::string>{});
   EXPECT_EQ(listDir(dir).size(), 2u) << "only the report and the pipe are left";
 }
