@@ -86,7 +86,9 @@ std::string differenceFromDirect(Variant variant) {
   if (buffer.view() != written) {
     std::size_t at = 0;
     while (at < written.size() && at < buffer.size() && written[at] == buffer.view()[at]) ++at;
-    return "differs from the direct writer at byte " + std::to_string(at);
+    return "differs from the direct writer at byte " + std::to_string(at) + ": " +
+           written.substr(at > 20 ? at - 20 : 0, 40) + " against " +
+           std::string(buffer.view().substr(at > 20 ? at - 20 : 0, 40));
   }
   return {};
 }
@@ -111,6 +113,11 @@ std::string compareStepsWithDirect() {
   }
   difference = differenceFromDirect(Variant::ReportPath);
   if (!difference.empty()) return "pieces+heap: " + difference;
+  if (!writeJoinedFloor(benchTable(), benchPieceServices(), benchBuffer())) {
+    return "joined floor: failed";
+  }
+  difference = differenceFromDirect(Variant::ReportPath);
+  if (!difference.empty()) return "joined floor: " + difference;
   return {};
 }
 

@@ -9,7 +9,7 @@
 // WRITER is export/record/report, export/record/value, export/grid/cells (joined
 // writes), the same three as export-pieces/... (piece by piece) and as
 // standard/... (joined writes, standard quoting), direct/record,
-// direct/grid, steps/lines, steps/pieces, steps/pieces+heap,
+// direct/grid, steps/lines, steps/pieces, steps/pieces+heap, steps/joined-floor,
 // libcsv/csv_write_memory or libcsv/csv_fwrite_file.
 #include <valgrind/callgrind.h>
 
@@ -54,6 +54,9 @@ std::map<std::string, Run> writers() {
   };
   runs["steps/pieces"] = [] {
     return writePieces(benchTable(), benchPieceServices(), benchBuffer());
+  };
+  runs["steps/joined-floor"] = [] {
+    return writeJoinedFloor(benchTable(), benchPieceServices(), benchBuffer());
   };
   runs["steps/pieces+heap"] = [] {
     return writePiecesWithHeap(benchTable(), benchPieceServices(), benchBuffer());

@@ -12,7 +12,7 @@ writers=("$@")
 [ ${#writers[@]} -eq 0 ] && writers=(export/record/report export/record/value export/grid/cells
   standard/record/report standard/record/value standard/grid/cells
   export-pieces/record/report export-pieces/record/value export-pieces/grid/cells
-  direct/record direct/grid steps/lines steps/pieces steps/pieces+heap
+  direct/record direct/grid steps/lines steps/pieces steps/pieces+heap steps/joined-floor
   libcsv/csv_write_memory libcsv/csv_fwrite_file)
 
 tool="$build_dir/bench/sepfmt_bench_tool"

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "bench/direct_writer.h"
+#include "bench/lean_job_services.h"
 
 namespace sepfmt::bench {
 namespace {
@@ -106,6 +107,43 @@ bool writeLines(const SyntheticTable &table, const JobServices &services, Output
     if (length == 0 || !put(services, line, length)) return false;
   }
   return true;
+}
+
+bool writeJoinedFloor(const SyntheticTable &table, const JobServices &services,
+                      OutputBuffer &output) {
+  constexpr int SectionsPerRecord = 3;  // header, detail, footer
+  output.clear();
+  FieldItem fields[ColumnCount]{};
+  for (std::size_t column = 0; column < ColumnCount; ++column) {
+    setFieldColumn(fields[column], column);
+  }
+  char buffer[4096];
+  std::size_t used = 0;
+  for (std::size_t row = 0; row < table.rowCount(); ++row) {
+    for (int section = 0; section < SectionsPerRecord; ++section) {
+      services.beginSection(services.hostContext, nullptr, 0);
+      if (section == 1) {
+        for (const FieldItem &field : fields) {
+          const FormattedText *text = nullptr;
+          std::uint16_t extra = 0;
+          if (services.getReportText(services.hostContext, &field, &text, &extra) != StatusOk ||
+              text == nullptr) {
+            return false;
+          }
+        }
+      }
+      services.endSection(services.hostContext);
+    }
+    std::size_t length = writeDirectLine(table, row, buffer + used, sizeof buffer - used);
+    if (length == 0) {
+      if (!put(services, buffer, used)) return false;
+      used = 0;
+      length = writeDirectLine(table, row, buffer, sizeof buffer);
+      if (length == 0) return false;
+    }
+    used += length;
+  }
+  return used == 0 || put(services, buffer, used);
 }
 
 bool writePieces(const SyntheticTable &table, const JobServices &services, OutputBuffer &output) {

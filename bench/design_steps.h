@@ -11,7 +11,11 @@
 //   pieces+heap   the same, and every value that is not a text is first
 //                 copied into a block of its own from malloc, commas dropped
 //                 from numbers in that copy, and the block released after
-//                 its write
+//                 its write: the protocol floor of the pieces
+//   joined floor  the direct writer with the calls no host can be spared in
+//                 joined writes: a beginSection and endSection for each of
+//                 a record's three sections, one getReportText per field,
+//                 and one writeOutput per 4 KiB of lines
 // Both write the record lines of the report path.
 #pragma once
 
@@ -25,5 +29,7 @@ bool writeLines(const SyntheticTable &table, const JobServices &services, Output
 bool writePieces(const SyntheticTable &table, const JobServices &services, OutputBuffer &output);
 bool writePiecesWithHeap(const SyntheticTable &table, const JobServices &services,
                          OutputBuffer &output);
+bool writeJoinedFloor(const SyntheticTable &table, const JobServices &services,
+                      OutputBuffer &output);
 
 }  // namespace sepfmt::bench

@@ -65,6 +65,14 @@ Writer piecesWriter(bool withHeap) {
   };
 }
 
+Writer joinedFloorWriter() {
+  return [] {
+    return writeJoinedFloor(benchTable(), benchPieceServices(), benchBuffer())
+               ? benchBuffer().size()
+               : 0;
+  };
+}
+
 Writer libcsvMemoryWriter() {
   return [] { return writeLibcsvMemory(benchTable(), benchBuffer()) ? benchBuffer().size() : 0; };
 }
@@ -192,6 +200,9 @@ void registerAll() {
     registerPair(std::string("paired/standard_vs_export/") + variantName(variant),
                  standardExportWriter(variant), exportWriter(variant));
   }
+  registerWriter("steps/joined-floor", joinedFloorWriter());
+  registerPair("paired/export_vs_joined-floor/record/report", exportWriter(Variant::ReportPath),
+               joinedFloorWriter());
   registerPair("paired/export-pieces_vs_pieces+heap/record/report",
                exportWriter(Variant::ReportPath, WriteForm::Pieces), piecesWriter(true));
   registerPair("paired/export_vs_csv_write_memory/record/report", exportWriter(Variant::ReportPath),

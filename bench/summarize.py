@@ -87,6 +87,7 @@ def main():
         ("steps/lines", "direct + a host call per line"),
         ("steps/pieces", "direct + a host call per piece"),
         ("steps/pieces+heap", "  + a malloc'd block per value"),
+        ("steps/joined-floor", "joined floor (no host spared)"),
         ("export/record/report", "sepfmt.so joined, report path"),
         ("export/record/value", "sepfmt.so joined, value path"),
         ("export-pieces/record/report", "sepfmt.so pieces, report path"),
@@ -122,6 +123,8 @@ def main():
               f"{instructions[measured] / instructions['direct/record']:12.2f}")
     # (pair, label, measured, reference, time goal, instructions goal); None: no goal
     pairs = [
+        ("paired/export_vs_joined-floor/record/report", "joined record/report / joined floor",
+         "export/record/report", "steps/joined-floor", 1.3, None),
         ("paired/export_vs_direct/record/report", "joined record/report / direct",
          "export/record/report", "direct/record", 2.5, 3.0),
         ("paired/export_vs_direct/record/value", "joined record/value / direct",
@@ -136,17 +139,17 @@ def main():
          "export-pieces/grid/cells", "direct/grid", None, None),
         ("paired/export-pieces_vs_pieces+heap/record/report",
          "pieces record/report / pieces+heap step", "export-pieces/record/report",
-         "steps/pieces+heap", None, 1.5),
+         "steps/pieces+heap", 1.4, 1.5),
         ("paired/export_vs_csv_write_memory/record/report", "joined record/report / csv_write",
          "export/record/report", "libcsv/csv_write_memory", 1.5, None),
         ("paired/export_vs_csv_fwrite_file/record/report", "joined record/report / csv_fwrite",
          "export/record/report", "libcsv/csv_fwrite_file", 1.0, None),
         ("paired/standard_vs_export/record/report", "standard quoting record/report / usual",
-         "standard/record/report", "export/record/report", 1.2, None),
+         "standard/record/report", "export/record/report", 1.15, None),
         ("paired/standard_vs_export/record/value", "standard quoting record/value / usual",
-         "standard/record/value", "export/record/value", 1.2, None),
+         "standard/record/value", "export/record/value", 1.15, None),
         ("paired/standard_vs_export/grid/cells", "standard quoting grid / usual",
-         "standard/grid/cells", "export/grid/cells", 1.2, None),
+         "standard/grid/cells", "export/grid/cells", 1.15, None),
     ]
     for name, label, measured, reference, time_limit, instr_limit in pairs:
         ratio = bench[name]["ratio"]

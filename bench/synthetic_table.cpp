@@ -64,7 +64,7 @@ std::string grouped(std::uint64_t value) {
   std::string out;
   const std::size_t lead = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
   for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i != 0 && (i - lead) % 3 == 0) out += ',';
+    if (i >= lead && (i - lead) % 3 == 0) out += ',';
     out += digits[i];
   }
   return out;

@@ -14,6 +14,13 @@ constexpr std::uint16_t MaxCellLists = 4;
 constexpr std::uint16_t MaxColumns = 5;
 constexpr std::uint16_t MaxRows = 4;
 constexpr std::size_t MaxPartLength = 24;
+// A length byte from LongPartByte up asks for a part of LongPartFrom bytes
+// and more, in steps of LongPartStep: a few input bytes repeated, so parts
+// run past what a writer joins on the stack.
+constexpr std::uint8_t LongPartByte = 0xE0;
+constexpr std::size_t LongPartFrom = 100;
+constexpr std::size_t LongPartStep = 8;
+constexpr std::size_t LongPartPattern = 8;
 // Repetitions and repeated entries stay within bounds that keep one record's
 // work small: the loops over them are what is tested, not the clock.
 constexpr std::uint16_t MaxDetailRepetitions = 300;
@@ -68,6 +75,20 @@ T *pick(const std::vector<T *> &pool, std::uint8_t index) {
   return pool.empty() ? nullptr : pool[index % pool.size()];
 }
 
+// A part of a value: up to MaxPartLength input bytes, or a long one.
+std::string decodePart(ByteReader &in) {
+  const std::uint8_t lengthByte = in.u8();
+  if (lengthByte < LongPartByte) return in.bytes(lengthByte % (MaxPartLength + 1));
+  const std::size_t length =
+      LongPartFrom + static_cast<std::size_t>(lengthByte - LongPartByte) * LongPartStep;
+  std::string pattern = in.bytes(1 + in.below(LongPartPattern));
+  if (pattern.empty()) pattern = "p";
+  std::string part;
+  while (part.size() < length) part += pattern;
+  part.resize(length);
+  return part;
+}
+
 }  // namespace
 
 template <typename T>
@@ -97,7 +118,7 @@ const FormattedText *FuzzReport::decodeText(ByteReader &in, std::uint8_t partMas
   const char **parts[] = {&text.part1, &text.part2, &text.text, &text.part4, &text.part5};
   for (int i = 0; i < 5; ++i) {
     if ((partMask & (1u << i)) == 0) continue;
-    *parts[i] = keepText(in.bytes(in.below(MaxPartLength + 1)));
+    *parts[i] = keepText(decodePart(in));
   }
   return &text;
 }

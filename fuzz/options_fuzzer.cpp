@@ -179,7 +179,8 @@ Created create(std::uint32_t formatId, const void *options, HeapFault &heap, boo
     FUZZ_REQUIRE(instance == nullptr && fileTypes == &untouched);
     if (status == StatusCancelled) {
       FUZZ_REQUIRE(dialogs && user->cancelled);
-    } else {
+    } else if (status != StatusNullPointer) {
+      // 5: standard quoting asked for with a dialect no reader could take back.
       FUZZ_REQUIRE(status == StatusNoMemory && heap.metDuringCall());
     }
     return {status, nullptr, heap.metDuringCall()};
@@ -370,6 +371,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       // A copy of exactly the block's bytes, as a host keeps it.
       const Bytes kept = *encoded;
       const Created replayed = create(formatId, kept.data(), heap, false, nullptr);
+      // The block of an instance that was made is taken again.
+      FUZZ_REQUIRE(replayed.status != StatusNullPointer);
       if (replayed.instance != nullptr) {
         instances.push_back(replayed.instance);
         const std::optional<Bytes> again = encode(replayed.instance, formatId, heap);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "byte_reader.h"
+#include "engine/dialect.h"
 #include "fuzz_check.h"
 #include "fuzz_job_host.h"
 #include "fuzz_report.h"
@@ -44,6 +45,24 @@ constexpr std::uint8_t JoinedWrites = 0x10;
 constexpr std::uint8_t ExtensionBits =
     RPX_OPTION_STANDARD_QUOTING | RPX_OPTION_FORMULA_GUARD | RPX_OPTION_LF_LINE_ENDS;
 constexpr std::uint8_t DoubleQuote = 0x08;
+
+// The quote text of an extended character-separated block.
+std::string quoteTextOf(std::uint8_t quoteChar, std::uint8_t extensionByte) {
+  if (quoteChar == 0) return "";
+  return std::string((extensionByte & DoubleQuote) != 0 ? 2 : 1, static_cast<char>(quoteChar));
+}
+
+// Whether the instance is refused: standard quoting with a character-
+// separated dialect that no reader could take back.
+bool refusedDialect(std::uint32_t formatId, const std::string &separator, std::uint8_t quoteChar,
+                    std::uint8_t extensionByte) {
+  if (formatId == RPX_FORMAT_CSV || formatId == RPX_FORMAT_TSV) return false;
+  if ((extensionByte & RPX_OPTION_STANDARD_QUOTING) == 0) return false;
+  const std::string kept = std::string(separator.c_str()).substr(0, RPX_SEPARATOR_MAX);
+  const std::string quote = quoteTextOf(quoteChar, extensionByte);
+  return sepfmt::engine::findDialectClash(kept.c_str(), quote.c_str()) !=
+         sepfmt::engine::DialectClash::None;
+}
 
 // The block a host keeps: the plain one, or with extension bits (and, for
 // the character-separated format, the quote twice over) the extended one.
@@ -71,9 +90,9 @@ Bytes optionsBlock(std::uint32_t formatId, std::uint16_t sameNumber, std::uint16
   block.insert(block.end(), text.begin(), text.end());
   block.push_back(0);
   if (extensions == 0) return block;
-  const std::uint8_t quoteLength = quoteChar == 0 ? 0 : (extensionByte & DoubleQuote) != 0 ? 2 : 1;
+  const std::size_t quoteLength = quoteTextOf(quoteChar, extensionByte).size();
   put(block, extensions);
-  block.push_back(quoteLength);
+  block.push_back(static_cast<std::uint8_t>(quoteLength));
   block.insert(block.end(), quoteLength, quoteChar);
   const auto size = static_cast<std::uint16_t>(block.size() | PackedFlag);
   block[0] = static_cast<std::uint8_t>(size);
@@ -124,8 +143,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       optionsBlock(formatId, sameNumber, sameDate, separator, quoteChar, extensionByte);
   RpxInstance *instance = nullptr;
   const FileTypeList *fileTypes = nullptr;
-  FUZZ_REQUIRE(RPXINITEXPORTFORMAT(0, report.report(), formatId, block.data(), &instance,
-                                   &fileTypes) == StatusOk);
+  const std::uint16_t created =
+      RPXINITEXPORTFORMAT(0, report.report(), formatId, block.data(), &instance, &fileTypes);
+  if (refusedDialect(formatId, separator, quoteChar, extensionByte)) {
+    FUZZ_REQUIRE(created == StatusNullPointer && instance == nullptr);
+    FUZZ_REQUIRE(sepfmt::platform::heapLiveBlocks() == before);
+    return 0;
+  }
+  FUZZ_REQUIRE(created == StatusOk);
   host.expectOptions(sameNumber, sameDate);
 
   HeapFault heap;

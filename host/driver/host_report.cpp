@@ -40,8 +40,9 @@ void HostReport::addField(MemoryObject &object, const FieldModel &field, std::si
                            .formatNumber(static_cast<std::uint32_t>(fields_.size()));
   const bool boundaryOnly = section != NoSection && model_.sections[section].boundaryOnly;
   const NumberStyle &number = field.format.number;
+  constexpr int DigitsOfAThousandsGroup = 3;
   const bool decimalComma = categoryOf(field.kind) == ValueCategory::Number &&
-                            number.decimals > 0 &&
+                            number.decimals == DigitsOfAThousandsGroup &&
                             number.decimalMark.find(',') != std::string::npos;
   fields_.push_back(HostField{&field, section, cell, boundaryOnly, built.item(), decimalComma});
 }

@@ -27,9 +27,10 @@ struct HostField {
   CellRole cell = CellRole::None;
   bool boundaryOnly = false;  // its section shows values at boundaries only
   const FieldItem *item = nullptr;
-  // A number its report shows with a decimal comma, which the plug-in
-  // removes with the other commas when it takes the report's text.
-  bool decimalCommaInReport = false;
+  // A number its report shows with a decimal comma and three decimals: under
+  // regional settings with a decimal point, that comma reads as a thousands
+  // separator.
+  bool decimalCommaLikeThousands = false;
 };
 
 class HostReport {

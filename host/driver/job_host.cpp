@@ -143,7 +143,7 @@ inline std::uint16_t JobHost::getReportText(const FieldItem *field, const Format
     return refuse(HostStatusUnknownField,
                   "the plug-in asked for the text of a field the host never made");
   const Value &value = currentValue(*known);
-  if (known->decimalCommaInReport) droppedDecimalComma_ = true;
+  if (known->decimalCommaLikeThousands) decimalCommaLikeThousands_ = true;
   // A text of the record or a constant stays unchanged while the plug-in
   // writes it: answered as it stands, without a copy.
   const auto *text = std::get_if<std::string>(&value);
@@ -188,9 +188,6 @@ inline std::uint16_t JobHost::formatValue(const FieldItem *field, const void *sp
   const std::uint16_t size = *static_cast<const std::uint16_t *>(spec);
   if (size == sizeof(NumberFormatSpec) && categoryOf(known->model->kind) == ValueCategory::Number) {
     const auto &numberSpec = *static_cast<const NumberFormatSpec *>(spec);
-    // The plug-in asks by its own record on the field path only, where it
-    // removes every comma from the number it gets back.
-    if (numberSpec.decimalChar == ',' && numberSpec.decimalPlaces > 0) droppedDecimalComma_ = true;
     if (numberSpec.decimalChar == '\0' && numberSpec.decimalPlaces > 0) emptyDecimalMark_ = true;
     renderByNumberStyle(*found, numberStyles_.styleFor(numberSpec), format, nextAnswerText());
     *textOut = answer();

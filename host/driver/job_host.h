@@ -44,13 +44,7 @@ class JobHost {
   // The failure behind the last host status a callback answered.
   const std::optional<HostError> &failure() const { return failure_; }
   std::uint16_t failureStatus() const { return failureStatus_; }
-  // Whether a number with a decimal comma went to the plug-in's field path,
-  // which removes every comma from a number.
-  bool droppedDecimalComma() const { return droppedDecimalComma_; }
-  // Whether a number with decimals was asked for by a record with no decimal
-  // mark (an empty setting), written with DefaultDecimalChar instead.
-  bool emptyDecimalMark() const { return emptyDecimalMark_; }
-  NumberNotes numberNotes() const { return {droppedDecimalComma_, emptyDecimalMark_}; }
+  NumberNotes numberNotes() const { return {decimalCommaLikeThousands_, emptyDecimalMark_}; }
 
  private:
   // The callbacks of the record (JobServicesAdapter).
@@ -118,7 +112,7 @@ class JobHost {
   int nextAnswer_ = 0;
   std::optional<HostError> failure_;
   std::uint16_t failureStatus_ = 0;
-  bool droppedDecimalComma_ = false;
+  bool decimalCommaLikeThousands_ = false;
   bool emptyDecimalMark_ = false;
 };
 

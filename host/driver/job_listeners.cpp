@@ -4,10 +4,10 @@ namespace sepfmt::host {
 
 void warnOfNumbers(const NumberNotes &notes, const WarningListener &warn) {
   if (!warn) return;
-  if (notes.droppedDecimalComma)
+  if (notes.decimalCommaLikeThousands)
     warn(JobWarning::DecimalComma,
-         "numbers have a decimal comma, and the plug-in removes every comma from a number "
-         "(1234,50 is written 123450)");
+         "the report shows numbers with a decimal comma and three decimals, which regional "
+         "settings with a decimal point take for a thousands separator (1,250 is written 1250)");
   if (notes.emptyDecimalMark)
     warn(JobWarning::EmptyDecimalMark,
          "the regional settings' decimal mark (sDecimal) is empty; numbers are written with \".\" "

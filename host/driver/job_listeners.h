@@ -14,18 +14,20 @@ using ProgressListener = std::function<void(unsigned long long records, double f
 // at the end of the job.
 enum class JobWarning {
   GroupOrder,        // a group's key came back after its group ended
-  DecimalComma,      // a number's decimal comma was removed with the other commas
+  DecimalComma,      // a decimal comma of the report may be taken for a thousands separator
   EmptyDecimalMark,  // the regional decimal mark was empty, "." written instead
 };
 using WarningListener = std::function<void(JobWarning warning, const std::string &message)>;
 
 // What the host saw of the plug-in's numbers over a job, or over part of it.
 struct NumberNotes {
-  bool droppedDecimalComma = false;  // a decimal comma went to the field path
-  bool emptyDecimalMark = false;     // a number was asked for with no decimal mark
+  // The report showed a number whose decimal comma and three decimals read
+  // as a thousands separator under regional settings with a decimal point.
+  bool decimalCommaLikeThousands = false;
+  bool emptyDecimalMark = false;  // a number was asked for with no decimal mark
 
   void add(const NumberNotes &other) {
-    droppedDecimalComma = droppedDecimalComma || other.droppedDecimalComma;
+    decimalCommaLikeThousands = decimalCommaLikeThousands || other.decimalCommaLikeThousands;
     emptyDecimalMark = emptyDecimalMark || other.emptyDecimalMark;
   }
 };

@@ -119,11 +119,13 @@ void useDataConnection(ReportModel &model, const std::string &connection) {
 }
 
 void printWarning(JobWarning warning, const std::string &message) {
-  // Standard quoting keeps every comma of a number, so it is what keeps a
-  // decimal comma, whether the regional settings or the report put it there.
-  std::fprintf(
-      stderr, "sepfmt-export: warning: %s%s\n", message.c_str(),
-      warning == JobWarning::DecimalComma ? "; standard quoting (--standard) keeps it" : "");
+  // A decimal comma is kept whole under regional settings with a decimal
+  // comma, and by standard quoting, which keeps every comma of a number.
+  std::fprintf(stderr, "sepfmt-export: warning: %s%s\n", message.c_str(),
+               warning == JobWarning::DecimalComma
+                   ? "; regional settings with a decimal comma or standard quoting (--standard) "
+                     "keep it"
+                   : "");
 }
 
 // A file name the command is to write: "" or one ending in a folder
@@ -195,9 +197,6 @@ void runExport(const ExportRequest &request) {
   if (request.bom && target.sink().write(mark->data(), mark->size()) != mark->size())
     throw *target.sink().failure();
 
-  // Standard quoting writes numbers as the host gives them, commas kept.
-  const bool commasKept =
-      describeOptionsBlock(start.formatId, instance.encodeOptions()).standardQuoting;
   ProgressLine progress;
   try {
     if (request.headerRow)
@@ -206,10 +205,9 @@ void runExport(const ExportRequest &request) {
     const ProgressListener onProgress = [&progress](unsigned long long records, double fraction) {
       progress.update(records, fraction);
     };
-    const WarningListener onWarning = [&progress, &target, commasKept](JobWarning warning,
-                                                                       const std::string &message) {
+    const WarningListener onWarning = [&progress, &target](JobWarning warning,
+                                                           const std::string &message) {
       target.checkWrites();  // a failed write ends the export before its warnings
-      if (warning == JobWarning::DecimalComma && commasKept) return;
       progress.finish();
       printWarning(warning, message);
     };

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "host/core/host_error.h"
+#include "host/plugin/dialect_check.h"
 #include "sepfmt/rpx.h"
 
 namespace sepfmt::host {
@@ -72,10 +73,10 @@ std::vector<std::uint8_t> buildOptionsBlock(std::uint32_t formatId, const Export
   }
   checkText(options.separator, "separator");
   checkText(options.quote, "quote");
-  if (options.standardQuoting && options.quote.empty())
-    fail(ErrorKind::Usage,
-         "standard quoting needs a quote: with --quote '' a separator, CR or LF inside a "
-         "value cannot be told from the ones between values");
+  if (options.standardQuoting) {
+    if (const auto clash = standardDialectClash(options.separator, options.quote))
+      fail(ErrorKind::Usage, *clash);
+  }
   const bool extended = extensions != 0 || options.quote.size() > 1;
   const std::size_t plainSize = RPX_CHARSEP_BLOCK_FIXED + options.separator.size();
   const std::size_t size =

@@ -225,7 +225,13 @@ typedef struct ReportDescription {
  * ---------------------------------------------------------------------- */
 
 /* ValueInfo.kind, read as unsigned; every value not named takes the last
- * row: fetched as the report shows it and written unquoted. */
+ * row: fetched as the report shows it and written unquoted.
+ * A number (kinds 0 to 7) of a field loses only the commas that separate
+ * thousands: a comma that three digits and then a non-digit or the end
+ * follow, and none at all when the regional decimal mark ("sDecimal") is a
+ * comma; a decimal comma is kept ("1,234,567" is written 1234567, "12,5"
+ * stays). A number that then holds the separator is enclosed in the quote
+ * text. A grid cell keeps every comma. */
 enum {
   RPX_KIND_NUMBER_FIRST = 0, /* kinds 0 to 5: whole numbers */
   RPX_KIND_DECIMAL = 6,      /* decimal places from "iDigits" */
@@ -434,16 +440,23 @@ typedef struct CharSepOptionRecord {
 
 enum {
   /* RFC 4180 with the instance's separator and quote texts: a text value
-   * (kinds 10, 11) is always enclosed in the quote text, with every quote
-   * text inside it doubled; any other value is written as the host gave it
-   * (no comma is removed) and enclosed, the same way, exactly when it holds
-   * the separator text, the quote text, a CR or a LF. An empty quote text
-   * encloses nothing and doubles nothing. */
+   * (kinds 10, 11) is always enclosed in the quote, with every quote inside
+   * it doubled; any other value is written as the host gave it (no comma is
+   * removed) and enclosed, the same way, exactly when it holds a CR, a LF,
+   * the quote or any byte of the separator. A grid report's every line is a
+   * record: the opening sections and group headers end their own line
+   * before the first row, the text after the last row starts a line of its
+   * own and ends it, and no empty line is written. Only a dialect that a
+   * reader can take back is accepted: a separator and a quote of one byte,
+   * neither empty, sharing no byte, neither holding a CR or a LF; any other
+   * makes RPXINITEXPORTFORMAT answer StatusNullPointer. */
   RPX_OPTION_STANDARD_QUOTING = 1,
   /* A value of a text kind, of kind 8 or of kind 12 and above whose first
    * byte is '=', '+', '-', '@', a tab or a CR is written with a leading
    * apostrophe and enclosed in the quote text, so that a spreadsheet shows
-   * it instead of running it. Numbers (0 to 7) and dates (9) never are. */
+   * it instead of running it. Numbers (0 to 7) and dates (9) never are. The
+   * apostrophe is part of the value: under standard quoting with the
+   * apostrophe as the quote it is doubled too. */
   RPX_OPTION_FORMULA_GUARD = 2,
   /* Every line end the plug-in writes is a LF instead of CR LF. */
   RPX_OPTION_LF_LINE_ENDS = 4
@@ -661,7 +674,8 @@ RPX_EXPORT const FormatCatalogue *RPXGETEXPORTFORMATS(void);
  *      initialized)
  *   2  no storage
  *   5  report, instanceOut or fileTypesOut is null; called from inside an
- *      entry point
+ *      entry point; standard quoting asked for with a dialect it refuses
+ *      (RPX_OPTION_STANDARD_QUOTING)
  *   6  the user cancelled a dialog
  *   7  the module has no texts (RPXINITIALIZE has not succeeded)
  * Whatever the answer, a non-null instanceOut gets null first; on failure

@@ -3,13 +3,15 @@
 
 #include <cstring>
 
+#include "engine/dialect.h"
 #include "engine/line_texts.h"
 #include "platform/heap.h"
 
 namespace sepfmt::engine {
 namespace {
 
-// Copies a module-wide text into an instance buffer; a missing text is empty.
+// Copies a text into an instance buffer, cut to 16 characters; a missing
+// text is empty.
 void copyModuleText(char (&buffer)[TextBufferSize], const char *text) {
   const std::size_t length = text != nullptr ? strnlen(text, TextBufferSize - 1) : 0;
   if (length > 0) std::memcpy(buffer, text, length);
@@ -21,12 +23,25 @@ void copyModuleText(char (&buffer)[TextBufferSize], const char *text) {
 ExportFormat::ExportFormat(std::uintptr_t parentWindow, const ReportDescription *report,
                            std::uint32_t formatId)
     : parentWindow(parentWindow), report(report), formatId(formatId) {
-  copyModuleText(separator, engineState.loaded.lineStartText);
-  copyModuleText(quote, engineState.loaded.quoteText);
+  copyModuleText(separator_, engineState.loaded.lineStartText);
+  copyModuleText(quote_, engineState.loaded.quoteText);
 }
 
 ExportFormat::~ExportFormat() {
   platform::heapFree(groupSections);
+}
+
+void ExportFormat::setSeparatorText(const char *text) {
+  copyModuleText(separator_, text);
+}
+
+void ExportFormat::setQuoteText(const char *text) {
+  copyModuleText(quote_, text);
+}
+
+std::uint16_t ExportFormat::checkDialect() const {
+  if ((extensions_ & RPX_OPTION_STANDARD_QUOTING) == 0) return StatusOk;
+  return findDialectClash(separator_, quote_) == DialectClash::None ? StatusOk : StatusNullPointer;
 }
 
 void ExportFormat::setSameNumberFormats(std::uint16_t value) {

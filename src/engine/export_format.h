@@ -1,16 +1,20 @@
-// The format instance: what it was created with, its two format options, the
-// section table of the current job, the job counters and the line state of
-// the writers. Every step of a job down to the field and the cell is a
-// virtual operation, called through the instance, so a derived class that
-// replaces one step changes the traversal. The pieces of a field go to the
-// job's output without a virtual call each.
+// The format instance: what it was created with, its dialect (separator,
+// quote, option bits) and two format options, the section table of the
+// current job, the job counters and the line state of the writers. Every
+// step of a job down to the field and the cell is a virtual operation,
+// called through the instance, so a derived class that replaces one step
+// changes the traversal. The job's settings are one value, made at its
+// start; the pieces of a field go to the job's output without a virtual call.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
+#include "engine/comma_rule.h"
+#include "engine/field_shape.h"
 #include "engine/job_output.h"
-#include "engine/line_texts.h"
+#include "engine/job_settings.h"
 #include "sepfmt/rpx.h"
 
 namespace sepfmt::engine {
@@ -53,26 +57,26 @@ class ExportFormat {
   virtual std::uint16_t writeCellText(const FieldItem *field, const char *text, std::size_t length);
   virtual std::uint16_t writeEmptyField();
 
-  // The parts of a value joined into a block of the module heap, without
-  // their commas when `dropCommas` is set; the caller releases it. Pieces
-  // written one by one need the value as one text.
-  std::uint16_t joinFormattedText(const FormattedText *formattedText, bool dropCommas,
+  // The parts of a value joined into a block of the module heap, with the
+  // commas the rule drops left out; the caller releases it.
+  std::uint16_t joinFormattedText(const FormattedText *formattedText, CommaRule rule,
                                   char **textOut, std::size_t *lengthOut);
 
-  // The text in front of the next field: the line start, or the separator.
-  void pendLineStart() {
-    pendingSeparator = lineStartPiece;
-    pendingSeparatorLength = lineStartLength;
-  }
-  // The end of a line, each form of a length the compiler knows.
-  std::uint16_t putLineEnd() {
-    return lfLineEnds ? output.put(LfLineEnd.data(), LfLineEnd.size())
-                      : output.put(LineEnd.data(), LineEnd.size());
-  }
-  void pendSeparator() {
-    pendingSeparator = separator;
-    pendingSeparatorLength = separatorLength;
-  }
+  // The dialect. The texts are cut to 16 characters; the extension bits are
+  // the RPX_OPTION_... bits, none giving the plain output.
+  const char *separatorText() const { return separator_; }
+  const char *quoteText() const { return quote_; }
+  std::uint16_t extensionBits() const { return extensions_; }
+  void setSeparatorText(const char *text);
+  void setQuoteText(const char *text);
+  void setExtensionBits(std::uint16_t bits) { extensions_ = bits; }
+  // StatusNullPointer when standard quoting is asked for with a dialect
+  // whose output no reader could take back (findDialectClash), else StatusOk.
+  std::uint16_t checkDialect() const;
+
+  // The text in front of the next field: the line start or the separator.
+  const char *pendingSeparatorText() const { return pendingSeparator_.data(); }
+  const JobSettings &jobSettings() const { return settings_; }
 
   // Instance fields. The instance owns only groupSections; report and job
   // are the host's.
@@ -91,31 +95,32 @@ class ExportFormat {
   GroupSectionPair *groupSections = nullptr;
   std::uint32_t recordCount = 0;
   std::uint16_t lineHasText = 0;
-  std::uint16_t sameNumberFormats = 0;
-  std::uint16_t sameDateFormats = 0;
-  // Option extension bits (RPX_OPTION_...); none gives the plain output.
-  std::uint16_t extensions = 0;
   std::uint16_t detailsHidden = 0;
-  const char *pendingSeparator = nullptr;
-  char separator[TextBufferSize];
-  char quote[TextBufferSize];
-
-  // The job's output and the framing texts measured at its start.
-  JobOutput output;
-  std::size_t pendingSeparatorLength = 0;
-  const char *lineStartPiece = nullptr;
-  std::size_t lineStartLength = 0;
-  std::size_t separatorLength = 0;
-  std::size_t quoteLength = 0;
-  // Taken from `extensions` at the job's start: the bits that change how
-  // values are written, whether a double-byte character of the code page is
-  // stepped over whole when the quote text is looked for, and whether lines
-  // end with LF alone.
-  std::uint16_t readerForms = 0;
-  bool textByCharacter = false;
-  bool lfLineEnds = false;
 
  private:
+  void pendLineStart() { pendingSeparator_ = lineStart_; }
+  void pendSeparator() { pendingSeparator_ = settings_.separator; }
+  std::uint16_t putLineEnd() {
+    return output_.put(settings_.lineEnd.data(), settings_.lineEnd.size());
+  }
+  // The pending separator and a value of `kind`, in the shape it takes.
+  std::uint16_t putShaped(std::uint16_t kind, ValuePath path, const char *text, std::size_t length);
+  // Standard quoting of a grid, where every line is a record: a new line
+  // with nothing on it yet; the line end of one that has text, then a new one.
+  void startLine();
+  std::uint16_t endOpenLine();
+  bool gridLinesOwn() const { return settings_.standardQuoting && report->mode == GridMode; }
+
+  std::uint16_t sameNumberFormats = 0;
+  std::uint16_t sameDateFormats = 0;
+  char separator_[TextBufferSize];
+  char quote_[TextBufferSize];
+  std::uint16_t extensions_ = 0;
+  JobSettings settings_;
+  std::string_view lineStart_;
+  std::string_view pendingSeparator_;
+  JobOutput output_;
+
   // One record's sections, before its bytes are handed over.
   std::uint16_t writeRecord(std::uint16_t groupsEnded, std::uint16_t closingFlag);
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/comma_removal.h"
 #include "platform/heap.h"
 
 namespace sepfmt::engine {
@@ -11,10 +10,6 @@ namespace {
 // The capabilities word is the host's only when its record reaches that far.
 bool recordHoldsCapabilities(const JobServices &job) {
   return job.size >= offsetof(JobServices, capabilities) + sizeof job.capabilities;
-}
-
-std::size_t countCommas(const char *data, std::size_t length) {
-  return static_cast<std::size_t>(std::count(data, data + length, ','));
 }
 
 }  // namespace
@@ -37,19 +32,11 @@ std::uint16_t JobOutput::joinIfAsked(const JobServices *job) {
   }
   if ((job->capabilities & RPX_JOB_JOINED_WRITES) == 0) return StatusOk;
   if (buffer_ == nullptr) {
-    buffer_ = static_cast<char *>(platform::heapAlloc(LineBufferSize + LineBufferSlack));
+    buffer_ = static_cast<char *>(platform::heapAlloc(LineBufferSize));
     if (buffer_ == nullptr) return StatusNoMemory;
   }
   joined_ = true;
   return StatusOk;
-}
-
-std::uint16_t JobOutput::putWithoutCommas(const char *data, std::size_t length) {
-  if (length <= room()) {
-    used_ += copyWithoutCommasWide(end(), data, length);
-    return StatusOk;
-  }
-  return appendLong(data, length, true);
 }
 
 std::uint16_t JobOutput::flush() {
@@ -58,22 +45,16 @@ std::uint16_t JobOutput::flush() {
   return Pieces(*this).put(buffer_, length);
 }
 
-std::uint16_t JobOutput::appendLong(const char *data, std::size_t length, bool dropCommas) {
-  const std::size_t kept =
-      dropCommas && length > MaxWriteLength ? length - countCommas(data, length) : length;
-  if (kept > MaxWriteLength) return StatusShortWrite;
+std::uint16_t JobOutput::appendLong(const char *data, std::size_t length) {
+  if (length > MaxWriteLength) return StatusShortWrite;
   while (length != 0) {
     if (room() == 0) {
       const std::uint16_t status = flush();
       if (status != StatusOk) return status;
     }
     const std::size_t part = std::min(length, room());
-    if (dropCommas) {
-      used_ += copyWithoutCommas(end(), data, part);
-    } else {
-      std::memcpy(end(), data, part);
-      used_ += part;
-    }
+    std::memcpy(end(), data, part);
+    used_ += part;
     data += part;
     length -= part;
   }

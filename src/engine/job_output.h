@@ -19,9 +19,6 @@ inline constexpr std::size_t MaxWriteLength = 0xFFFF;
 // many lines per call in a grid, and a buffer that stays in the nearest cache.
 inline constexpr std::size_t LineBufferSize = 4 * 1024;
 static_assert(LineBufferSize <= MaxWriteLength);
-// Bytes past the room that a copy may touch and that are never handed over:
-// a framing byte, or a word of a copy without commas.
-inline constexpr std::size_t LineBufferSlack = 16;
 
 // Copies bytes between places that do not overlap. Most values are short:
 // up to 32 bytes go by two overlapping loads and stores of the widest size
@@ -52,14 +49,6 @@ inline void copyBytes(char *to, const char *from, std::size_t length) {
   } else if (length == 1) {
     *to = *from;
   }
-}
-
-// A framing text (line start, separator, quote) into the line buffer: most
-// are one byte or none. Its first byte, or its NUL, is stored whatever its
-// length; the buffer's slack has room for it.
-inline void copyFraming(char *to, const char *from, std::size_t length) {
-  *to = *from;
-  if (length > 1) copyBytes(to, from, length);
 }
 
 class JobOutput {
@@ -107,15 +96,11 @@ class JobOutput {
   // handed over.
   std::uint16_t put(const char *data, std::size_t length) {
     if (!joined_) return Pieces(*this).put(data, length);
-    if (length > room()) return appendLong(data, length, false);
+    if (length > room()) return appendLong(data, length);
     copyBytes(end(), data, length);
     used_ += length;
     return StatusOk;
   }
-  // Joined writes only: a piece appended without its commas; the limit
-  // counts the bytes that remain.
-  std::uint16_t putWithoutCommas(const char *data, std::size_t length);
-
   // Joined writes only: the free room at the end of the buffer, filled in
   // place and then claimed by advance.
   std::size_t room() const { return LineBufferSize - used_; }
@@ -135,7 +120,7 @@ class JobOutput {
   // Hands over the buffer; its bytes are gone whatever the host answers.
   std::uint16_t flush();
   // A piece larger than the room left: filled up and handed over in turn.
-  [[gnu::noinline]] std::uint16_t appendLong(const char *data, std::size_t length, bool dropCommas);
+  [[gnu::noinline]] std::uint16_t appendLong(const char *data, std::size_t length);
 
   RpxWriteOutput write_ = nullptr;
   void *context_ = nullptr;

@@ -1,7 +1,9 @@
 // The two ends of a job and the section table built from the report.
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/export_format.h"
+#include "engine/job_settings.h"
 #include "engine/line_texts.h"
 #include "locale/format_specs.h"
 #include "platform/code_page.h"
@@ -17,18 +19,6 @@ bool isGroupKind(std::uint16_t kind) {
   return kind == GroupHeader || kind == GroupFooter;
 }
 
-// The framing texts of the job, measured once: they change only with the
-// options and the module's texts, neither of which a job's calls touch.
-void measureFramingTexts(ExportFormat &format) {
-  format.lineStartPiece = lineStart();
-  format.lineStartLength = std::strlen(format.lineStartPiece);
-  format.separatorLength = std::strlen(format.separator);
-  format.quoteLength = std::strlen(format.quote);
-  format.readerForms = format.extensions & (RPX_OPTION_STANDARD_QUOTING | RPX_OPTION_FORMULA_GUARD);
-  format.textByCharacter = platform::currentCodePage() != platform::CodePageWestern;
-  format.lfLineEnds = (format.extensions & RPX_OPTION_LF_LINE_ENDS) != 0;
-}
-
 }  // namespace
 
 std::uint16_t ExportFormat::startJob(const JobServices *jobServices) {
@@ -39,41 +29,53 @@ std::uint16_t ExportFormat::startJob(const JobServices *jobServices) {
   job = jobServices;
   openGroupCount = 0;
   recordCount = 0;
-  measureFramingTexts(*this);
-  output.bind(jobServices);
+  // The settings change only with the options and the module's texts,
+  // neither of which a job's calls touch.
+  settings_ = makeJobSettings({
+      .separator = separator_,
+      .quote = quote_,
+      .extensions = extensions_,
+      .textByCharacter = platform::currentCodePage() != platform::CodePageWestern,
+      .decimalComma = locale::localeState.job.numberFormatSpec.decimalChar == ',',
+  });
+  lineStart_ = lineStart();
+  output_.bind(jobServices);
   std::uint16_t status = buildSectionTable();
   if (status != StatusOk) return status;
-  status = output.joinIfAsked(jobServices);
+  status = output_.joinIfAsked(jobServices);
   if (status != StatusOk) return status;
   if (report->mode != GridMode) return StatusOk;
 
-  // Grid mode writes the opening sections once, here. No line end follows:
-  // their fields begin the first line, which the first record continues.
+  // Grid mode writes the opening sections once, here. In the usual form no
+  // line end follows: their fields begin the first line, which the first
+  // record continues. Under standard quoting they are a line of their own.
+  lineHasText = 0;
   pendLineStart();
   if (leadingSection != nullptr) {
     status = processSection(leadingSection, AtBoundary);
-    if (status != StatusOk) return output.handOver(status);
+    if (status != StatusOk) return output_.handOver(status);
   }
-  return output.handOver(processSection(headerSection, AtBoundary));
+  status = processSection(headerSection, AtBoundary);
+  if (status == StatusOk && gridLinesOwn()) status = endOpenLine();
+  return output_.handOver(status);
 }
 
 std::uint16_t ExportFormat::endJob() {
   if (report != nullptr && report->mode == GridMode) {
     // The closing sections, once; they continue after the last record's line.
+    // Under standard quoting they begin a line of their own and end it.
+    if (gridLinesOwn()) startLine();
     std::uint16_t status = StatusOk;
-    if (closingSection != nullptr) {
-      status = processSection(closingSection, AtBoundary);
-      if (status != StatusOk) return output.handOver(status);
+    for (const SectionInfo *section : {closingSection, footerSection, trailingSection}) {
+      if (section == nullptr) continue;
+      status = processSection(section, AtBoundary);
+      if (status != StatusOk) return output_.handOver(status);
     }
-    status = processSection(footerSection, AtBoundary);
-    if (status != StatusOk) return output.handOver(status);
-    if (trailingSection != nullptr) {
-      status = processSection(trailingSection, AtBoundary);
-      if (status != StatusOk) return output.handOver(status);
-    }
+    if (gridLinesOwn()) status = endOpenLine();
+    if (status != StatusOk) return output_.handOver(status);
   }
   // A job whose last bytes did not reach the host has not ended.
-  const std::uint16_t status = output.handOver(StatusOk);
+  const std::uint16_t status = output_.handOver(StatusOk);
   if (status != StatusOk) return status;
   job = nullptr;
   return StatusOk;

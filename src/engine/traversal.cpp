@@ -22,7 +22,7 @@ std::uint16_t ExportFormat::processRecord(std::uint16_t groupsEnded, std::uint16
   if (job == nullptr || report == nullptr) return StatusNullPointer;
   if (groupCount != 0 && groupSections == nullptr) return StatusNullPointer;
   // Whatever the record wrote reaches the host before the entry point returns.
-  return output.handOver(writeRecord(groupsEnded, closingFlag));
+  return output_.handOver(writeRecord(groupsEnded, closingFlag));
 }
 
 std::uint16_t ExportFormat::writeRecord(std::uint16_t groupsEnded, std::uint16_t closingFlag) {
@@ -102,6 +102,15 @@ std::uint16_t ExportFormat::processSectionObjects(const SectionInfo *section) {
     if (cells == nullptr) return StatusOk;  // no rows this time
   }
 
+  // Under standard quoting the rows are lines of their own: a line that the
+  // sections before them began ends first, and the sections after them
+  // begin a new one.
+  const bool rowsOwnLines = gridPath && gridLinesOwn() && cells->rowCount != 0;
+  if (rowsOwnLines) {
+    const std::uint16_t status = endOpenLine();
+    if (status != StatusOk) return status;
+  }
+
   std::uint16_t repetitions = 1;
   if (isDetail) {
     if (detailSection == nullptr || detailSection->area == nullptr) return StatusNullPointer;
@@ -136,6 +145,21 @@ std::uint16_t ExportFormat::processSectionObjects(const SectionInfo *section) {
       }
     }
   }
+  if (rowsOwnLines) startLine();
+  return StatusOk;
+}
+
+void ExportFormat::startLine() {
+  lineHasText = 0;
+  pendLineStart();
+}
+
+std::uint16_t ExportFormat::endOpenLine() {
+  if (lineHasText != 0) {
+    const std::uint16_t status = putLineEnd();
+    if (status != StatusOk) return status;
+  }
+  startLine();
   return StatusOk;
 }
 
@@ -157,7 +181,10 @@ std::uint16_t ExportFormat::writeCellRow(const CellRow *row, std::uint16_t colum
 }
 
 std::uint16_t ExportFormat::writeEmptyField() {
-  const std::uint16_t status = output.put(pendingSeparator, pendingSeparatorLength);
+  // Under standard quoting an empty cell is an empty value, which may begin a line.
+  const std::uint16_t status =
+      settings_.standardQuoting ? putShaped(RPX_KIND_OTHER, ValuePath::Cell, EmptyText, 0)
+                                : output_.put(pendingSeparator_.data(), pendingSeparator_.size());
   if (status != StatusOk) return status;
   pendSeparator();
   return StatusOk;

@@ -20,7 +20,7 @@ CharSepSettings settingsOf(CharSepFormat &instance) {
   CharSepSettings settings;
   settings.sameNumberFormats = instance.getSameNumberFormats();
   settings.sameDateFormats = instance.getSameDateFormats();
-  settings.extensions = instance.extensions;
+  settings.extensions = instance.extensionBits();
   storeOptionText(settings.separator, instance.getSeparator());
   storeOptionText(settings.quote, instance.getQuote());
   return settings;
@@ -31,8 +31,8 @@ CharSepSettings settingsOf(CharSepFormat &instance) {
 CharSepFormat::CharSepFormat(std::uintptr_t parentWindow, const ReportDescription *report,
                              std::uint32_t formatId)
     : ExportFormat(parentWindow, report, formatId) {
-  storeOptionText(separator, DefaultSeparator);
-  storeOptionText(quote, DefaultQuote);
+  setSeparatorText(DefaultSeparator);
+  setQuoteText(DefaultQuote);
 }
 
 CharSepFormat::~CharSepFormat() {
@@ -40,19 +40,23 @@ CharSepFormat::~CharSepFormat() {
 }
 
 const char *CharSepFormat::getSeparator() {
-  return separator;
+  return separatorText();
 }
 
 void CharSepFormat::setSeparator(const char *text) {
-  storeOptionText(separator, text);
+  char cut[engine::TextBufferSize];
+  storeOptionText(cut, text);
+  setSeparatorText(cut);
 }
 
 const char *CharSepFormat::getQuote() {
-  return quote;
+  return quoteText();
 }
 
 void CharSepFormat::setQuote(const char *text) {
-  storeOptionText(quote, text);
+  char cut[engine::TextBufferSize];
+  storeOptionText(cut, text);
+  setQuoteText(cut);
 }
 
 std::uint16_t CharSepFormat::applyOptions(const void *options, std::uint32_t) {
@@ -60,7 +64,7 @@ std::uint16_t CharSepFormat::applyOptions(const void *options, std::uint32_t) {
     // The separator dialog always comes first.
     if (runCharSepOptionsDialog(*this) == RPX_IDCANCEL) return StatusCancelled;
     if (runFmtOptionsDialog(*this) == RPX_IDCANCEL) return StatusCancelled;
-    return StatusOk;
+    return checkDialect();
   }
   // PackedFlag set: an encoded block; clear: a decoded record.
   const auto *bytes = static_cast<const unsigned char *>(options);
@@ -71,12 +75,12 @@ std::uint16_t CharSepFormat::applyOptions(const void *options, std::uint32_t) {
     readCharSepBlock(bytes, settings);
   else
     readCharSepRecord(bytes, settings);
-  sameNumberFormats = settings.sameNumberFormats;
-  sameDateFormats = settings.sameDateFormats;
-  extensions = settings.extensions;
-  storeOptionText(separator, settings.separator);
-  storeOptionText(quote, settings.quote);
-  return StatusOk;
+  setSameNumberFormats(settings.sameNumberFormats);
+  setSameDateFormats(settings.sameDateFormats);
+  setExtensionBits(settings.extensions);
+  setSeparatorText(settings.separator);
+  setQuoteText(settings.quote);
+  return checkDialect();
 }
 
 std::uint16_t CharSepFormat::encodeOptions(const void **blockOut, std::uint16_t *sizeOut) {

@@ -18,10 +18,10 @@ constexpr std::uint16_t ExtendedBlockSize = sizeof(CommaTabExtendedOptionBlock);
 // The instance's block: the plain 6 bytes, or 8 with its extension bits.
 CommaTabExtendedOptionBlock blockOf(engine::ExportFormat &instance) {
   CommaTabExtendedOptionBlock block;
-  block.size = instance.extensions != 0 ? ExtendedBlockSize : BlockSize;
+  block.size = instance.extensionBits() != 0 ? ExtendedBlockSize : BlockSize;
   block.sameNumberFormats = instance.getSameNumberFormats();
   block.sameDateFormats = instance.getSameDateFormats();
-  block.extensions = instance.extensions;
+  block.extensions = instance.extensionBits();
   return block;
 }
 
@@ -52,15 +52,17 @@ std::uint16_t CommaTabFormat::applyOptions(const void *options, std::uint32_t fo
   if (options == nullptr) {
     if (runFmtOptionsDialog(*this) == RPX_IDCANCEL) return StatusCancelled;
   } else {
-    extensions = readExtensions(options);
+    setExtensionBits(readExtensions(options));
     CommaTabOptionBlock block;
     std::memcpy(&block, options, sizeof block);
-    sameNumberFormats = block.sameNumberFormats;
-    sameDateFormats = block.sameDateFormats;
+    setSameNumberFormats(block.sameNumberFormats);
+    setSameDateFormats(block.sameDateFormats);
   }
   const engine::EngineState::Loaded &texts = engine::engineState.loaded;
+  char separator[engine::TextBufferSize];
   storeOptionText(separator, formatId == RPX_FORMAT_CSV ? texts.commaText : texts.tabText);
-  return StatusOk;
+  setSeparatorText(separator);
+  return checkDialect();
 }
 
 std::uint16_t CommaTabFormat::encodeOptions(const void **blockOut, std::uint16_t *sizeOut) {

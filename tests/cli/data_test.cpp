@@ -196,13 +196,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "sales.csv",
                  readFile(examplePath("sales.csv")),
                  {"--regional", "de"},
-                 "\"East\",\"Boston\",05.01.2024,\"Widget\",3,1.23450,,,\r\n"
-                 "\"East\",\"Boston\",11.02.2024,\"Gadget\",1,-2000,1.21450,,\r\n"
-                 "\"East\",\"New York\",20.01.2024,\"Widget\",10,4.11500,4.11500,5.32950,\r\n"
-                 "\"West\",\"Denver\",02.03.2024,\"Gizmo\",2,075,075,,\r\n"
-                 "\"West\",\"Seattle\",15.03.2024,\"Widget\",5,2.05750,,,\r\n"
-                 "\"West\",\"Seattle\",01.04.2024,\"Gadget\",12,9840,2.15590,2.15665,7.48615\r\n",
-                 "numbers have a decimal comma, and the plug-in removes every comma"}),
+                 "\"East\",\"Boston\",05.01.2024,\"Widget\",3,\"1.234,50\",,,\r\n"
+                 "\"East\",\"Boston\",11.02.2024,\"Gadget\",1,\"-20,00\",\"1.214,50\",,\r\n"
+                 "\"East\",\"New York\",20.01.2024,\"Widget\",10,\"4.115,00\",\"4.115,00\","
+                 "\"5.329,50\",\r\n"
+                 "\"West\",\"Denver\",02.03.2024,\"Gizmo\",2,\"0,75\",\"0,75\",,\r\n"
+                 "\"West\",\"Seattle\",15.03.2024,\"Widget\",5,\"2.057,50\",,,\r\n"
+                 "\"West\",\"Seattle\",01.04.2024,\"Gadget\",12,\"98,40\",\"2.155,90\","
+                 "\"2.156,65\",\"7.486,15\"\r\n"}),
     [](const testing::TestParamInfo<DataCase> &info) { return std::string(info.param.name); });
 
 // The profile the command hands the plug-in: the one it finds, else the

@@ -41,9 +41,6 @@ TEST_P(ExampleExport, WritesTheExpectedBytes) {
 const std::vector<std::string> SalesChr = {"--format", "chr", "--separator", ";", "--quote", "'"};
 const std::vector<std::string> GridChr = {"--format", "chr", "--separator", "|", "--quote", ""};
 const std::vector<std::string> ContactsChr = {"--options", SEPFMT_EXAMPLES_DIR "/contacts.options"};
-// German settings have a decimal comma, which the plug-in removes with the
-// thousands commas: the command says so.
-constexpr const char *DecimalComma = "numbers have a decimal comma";
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, ExampleExport,
@@ -51,16 +48,11 @@ INSTANTIATE_TEST_SUITE_P(
         ExampleCase{"sales_csv", "sales.json", "plain.ini", {}, "sales.csv"},
         ExampleCase{"sales_tsv", "sales.json", "plain.ini", {"--format", "tsv"}, "sales.tsv"},
         ExampleCase{"sales_chr", "sales.json", "plain.ini", SalesChr, "sales.chr"},
+        // German settings have a decimal comma, which numbers keep.
+        ExampleCase{"sales_csv_german", "sales.json", "german.ini", {}, "sales.deu.csv"},
         ExampleCase{
-            "sales_csv_german", "sales.json", "german.ini", {}, "sales.deu.csv", DecimalComma},
-        ExampleCase{"sales_tsv_german",
-                    "sales.json",
-                    "german.ini",
-                    {"--format", "1"},
-                    "sales.deu.tsv",
-                    DecimalComma},
-        ExampleCase{"sales_chr_german", "sales.json", "german.ini", SalesChr, "sales.deu.chr",
-                    DecimalComma},
+            "sales_tsv_german", "sales.json", "german.ini", {"--format", "1"}, "sales.deu.tsv"},
+        ExampleCase{"sales_chr_german", "sales.json", "german.ini", SalesChr, "sales.deu.chr"},
         ExampleCase{"sales_report_formats",
                     "sales.json",
                     "german.ini",
@@ -84,20 +76,14 @@ INSTANTIATE_TEST_SUITE_P(
         ExampleCase{
             "contacts_tsv", "contacts.json", "plain.ini", {"--format", "tsv"}, "contacts.tsv"},
         ExampleCase{"contacts_chr", "contacts.json", "plain.ini", ContactsChr, "contacts.chr"},
-        ExampleCase{"contacts_csv_german",
-                    "contacts.json",
-                    "german.ini",
-                    {},
-                    "contacts.deu.csv",
-                    DecimalComma},
+        ExampleCase{"contacts_csv_german", "contacts.json", "german.ini", {}, "contacts.deu.csv"},
         ExampleCase{"contacts_tsv_german",
                     "contacts.json",
                     "german.ini",
                     {"--format", "tsv"},
-                    "contacts.deu.tsv",
-                    DecimalComma},
+                    "contacts.deu.tsv"},
         ExampleCase{"contacts_chr_german", "contacts.json", "german.ini", ContactsChr,
-                    "contacts.deu.chr", DecimalComma},
+                    "contacts.deu.chr"},
         // Summaries of every kind with details hidden, kinds without a name,
         // skipped fields; a repeated detail and a hidden section.
         ExampleCase{

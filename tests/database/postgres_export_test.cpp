@@ -34,10 +34,13 @@ PostgresCluster &cluster() {
   return ready;
 }
 
-// `text` with every "DIR" made the cluster's socket folder.
+// `text` with every "DIR" made the cluster's socket folder; the search goes
+// on after the folder, whose random name may hold "DIR" itself.
 std::string inCluster(std::string text) {
-  for (std::size_t at = text.find("DIR"); at != std::string::npos; at = text.find("DIR", at))
-    text.replace(at, 3, cluster().socketFolder());
+  const std::string &folder = cluster().socketFolder();
+  for (std::size_t at = text.find("DIR"); at != std::string::npos;
+       at = text.find("DIR", at + folder.size()))
+    text.replace(at, 3, folder);
   return text;
 }
 

@@ -6,26 +6,17 @@
 #include "platform/heap.h"
 
 namespace sepfmt::testing {
-namespace {
-
-void copyText(char (&buffer)[engine::TextBufferSize], const char *text) {
-  std::strncpy(buffer, text, engine::TextBufferSize - 1);
-  buffer[engine::TextBufferSize - 1] = '\0';
-}
-
-}  // namespace
-
 TestFormat::TestFormat(const ReportDescription *report, const char *separatorText)
     : ExportFormat(0, report, RPX_FORMAT_CHR) {
   if (separatorText != nullptr) setSeparator(separatorText);
 }
 
 void TestFormat::setSeparator(const char *text) {
-  copyText(separator, text);
+  setSeparatorText(text);
 }
 
 void TestFormat::setQuote(const char *text) {
-  copyText(quote, text);
+  setQuoteText(text);
 }
 
 void EngineTest::SetUp() {

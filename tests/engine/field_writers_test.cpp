@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/comma_removal.h"
+#include "engine/comma_rule.h"
 #include "engine_fixture.h"
 #include "locale/format_specs.h"
 #include "platform/heap.h"
@@ -67,27 +67,27 @@ struct ValueKindCase {
 
 std::vector<ValueKindCase> valueKindCases() {
   return {
-      {"whole_0_by_value", 0, 0, 0, Number, "(34)", 0, 0},
-      {"whole_1_by_value", 1, 0, 0, Number, "(34)", 0, 0},
-      {"whole_2_by_value", 2, 0, 0, Number, "(34)", 0, 0},
-      {"whole_3_by_value", 3, 0, 0, Number, "(34)", 0, 0},
-      {"whole_4_by_value", 4, 0, 0, Number, "(34)", 0, 0},
-      {"whole_5_by_value", 5, 0, 0, Number, "(34)", 0, 0},
-      {"decimal_by_value", 6, 0, 0, Number, "(34)", 3, 3},
-      {"currency_by_value", 7, 0, 0, Number, "(34)", 4, 2},
-      {"whole_0_same_numbers", 0, 1, 0, Report, "[r12r]", 0, 0},
-      {"whole_5_same_numbers", 5, 1, 0, Report, "[r12r]", 0, 0},
-      {"decimal_same_numbers", 6, 1, 0, Report, "[r12r]", 0, 0},
-      {"currency_any_same_numbers", 7, 2, 0, Report, "[r12r]", 0, 0},
-      {"other_as_shown", 8, 0, 0, Report, "[r1,2r]", 0, 0},
-      {"date_by_value", 9, 0, 0, Date, "(3,4)", 0, 0},
-      {"date_same_dates", 9, 0, 1, Report, "[r1,2r]", 0, 0},
-      {"date_same_numbers_only", 9, 1, 0, Date, "(3,4)", 0, 0},
-      {"text_quoted", 10, 0, 0, Report, "\"1,2\"", 0, 0},
-      {"memo_quoted", 11, 0, 0, Report, "\"1,2\"", 0, 0},
-      {"kind_12_as_shown", 12, 0, 0, Report, "[r1,2r]", 0, 0},
-      {"kind_300_as_shown", 300, 0, 0, Report, "[r1,2r]", 0, 0},
-      {"kind_65535_as_shown", 65535, 0, 0, Report, "[r1,2r]", 0, 0},
+      {"whole_0_by_value", 0, 0, 0, Number, "(3456)", 0, 0},
+      {"whole_1_by_value", 1, 0, 0, Number, "(3456)", 0, 0},
+      {"whole_2_by_value", 2, 0, 0, Number, "(3456)", 0, 0},
+      {"whole_3_by_value", 3, 0, 0, Number, "(3456)", 0, 0},
+      {"whole_4_by_value", 4, 0, 0, Number, "(3456)", 0, 0},
+      {"whole_5_by_value", 5, 0, 0, Number, "(3456)", 0, 0},
+      {"decimal_by_value", 6, 0, 0, Number, "(3456)", 3, 3},
+      {"currency_by_value", 7, 0, 0, Number, "(3456)", 4, 2},
+      {"whole_0_same_numbers", 0, 1, 0, Report, "[r1234r]", 0, 0},
+      {"whole_5_same_numbers", 5, 1, 0, Report, "[r1234r]", 0, 0},
+      {"decimal_same_numbers", 6, 1, 0, Report, "[r1234r]", 0, 0},
+      {"currency_any_same_numbers", 7, 2, 0, Report, "[r1234r]", 0, 0},
+      {"other_as_shown", 8, 0, 0, Report, "[r1,234r]", 0, 0},
+      {"date_by_value", 9, 0, 0, Date, "(3,456)", 0, 0},
+      {"date_same_dates", 9, 0, 1, Report, "[r1,234r]", 0, 0},
+      {"date_same_numbers_only", 9, 1, 0, Date, "(3,456)", 0, 0},
+      {"text_quoted", 10, 0, 0, Report, "\"1,234\"", 0, 0},
+      {"memo_quoted", 11, 0, 0, Report, "\"1,234\"", 0, 0},
+      {"kind_12_as_shown", 12, 0, 0, Report, "[r1,234r]", 0, 0},
+      {"kind_300_as_shown", 300, 0, 0, Report, "[r1,234r]", 0, 0},
+      {"kind_65535_as_shown", 65535, 0, 0, Report, "[r1,234r]", 0, 0},
   };
 }
 
@@ -98,8 +98,8 @@ TEST_P(ValueKinds, OnTheReportAndTheValuePath) {
   const ValueKindCase &c = GetParam();
   ReportBuilder report;
   host::MemoryField &field = bareReport(report).field(
-      c.kind, {.part1 = "[", .part2 = "r", .text = "1,2", .part4 = "r", .part5 = "]"});
-  field.formattedText({.part1 = "(", .text = "3,4", .part5 = ")"});
+      c.kind, {.part1 = "[", .part2 = "r", .text = "1,234", .part4 = "r", .part5 = "]"});
+  field.formattedText({.part1 = "(", .text = "3,456", .part5 = ")"});
   RecordingJobServices host(report);
   TestFormat format(report.report());
   format.setSameNumberFormats(c.sameNumbers);
@@ -214,8 +214,7 @@ TEST_P(WrittenCounts, ThatDifferAndHostStatuses) {
   EXPECT_EQ(host.callCount(Callback::WriteOutput), c.nth) << "no write after the failure";
   // A field that failed part-way leaves the line state as it was.
   EXPECT_EQ(format.lineHasText, c.fieldDone ? 1 : 0);
-  EXPECT_EQ(format.pendingSeparator,
-            c.fieldDone ? static_cast<const char *>(format.separator) : lineStart_);
+  EXPECT_EQ(format.pendingSeparatorText(), c.fieldDone ? format.separatorText() : lineStart_);
 }
 
 INSTANTIATE_TEST_SUITE_P(FieldWriters, WrittenCounts, ::testing::ValuesIn(writtenCountCases()),
@@ -363,7 +362,7 @@ TEST_F(FieldWriters, NoStorageForTheJoinedTextAfterTheSeparator) {
   std::strcpy(lineStart_, ">");
   ReportBuilder report;
   host::MemoryObject &object = bareReport(report).object();
-  object.field(3, textOnly("1,5"));
+  object.field(3, textOnly("1,500"));
   object.field(RPX_KIND_OTHER, textOnly("b"));
   RecordingJobServices host(report);
   TestFormat format(report.report());
@@ -374,14 +373,14 @@ TEST_F(FieldWriters, NoStorageForTheJoinedTextAfterTheSeparator) {
   platform::heapFailAt(1);
   EXPECT_EQ(format.processRecord(0, 0), StatusNoMemory);
   EXPECT_EQ(host.output(), ">");
-  EXPECT_EQ(format.pendingSeparator, lineStart_);
+  EXPECT_EQ(format.pendingSeparatorText(), lineStart_);
   EXPECT_EQ(format.lineHasText, 0);
   EXPECT_EQ(platform::heapLiveBlocks(), before);
 
   // With storage the joined texts are released once written.
   host.clear();
   ASSERT_EQ(format.processRecord(0, 0), StatusOk);
-  EXPECT_EQ(host.output(), ">15,b\r\n");
+  EXPECT_EQ(host.output(), ">1500,b\r\n");
   EXPECT_EQ(platform::heapLiveBlocks(), before);
 }
 
@@ -486,52 +485,45 @@ struct CommaCase {
   friend void PrintTo(const CommaCase &c, std::ostream *os) { *os << c.name; }
 };
 
+// Only a comma that three digits and then a non-digit or the end follow
+// separates thousands; every other comma is part of the value.
 const CommaCase commaCases[] = {
     {"thousands", "1,234,567", "1234567"},
-    {"decimal_comma", "3,5", "35"},
-    {"decimal_point", "1.234", "1.234"},
-    {"blank", "1 234", "1 234"},
-    {"commas_only", ",,,", ""},
+    {"thousands_before_a_decimal_point", "-12,345.67", "-12345.67"},
+    {"decimal_comma", "12,5", "12,5"},
+    {"decimal_comma_in_parentheses", "(20,00)", "(20,00)"},
+    {"point_thousands_and_decimal_comma", "1.234,50", "1.234,50"},
+    {"three_decimals_after_a_comma", "0,750", "0750"},
+    {"four_digits_follow", "1,2345", "1,2345"},
+    {"two_digits_then_the_end", "1,23", "1,23"},
+    {"a_digit_group_at_the_start", ",123", "123"},
+    {"commas_only", ",,,", ",,,"},
     {"empty", "", ""},
-    {"signs_and_parentheses", "-(1,0)", "-(10)"},
-    {"around_high_bytes", "\x82,\x82", "\x82\x82"},
+    {"a_comma_at_the_end", "12,", "12,"},
+    {"around_high_bytes", "\x82,123\x82",
+     "\x82"
+     "123\x82"},
 };
 
 class CommaRemoval : public ::testing::TestWithParam<CommaCase> {};
 
-TEST_P(CommaRemoval, OnlyCommasGo) {
+TEST_P(CommaRemoval, OnlyThousandsSeparatorsGo) {
   const CommaCase &c = GetParam();
   char buffer[32];
   std::strcpy(buffer, c.text);
-  engine::removeCommas(buffer);
+  engine::removeCommas(buffer, engine::CommaRule::DropThousands);
   EXPECT_STREQ(buffer, c.expected);
+  EXPECT_EQ(engine::dropsAComma(c.text, std::strlen(c.text), engine::CommaRule::DropThousands),
+            std::strcmp(c.text, c.expected) != 0);
+  std::strcpy(buffer, c.text);
+  engine::removeCommas(buffer, engine::CommaRule::KeepAll);
+  EXPECT_STREQ(buffer, c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(RemoveCommas, CommaRemoval, ::testing::ValuesIn(commaCases), RowName());
 
 TEST(RemoveCommas, NullIsLeftAlone) {
-  EXPECT_NO_FATAL_FAILURE(engine::removeCommas(nullptr));
-}
-
-TEST(RemoveCommas, EightAtATimeKeepsWhatOneAtATimeKeeps) {
-  // Every length up to three words, commas at each spacing and at the ends,
-  // read from a block that ends where the text ends.
-  for (std::size_t length = 0; length <= 24; ++length) {
-    for (std::size_t spacing = 1; spacing <= 9; ++spacing) {
-      for (const std::size_t offset : {std::size_t{0}, spacing / 2, spacing - 1}) {
-        std::string text;
-        for (std::size_t at = 0; at < length; ++at) {
-          text += (at + offset) % spacing == 0 ? ',' : static_cast<char>('0' + at % 10);
-        }
-        const std::vector<char> source(text.begin(), text.end());
-        std::string expected(length, '\0');
-        expected.resize(engine::copyWithoutCommas(expected.data(), source.data(), length));
-        std::string wide(length + 8, '\0');
-        wide.resize(engine::copyWithoutCommasWide(wide.data(), source.data(), length));
-        EXPECT_EQ(wide, expected) << "[" << text << "]";
-      }
-    }
-  }
+  EXPECT_NO_FATAL_FAILURE(engine::removeCommas(nullptr, engine::CommaRule::DropThousands));
 }
 
 }  // namespace

@@ -44,8 +44,8 @@ TEST_P(NewInstance, CopiesTheModuleTextsAndStartsEmpty) {
   texts.lineStartText = lineStart_;
   texts.quoteText = quote_;
 
-  EXPECT_STREQ(format.separator, lineStart.c_str());
-  EXPECT_STREQ(format.quote, quote.c_str());
+  EXPECT_STREQ(format.separatorText(), lineStart.c_str());
+  EXPECT_STREQ(format.quoteText(), quote.c_str());
   EXPECT_EQ(format.report, report.report());
   EXPECT_EQ(format.job, nullptr);
   for (const SectionInfo *section :
@@ -55,7 +55,7 @@ TEST_P(NewInstance, CopiesTheModuleTextsAndStartsEmpty) {
   }
   EXPECT_EQ(format.groupSections, nullptr);
   EXPECT_EQ(format.groupCount + format.openGroupCount + format.recordCount, 0u);
-  EXPECT_EQ(format.sameNumberFormats + format.sameDateFormats + format.detailsHidden, 0);
+  EXPECT_EQ(format.getSameNumberFormats() + format.getSameDateFormats() + format.detailsHidden, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(JobSetup, NewInstance, ::testing::ValuesIn(newInstanceCases), RowName());

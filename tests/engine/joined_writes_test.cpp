@@ -213,11 +213,15 @@ INSTANTIATE_TEST_SUITE_P(JoinedWrites, RecordSizes, ::testing::ValuesIn(recordSi
 const std::string longText(70000, 'x');
 const std::string manyCommas = [] {
   std::string text;
-  for (int i = 0; i < 10000; ++i) text += "123456,";  // 60,000 bytes without them
+  for (int i = 0; i < 12000; ++i) text += "1,234 ";  // 60,000 bytes without them
   return text;
 }();
 const std::string longest(0xFFFF, '9');
+const std::string oneTooMany(0x10000, '9');
 const std::string half(40000, 'h');
+// Parts that a joined value holds on the stack, and one byte more.
+const std::string quarter(64, 'q');
+const std::string quarterAndOne(65, 'q');
 
 struct LongValueCase {
   const char *name;
@@ -244,6 +248,24 @@ std::vector<LongValueCase> longValueCases() {
        StatusShortWrite,
        2},
       {"the_longest_value", RPX_KIND_OTHER, textOnly(longest.c_str()), StatusOk, 2 + 0xFFFF + 2},
+      {"parts_of_128_bytes",
+       RPX_KIND_OTHER,
+       {.part1 = quarter.c_str(), .text = quarter.c_str()},
+       StatusOk,
+       2 + 128 + 2},
+      {"parts_of_129_bytes",
+       RPX_KIND_OTHER,
+       {.part1 = quarter.c_str(), .text = quarterAndOne.c_str()},
+       StatusOk,
+       2 + 129 + 2},
+      {"a_number_of_129_bytes_losing_a_comma",
+       4,
+       {.part1 = quarterAndOne.c_str(), .text = ",123"},
+       StatusOk,
+       2 + 68 + 2},
+      {"the_longest_number", 4, textOnly(longest.c_str()), StatusOk, 2 + 0xFFFF + 2},
+      {"a_number_one_byte_too_long_without_commas", 4, textOnly(oneTooMany.c_str()),
+       StatusShortWrite, 2},
   };
 }
 
@@ -283,7 +305,7 @@ struct FailureCase {
 
 std::vector<FailureCase> failureCases() {
   return {
-      {"a_bad_record", {}, {}, StatusNullPointer, "\"H\",g,\"t\",15,o", true},
+      {"a_bad_record", {}, {}, StatusNullPointer, "\"H\",g,\"t\",1500,o", true},
       {"a_callbacks_status",
        [](RecordingJobServices &host) { host.failCall(Callback::GetReportText, 4, 9); },
        [](RecordingJobServices &host) { host.failCall(Callback::GetReportText, 4, 9); }, 9,
@@ -308,7 +330,7 @@ TEST_P(Failures, FindTheBytesBeforeThemHandedOver) {
     host::MemorySection &detail = report.detail();
     host::MemoryObject &object = detail.object();
     object.field(RPX_KIND_TEXT, textOnly("t"));
-    object.field(3, textOnly("1,5")).formattedText(textOnly("2,5"));
+    object.field(3, textOnly("1,500")).formattedText(textOnly("2,500"));
     object.field(RPX_KIND_OTHER, textOnly("o"));
     detail.nullObject();
     report.groupFooter(1).field(RPX_KIND_OTHER, textOnly("G"));

@@ -52,7 +52,7 @@ std::string exportValue(const ReaderCase &c, bool grid, Form form) {
   format.setQuote(c.quote);
   format.setSameNumberFormats(1);
   format.setSameDateFormats(1);
-  format.extensions = c.extensions;
+  format.setExtensionBits(c.extensions);
   EXPECT_EQ(runJob(format, host), StatusOk);
   return host.output();
 }
@@ -66,8 +66,10 @@ TEST_P(ReaderForms, FieldsAndCellsInBothForms) {
   for (const Form form : {Form::Pieces, Form::Joined}) {
     SCOPED_TRACE(form == Form::Pieces ? "piece by piece" : "joined writes");
     EXPECT_EQ(exportValue(c, false, form), c.written + lineEnd);
-    // A grid row ends its line, and the record's own line end follows.
-    EXPECT_EQ(exportValue(c, true, form), cell + lineEnd + lineEnd);
+    // A grid row ends its line; in the usual form the record's own line end
+    // follows, under standard quoting every line is a row.
+    const std::string recordEnd = (c.extensions & Standard) != 0 ? "" : lineEnd;
+    EXPECT_EQ(exportValue(c, true, form), cell + lineEnd + recordEnd);
   }
 }
 
@@ -102,17 +104,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "\"1/2/3\"", nullptr, "/"},
         ReaderCase{"kind_12_with_a_line_feed", Standard, 12, textOnly("a\nb"), "\"a\nb\""},
         ReaderCase{"kind_65535_with_a_cr", Standard, 65535, textOnly("a\r"), "\"a\r\""},
-        // Quote and separator texts of several characters.
-        ReaderCase{"two_character_quote", Standard, RPX_KIND_TEXT, textOnly("it''s"), "''it''''s''",
-                   nullptr, ",", "''"},
-        ReaderCase{"quote_text_found_left_to_right", Standard, RPX_KIND_TEXT, textOnly("a<<<b"),
-                   "<<a<<<<<b<<", nullptr, ",", "<<"},
+        // A separator of several characters: any of its bytes encloses.
         ReaderCase{"separator_of_several_characters", Standard, RPX_KIND_OTHER, textOnly("a | b"),
                    "\"a | b\"", nullptr, " | "},
-        ReaderCase{"part_of_a_separator_only", Standard, RPX_KIND_OTHER, textOnly("a |b"), "a |b",
+        ReaderCase{"part_of_a_separator", Standard, RPX_KIND_OTHER, textOnly("a |b"), "\"a |b\"",
                    nullptr, " | "},
-        ReaderCase{"empty_quote_encloses_nothing", Standard, RPX_KIND_TEXT, textOnly("a\"b,c"),
-                   "a\"b,c", nullptr, ",", ""},
+        ReaderCase{"one_byte_of_a_separator", Standard, 4, textOnly(";"), "\";\"", nullptr, ";;"},
+        ReaderCase{"no_byte_of_a_separator", Standard, RPX_KIND_OTHER, textOnly("a-b"), "a-b",
+                   nullptr, " | "},
         // The formula guard: texts, kind 8 and kinds from 12 up.
         ReaderCase{"text_formula", Guard, RPX_KIND_TEXT, textOnly("=1+2"), "\"'=1+2\""},
         ReaderCase{"text_plus", Guard, RPX_KIND_TEXT, textOnly("+1"), "\"'+1\""},
@@ -125,17 +124,26 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"kind_12", Guard, 12, textOnly("@x"), "\"'@x\""},
         ReaderCase{"kind_8_unguarded_stays_bare", Guard, RPX_KIND_OTHER, textOnly("a,\"b"),
                    "a,\"b"},
-        ReaderCase{"numbers_never", Guard, 2, textOnly("-1,5"), "-15", "-1,5"},
+        ReaderCase{"numbers_never", Guard, 2, textOnly("-1,500"), "-1500", "-1,500"},
         ReaderCase{"dates_never", Guard, RPX_KIND_DATE, textOnly("-1"), "-1"},
         ReaderCase{"guard_and_standard", Standard | Guard, RPX_KIND_TEXT, textOnly("=A1&\"x\""),
                    "\"'=A1&\"\"x\"\"\""},
         ReaderCase{"guard_without_quote", Guard, RPX_KIND_OTHER, textOnly("=1"), "'=1", nullptr,
                    ",", ""},
+        // The guard is part of the value: doubled when it is the quote.
+        ReaderCase{"guard_as_the_quote", Standard | Guard, RPX_KIND_TEXT, textOnly("=1+2"),
+                   "'''=1+2'", nullptr, ";", "'"},
+        ReaderCase{"guard_as_the_quote_and_a_quote_inside", Standard | Guard, RPX_KIND_OTHER,
+                   textOnly("-'x"), "'''-''x'", nullptr, ";", "'"},
         // LF line ends, alone and with the others.
         ReaderCase{"lf_alone", Lf, RPX_KIND_TEXT, textOnly("a\"b"), "\"a\"b\""},
         ReaderCase{"lf_with_standard", Lf | Standard, 2, textOnly("1,5"), "\"1,5\""},
+        // The usual form keeps a decimal comma, enclosed where it is the separator.
+        ReaderCase{"decimal_comma_under_commas", 0, 6, textOnly("12,5"), "\"12,5\"", "12,5"},
+        ReaderCase{"decimal_comma_under_tabs", 0, 6, textOnly("(20,00)"), "(20,00)", nullptr, "\t"},
+        ReaderCase{"thousands_commas_go", 0, 4, textOnly("1,234,567"), "1234567", "1,234,567"},
         // Bits this module does not know change nothing.
-        ReaderCase{"unknown_bit", 0x100, 2, textOnly("1,5"), "15", "1,5"}),
+        ReaderCase{"unknown_bit", 0x100, 2, textOnly("1,500"), "1500", "1,500"}),
     [](const ::testing::TestParamInfo<ReaderCase> &info) { return std::string(info.param.name); });
 
 using ReaderFormTest = EngineTest;
@@ -171,11 +179,86 @@ TEST_F(ReaderFormTest, PieceByPieceADoubledQuoteSplitsTheText) {
   report.section(FooterSection);
   RecordingJobServices pieces(report);
   TestFormat format(report.report());
-  format.extensions = c.extensions;
+  format.setExtensionBits(c.extensions);
   ASSERT_EQ(runJob(format, pieces), StatusOk);
   EXPECT_EQ(pieces.writes(),
             (std::vector<std::string>{"", "\"", "'", "=\"", "\"", "a\"", "\"", "", "\"", "\r\n"}));
 }
+
+// A grid report under standard quoting: the opening, group and closing texts
+// are lines of their own, and no empty line is written; the usual form
+// keeps its layout.
+struct GridLayoutCase {
+  const char *name;
+  std::uint16_t extensions;
+  const char *written;
+  friend void PrintTo(const GridLayoutCase &c, std::ostream *os) { *os << c.name; }
+};
+
+const GridLayoutCase gridLayoutCases[] = {
+    {"usual_form", 0, "\"Title\"\"G\"a,1\r\nb,2\r\n,\"End\"\r\n,\"Close\""},
+    {"standard_form", Standard, "\"Title\"\r\n\"G\"\r\na,1\r\nb,2\r\n\"End\"\r\n\"Close\"\r\n"},
+};
+
+class GridLayouts : public ReaderFormTest, public ::testing::WithParamInterface<GridLayoutCase> {};
+
+TEST_P(GridLayouts, EveryLineIsARecordUnderStandardQuoting) {
+  const GridLayoutCase &c = GetParam();
+  for (const Form form : {Form::Pieces, Form::Joined}) {
+    ReportBuilder report(GridMode);
+    report.groupCount(1);
+    report.section(HeaderSection).field(RPX_KIND_TEXT, textOnly("Title"));
+    report.groupHeader(1).field(RPX_KIND_TEXT, textOnly("G"));
+    host::MemorySection &detail = report.detail();
+    const host::MemoryField &name = detail.field(RPX_KIND_OTHER);
+    const host::MemoryField &number = detail.field(4);
+    report.groupFooter(1).field(RPX_KIND_TEXT, textOnly("End"));
+    report.section(FooterSection).field(RPX_KIND_TEXT, textOnly("Close"));
+    host::MemoryCellList &grid = report.cellList(2);
+    grid.row().cell(name, textOnly("a")).cell(number, textOnly("1"));
+    grid.row().cell(name, textOnly("b")).cell(number, textOnly("2"));
+    RecordingJobServices host(report);
+    if (form == Form::Joined) host.record().capabilities = RPX_JOB_JOINED_WRITES;
+    TestFormat format(report.report());
+    format.setExtensionBits(c.extensions);
+    ASSERT_EQ(runJob(format, host, {1}), StatusOk);
+    EXPECT_EQ(host.output(), c.written) << (form == Form::Joined ? "joined" : "pieces");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ReaderFormTest, GridLayouts, ::testing::ValuesIn(gridLayoutCases),
+                         RowName());
+
+// A field of quotes after a one-byte field, whose doubled form takes exactly
+// the room left in the line buffer, or two bytes more: written in place only
+// when it fits, the same bytes in both forms.
+class QuotesAtTheBufferEnd : public ReaderFormTest,
+                             public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(QuotesAtTheBufferEnd, FitInPlaceOnlyWhenTheyFit) {
+  const std::string quotes(GetParam(), '"');
+  std::string outputs[2];
+  for (const Form form : {Form::Pieces, Form::Joined}) {
+    ReportBuilder report;
+    report.section(HeaderSection);
+    host::MemoryObject &object = report.detail().object();
+    report.section(FooterSection);
+    object.field(RPX_KIND_OTHER, textOnly("a"));
+    object.field(RPX_KIND_TEXT, textOnly(quotes.c_str()));
+    RecordingJobServices host(report);
+    if (form == Form::Joined) host.record().capabilities = RPX_JOB_JOINED_WRITES;
+    TestFormat format(report.report());
+    format.setExtensionBits(Standard);
+    ASSERT_EQ(runJob(format, host), StatusOk);
+    outputs[form == Form::Joined] = host.output();
+  }
+  EXPECT_EQ(outputs[1], outputs[0]);
+  EXPECT_EQ(outputs[0], "a,\"" + std::string(2 * quotes.size(), '"') + "\"\r\n");
+}
+
+// "a", the separator and the two enclosing quotes leave room for 2046 doubled quotes.
+INSTANTIATE_TEST_SUITE_P(ReaderFormTest, QuotesAtTheBufferEnd,
+                         ::testing::Values(std::size_t{2046}, std::size_t{2047}));
 
 // A text of many quotes, longer than a joined write's buffer, and a value
 // whose parts are too long to be joined on the stack; the rows point at
@@ -217,7 +300,7 @@ TEST_P(LongReaderValues, ArePastTheBufferAndTheirPartsJoinedOnTheHeap) {
   const LongValueCase &c = GetParam();
   for (const Form form : {Form::Pieces, Form::Joined}) {
     EXPECT_EQ(exportValue(c.value, false, form), c.expected + "\r\n");
-    EXPECT_EQ(exportValue(c.value, true, form), c.expected + "\r\n\r\n");
+    EXPECT_EQ(exportValue(c.value, true, form), c.expected + "\r\n");
   }
 }
 

@@ -9,12 +9,15 @@
 #include <string>
 
 #include "plugin_fixture.h"
+#include "row_name.h"
 
 namespace sepfmt::test {
 namespace {
 
 constexpr std::uint16_t AllBits =
     RPX_OPTION_STANDARD_QUOTING | RPX_OPTION_FORMULA_GUARD | RPX_OPTION_LF_LINE_ENDS;
+// Standard quoting refuses a quote of several characters; the other bits carry one.
+constexpr std::uint16_t LongQuoteBits = RPX_OPTION_FORMULA_GUARD | RPX_OPTION_LF_LINE_ENDS;
 
 std::uint16_t wordAt(const std::uint8_t *bytes, std::size_t at) {
   return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
@@ -137,8 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   charSepExtendedBlock("; ", "''", 0, 1, 0),
                                   charSepExtendedBlock("; ", "''", 0, 1, 0)},
                     RoundTripCase{"chr_longest_texts_every_bit", RPX_FORMAT_CHR,
-                                  charSepExtendedBlock(Sixteen, Sixteen, AllBits, 2, 1),
-                                  charSepExtendedBlock(Sixteen, Sixteen, AllBits, 2, 1)},
+                                  charSepExtendedBlock(Sixteen, Sixteen, LongQuoteBits, 2, 1),
+                                  charSepExtendedBlock(Sixteen, Sixteen, LongQuoteBits, 2, 1)},
                     RoundTripCase{"chr_empty_quote_guarded", RPX_FORMAT_CHR,
                                   charSepExtendedBlock("|", "", RPX_OPTION_FORMULA_GUARD),
                                   charSepExtendedBlock("|", "", RPX_OPTION_FORMULA_GUARD)},
@@ -198,7 +201,7 @@ struct SizeWordCase {
 };
 
 // The blocks below, as a host composes them.
-const Bytes WholeTail = charSepExtendedBlock(";", "<>", AllBits, 1, 0);
+const Bytes WholeTail = charSepExtendedBlock(";", "<>", LongQuoteBits, 1, 0);
 constexpr std::size_t PlainTailOffset = RPX_CHARSEP_BLOCK_FIXED + 1;  // past ";" and its NUL
 const Bytes PlainChr = charSepBlock(";", '<', 1, 0);
 
@@ -242,6 +245,9 @@ std::vector<SizeWordCase> sizeWordCases() {
       {"chr_quote_length_1_of_2", RPX_FORMAT_CHR, withQuoteLength(1), PlainChr},
       {"chr_quote_length_17", RPX_FORMAT_CHR, withQuoteLength(17), PlainChr},
       {"chr_quote_length_255", RPX_FORMAT_CHR, withQuoteLength(255), PlainChr},
+      // A quote of 17 bytes that the size covers: one more than an instance holds.
+      {"chr_quote_of_17_bytes_covered", RPX_FORMAT_CHR,
+       charSepExtendedBlock(";", "<" + std::string(16, 'x'), LongQuoteBits, 1, 0), PlainChr},
       {"chr_tail_with_two_bytes_more", RPX_FORMAT_CHR,
        [] {
          Bytes block = WholeTail;
@@ -275,11 +281,49 @@ TEST_P(SizeWords, AreReadWithinTheBlockAndGiveItsForm) {
 
 INSTANTIATE_TEST_SUITE_P(Blocks, SizeWords, testing::ValuesIn(sizeWordCases()), sizeWordCaseName);
 
+// Standard quoting takes only a dialect that readers can take back; the
+// other bits take any.
+struct DialectCase {
+  const char *name;
+  const char *separator;
+  const char *quote;
+  std::uint16_t extensions;
+  std::uint16_t status;
+  friend void PrintTo(const DialectCase &c, std::ostream *os) { *os << c.name; }
+};
+
+const DialectCase dialectCases[] = {
+    {"one_byte_each", ";", "'", RPX_OPTION_STANDARD_QUOTING, StatusOk},
+    {"a_separator_of_several_bytes", " | ", "\"", RPX_OPTION_STANDARD_QUOTING, StatusOk},
+    {"a_quote_of_two_bytes", ";", "<>", RPX_OPTION_STANDARD_QUOTING, StatusNullPointer},
+    {"the_quote_as_separator", "'", "'", RPX_OPTION_STANDARD_QUOTING, StatusNullPointer},
+    {"the_quote_inside_the_separator", "a;b", "b", RPX_OPTION_STANDARD_QUOTING, StatusNullPointer},
+    {"no_quote", ";", "", RPX_OPTION_STANDARD_QUOTING, StatusNullPointer},
+    {"no_separator", "", "\"", RPX_OPTION_STANDARD_QUOTING, StatusNullPointer},
+    {"a_line_feed_as_separator", "\n", "\"", RPX_OPTION_STANDARD_QUOTING, StatusNullPointer},
+    {"a_carriage_return_as_quote", ";", "\r", RPX_OPTION_STANDARD_QUOTING, StatusNullPointer},
+    {"a_long_quote_without_standard_quoting", ";", "<>", RPX_OPTION_FORMULA_GUARD, StatusOk},
+};
+
+class Dialects : public PluginTest, public testing::WithParamInterface<DialectCase> {};
+
+TEST_P(Dialects, StandardQuotingRefusesWhatNoReaderTakesBack) {
+  const DialectCase &c = GetParam();
+  const Bytes block = charSepExtendedBlock(c.separator, c.quote, c.extensions);
+  RpxInstance *instance = nullptr;
+  const FileTypeList *fileTypes = nullptr;
+  EXPECT_EQ(tryCreate(RPX_FORMAT_CHR, block.data(), &instance, &fileTypes), c.status);
+  EXPECT_EQ(instance == nullptr, c.status != StatusOk);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, Dialects, testing::ValuesIn(dialectCases), RowName());
+
 // Storage counts need the fault-injection plug-in.
 using ExtendedOptionStorageTest = FaultPluginTest;
 
 TEST_F(ExtendedOptionStorageTest, TheExtendedRecordIsReleasedWholeAndMadeWholeOrNotAtAll) {
-  RpxInstance *chr = create(RPX_FORMAT_CHR, charSepExtendedBlock("::", "<<", 1).data());
+  RpxInstance *chr =
+      create(RPX_FORMAT_CHR, charSepExtendedBlock("::", "<<", RPX_OPTION_FORMULA_GUARD).data());
   const std::uint32_t before = plugin().liveBlocks();
   for (std::uint32_t failing = 1; failing <= 3; ++failing) {
     void *record = reinterpret_cast<void *>(0x1);

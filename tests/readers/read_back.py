@@ -153,9 +153,9 @@ def read_python_csv(path, separator, quote):
                                           doublequote=True, strict=True)]
 
 
-def read_sqlite(path, separator, width, blank_line_last):
+def read_sqlite(path, separator, width):
     """The sqlite3 command's .import into a table of `width` text columns; its quote is '"'.
-    It warns of a blank last line, which it fills with NULL, and of nothing else."""
+    Any warning (a short line, a blank one) fails the reading."""
     names = ", ".join("c%d" % i for i in range(width))
     mode = [".mode tabs"] if separator == "\t" else [".mode csv", ".separator '%s'" % separator]
     script = ["CREATE TABLE t(%s);" % names] + mode + [
@@ -163,11 +163,6 @@ def read_sqlite(path, separator, width, blank_line_last):
     result = subprocess.run(["sqlite3", ":memory:"], input="\n".join(script) + "\n",
                             capture_output=True, text=True, encoding="utf-8", check=True)
     warning = result.stderr
-    if blank_line_last:
-        with open(path, "rb") as f:
-            last_line = f.read().count(b"\n")
-        warning = warning.replace("%s:%d: expected %d columns but found 1 - filling the rest with "
-                                  "NULL\n" % (path, last_line, width), "")
     if warning:
         raise AssertionError("sqlite3: " + warning)
     rows = json.loads(result.stdout) if result.stdout.strip() else []
@@ -195,7 +190,7 @@ class StandardReaders(unittest.TestCase):
                                   "-o", out] + options + [path], check=True)
         return out
 
-    def read_back(self, path, separator, quote, expected, blank_line_last=False):
+    def read_back(self, path, separator, quote, expected):
         """Reads `path` with each reader that takes the dialect and compares it with `expected`."""
         with open(path, "rb") as f:
             raw = f.read()
@@ -203,18 +198,13 @@ class StandardReaders(unittest.TestCase):
         if len(separator) == 1 and len(quote) == 1:
             readers["python csv"] = lambda: read_python_csv(path, separator, quote)
             if quote == '"':
-                readers["sqlite3"] = lambda: read_sqlite(path, separator, max(map(len, expected)),
-                                                         blank_line_last)
+                readers["sqlite3"] = lambda: read_sqlite(path, separator, max(map(len, expected)))
         else:
             readers["general reader"] = lambda: read_general(
                 raw.decode("utf-8"), separator, quote)
         for name, read in readers.items():
             with self.subTest(reader=name):
                 rows = read()
-                # A grid's record ends with a line end of its own after the rows.
-                if blank_line_last:
-                    self.assertIn(rows[-1], ([], [""] + [None] * (len(rows[-1]) - 1)))
-                    rows = rows[:-1]
                 for number, (got, want) in enumerate(zip(rows, expected)):
                     self.assertEqual(got, want, "line %d by %s" % (number + 1, name))
                 self.assertEqual(len(rows), len(expected), name)
@@ -225,7 +215,7 @@ class StandardReaders(unittest.TestCase):
         ("tsv", ["-f", "tsv"], "\t", '"'),
         ("chr semicolons", ["-f", "chr", "--separator", ";", "--quote", '"'], ";", '"'),
         ("chr apostrophes", ["-f", "chr", "--separator", "|", "--quote", "'"], "|", "'"),
-        ("chr long texts", ["-f", "chr", "--separator", " | ", "--quote", "''"], " | ", "''"),
+        ("chr long separator", ["-f", "chr", "--separator", " | ", "--quote", "'"], " | ", "'"),
     ]
 
     def test_report_path(self):
@@ -248,7 +238,7 @@ class StandardReaders(unittest.TestCase):
         for name, options, separator, quote in self.DIALECTS:
             with self.subTest(dialect=name):
                 out = self.export(report, options + ["--standard"])
-                self.read_back(out, separator, quote, rows, blank_line_last=True)
+                self.read_back(out, separator, quote, rows)
 
     def test_lf_line_ends(self):
         report, rows, _ = record_report()

@@ -1,0 +1,68 @@
+// Which commas a number loses on the field path. A comma is taken for a
+// thousands separator only where three digits follow it and then a non-digit
+// or the end; any other comma (a decimal comma, a comma in a text) is part of
+// the value and stays.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+
+namespace sepfmt::engine {
+
+enum class CommaRule : unsigned char {
+  KeepAll,        // the regional decimal mark is a comma, or the value is written as given
+  DropThousands,  // commas that separate thousands go
+};
+
+inline bool isDigit(char byte) {
+  return byte >= '0' && byte <= '9';
+}
+
+// Whether the comma at `at` of the text separates thousands.
+inline bool separatesThousands(const char *text, std::size_t length, std::size_t at) {
+  constexpr std::size_t Group = 3;
+  if (length - at - 1 < Group) return false;
+  for (std::size_t digit = 1; digit <= Group; ++digit) {
+    if (!isDigit(text[at + digit])) return false;
+  }
+  return at + 1 + Group == length || !isDigit(text[at + 1 + Group]);
+}
+
+// Copies `length` bytes from `from` to `to` without the commas the rule
+// drops; the bytes kept keep their order. Returns the number of bytes
+// copied. `to` may be `from`: the copy only moves bytes towards the start,
+// and the digits a comma is judged by are read before they can move.
+inline std::size_t copyByCommaRule(char *to, const char *from, std::size_t length, CommaRule rule) {
+  const void *comma = rule == CommaRule::KeepAll ? nullptr : std::memchr(from, ',', length);
+  if (comma == nullptr) {
+    if (to != from && length != 0) std::memmove(to, from, length);
+    return length;
+  }
+  // The bytes before the first comma stay where a copy in place has them.
+  std::size_t kept = static_cast<std::size_t>(static_cast<const char *>(comma) - from);
+  if (to != from) std::memmove(to, from, kept);
+  for (std::size_t at = kept; at < length; ++at) {
+    const char byte = from[at];
+    if (byte == ',' && separatesThousands(from, length, at)) continue;
+    to[kept++] = byte;
+  }
+  return kept;
+}
+
+// Whether the rule would drop a comma of the text.
+inline bool dropsAComma(const char *text, std::size_t length, CommaRule rule) {
+  if (rule == CommaRule::KeepAll) return false;
+  const void *comma = std::memchr(text, ',', length);
+  for (const char *at = static_cast<const char *>(comma); at != nullptr;) {
+    const auto offset = static_cast<std::size_t>(at - text);
+    if (separatesThousands(text, length, offset)) return true;
+    at = static_cast<const char *>(std::memchr(at + 1, ',', length - offset - 1));
+  }
+  return false;
+}
+
+// The commas the rule drops out of a NUL-terminated text, in place. Null is
+// ignored.
+void removeCommas(char *text, CommaRule rule);
+
+}  // namespace sepfmt::engine

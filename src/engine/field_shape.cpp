@@ -1,0 +1,92 @@
+#include "engine/field_shape.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "engine/value_kinds.h"
+#include "platform/code_page.h"
+
+namespace sepfmt::engine {
+namespace {
+
+// Kinds the formula guard looks at: the texts, kind 8 and kinds from 12 up.
+bool isGuardedKind(std::uint16_t kind) {
+  return !isNumericKind(kind) && !isDateKind(kind);
+}
+
+// A spreadsheet runs a cell that begins with one of these as a formula.
+bool beginsFormula(const char *text, std::size_t length) {
+  if (length == 0) return false;
+  switch (text[0]) {
+    case '=':
+    case '+':
+    case '-':
+    case '@':
+    case '\t':
+    case '\r':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The roles of the bytes the value holds, character by character.
+std::uint8_t rolesIn(const JobSettings &settings, const char *text, std::size_t length) {
+  std::uint8_t roles = 0;
+  if (!settings.textByCharacter) {
+    for (std::size_t at = 0; at < length; ++at) {
+      roles |= settings.byteRoles[static_cast<unsigned char>(text[at])];
+    }
+    return roles;
+  }
+  for (std::size_t at = 0; at < length; at += characterWidth(settings, text + at, length - at)) {
+    roles |= settings.byteRoles[static_cast<unsigned char>(text[at])];
+  }
+  return roles;
+}
+
+// Whether the text holds `piece` (not empty), found by its first byte.
+bool holdsText(const char *text, std::size_t length, std::string_view piece) {
+  if (piece.empty()) return false;
+  const char *const end = text + length;
+  for (const char *at = text; static_cast<std::size_t>(end - at) >= piece.size(); ++at) {
+    at = static_cast<const char *>(std::memchr(at, piece[0], static_cast<std::size_t>(end - at)));
+    if (at == nullptr) return false;
+    if (piece.size() == 1 ||
+        std::string_view(at, static_cast<std::size_t>(end - at)).starts_with(piece)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::size_t characterWidth(const JobSettings &settings, const char *at, std::size_t left) {
+  return settings.textByCharacter && left > 1 &&
+                 platform::IsDBCSLeadByte(static_cast<std::uint8_t>(*at))
+             ? 2
+             : 1;
+}
+
+FieldShape shapeOf(const JobSettings &settings, std::uint16_t kind, ValuePath path,
+                   const char *text, std::size_t length) {
+  FieldShape shape;
+  shape.guarded = settings.formulaGuard && isGuardedKind(kind) && beginsFormula(text, length);
+  const bool textKind = isTextKind(kind);
+  if (settings.standardQuoting) {
+    const std::uint8_t roles = rolesIn(settings, text, length);
+    shape.enclosed = textKind || shape.guarded || (roles & JobSettings::Encloses) != 0;
+    // The guard is part of the value: doubled too when it is the quote.
+    shape.doubled = (roles & JobSettings::QuoteByte) != 0 ||
+                    (shape.guarded && !settings.quote.empty() && settings.quote[0] == FormulaGuard);
+    return shape;
+  }
+  // A number that keeps a comma may hold the separator; enclosed, it stays one value.
+  const bool numberHoldsSeparator = path == ValuePath::Field && isNumericKind(kind) &&
+                                    holdsText(text, length, settings.separator);
+  shape.enclosed = textKind || shape.guarded || numberHoldsSeparator;
+  return shape;
+}
+
+}  // namespace sepfmt::engine
