@@ -15,7 +15,7 @@ struct RegionalPreset {
 inline constexpr RegionalPreset RegionalPresets[] = {
     {"iso", "yyyy-MM-dd dates, a decimal point, no thousands separator, a leading minus"},
     {"us", "M/d/yyyy dates, a decimal point, negative amounts in parentheses"},
-    {"de", "dd.MM.yyyy dates, a decimal comma (removed from numbers), a leading minus"},
+    {"de", "dd.MM.yyyy dates, a decimal comma (kept in numbers), a leading minus"},
     {"none",
      "the plug-in's own settings: yy-MM-dd dates, a decimal point, negative amounts in "
      "parentheses"},
