@@ -50,7 +50,8 @@ ChunkWorkers::ChunkWorkers(const EntryPoints &entryPoints, const FormatInstance 
       instance_(instance),
       copy_(copy),
       report_(report),
-      count_(std::max(count, 1U)) {}
+      count_(std::max(count, 1U)),
+      copies_(count_) {}
 
 ChunkWorkers::~ChunkWorkers() {
   {
@@ -59,6 +60,9 @@ ChunkWorkers::~ChunkWorkers() {
   }
   handed_.notify_all();
   for (std::thread &thread : threads_) thread.join();
+  // Unloaded one after the other once no worker runs: a copy unloaded
+  // while another one loads could be mapped where the other was.
+  copies_.clear();
 }
 
 void ChunkWorkers::startWorker() {
@@ -106,7 +110,7 @@ void ChunkWorkers::work(unsigned index) {
     exportAll(entryPoints_, instance_);
     return;
   }
-  std::unique_ptr<PluginCopy> copy;
+  std::unique_ptr<PluginCopy> &copy = copies_[index];
   try {
     copy = copy_();
   } catch (...) {

@@ -42,6 +42,7 @@ class ChunkWorkers {
   const InstanceCopier &copy_;
   const HostReport &report_;
   unsigned count_;
+  std::vector<std::unique_ptr<PluginCopy>> copies_;  // per worker; its own slot each
   std::vector<std::thread> threads_;
   std::mutex mutex_;
   std::condition_variable handed_;  // a chunk to export, or stop

@@ -80,9 +80,35 @@ const std::string TitledReport = R"({"columns": [{"name": "a", "title": "Alpha"}
                  {"kind": "footer"}, {"kind": "trailing", "visible": false, "fields": [{"column": "b"}]}],
     "data": [{"a": "x", "b": "y"}]})";
 
+// A number column "v" that the report shows with a decimal comma and
+// `decimals` decimals, from `data`.
+std::string decimalCommaReport(int decimals, const std::string &data) {
+  return R"({"columns": [{"name": "v", "kind": "number", "format": {"decimals": )" +
+         std::to_string(decimals) + R"(, "decimal": ",", "thousands": ""}}],
+    "sections": [{"kind": "header"}, {"kind": "detail", "fields": [{"column": "v"}]}, {"kind": "footer"}],
+    "data": )" +
+         data + "}";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Data, DataAsWritten,
     testing::Values(
+        // Under regional settings with a decimal point, a report's decimal comma
+        // with three decimals reads as a thousands separator: said; with two it
+        // stays, and the number is quoted where the separator is a comma.
+        DataCase{"report_decimal_comma_like_thousands",
+                 decimalCommaReport(3, R"([{"v": 1.25}])"),
+                 "",
+                 "",
+                 {"--same-number-formats"},
+                 "1250\r\n",
+                 "the report shows numbers with a decimal comma and three decimals"},
+        DataCase{"report_decimal_comma_kept",
+                 decimalCommaReport(2, R"([{"v": 1.25}])"),
+                 "",
+                 "",
+                 {"--same-number-formats"},
+                 "\"1,25\"\r\n"},
         DataCase{"json_numbers_exact",
                  exactReport(ExactNumbers),
                  "",
