@@ -41,10 +41,21 @@ inline std::size_t copyByCommaRule(char *to, const char *from, std::size_t lengt
   // The bytes before the first comma stay where a copy in place has them.
   std::size_t kept = static_cast<std::size_t>(static_cast<const char *>(comma) - from);
   if (to != from) std::memmove(to, from, kept);
-  for (std::size_t at = kept; at < length; ++at) {
-    const char byte = from[at];
-    if (byte == ',' && separatesThousands(from, length, at)) continue;
-    to[kept++] = byte;
+  for (std::size_t at = kept; at < length;) {
+    if (from[at] == ',' && separatesThousands(from, length, at)) {
+      // The group's three digits are kept as they are, each read before a
+      // copy in place can move it.
+      const char first = from[at + 1];
+      const char second = from[at + 2];
+      const char third = from[at + 3];
+      to[kept] = first;
+      to[kept + 1] = second;
+      to[kept + 2] = third;
+      kept += 3;
+      at += 4;
+      continue;
+    }
+    to[kept++] = from[at++];
   }
   return kept;
 }

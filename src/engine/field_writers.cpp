@@ -66,8 +66,9 @@ struct ValueParts {
     return copyByCommaRule(to, to, used, rule);
   }
 
-  const char *texts[Most] = {};
-  std::size_t lengths[Most] = {};
+  // The first `count` of each are set.
+  const char *texts[Most];
+  std::size_t lengths[Most];
   std::size_t count = 0;
   std::size_t total = 0;
 };
@@ -255,6 +256,17 @@ std::uint16_t ExportFormat::writeCellText(const FieldItem *field, const char *te
 std::uint16_t ExportFormat::joinFormattedText(const FormattedText *formattedText, CommaRule rule,
                                               char **textOut, std::size_t *lengthOut) {
   *lengthOut = 0;
+  if (isLoneText(formattedText)) {
+    const char *const text = mainTextOf(formattedText);
+    const std::size_t whole = std::strlen(text);
+    char *joined = static_cast<char *>(platform::heapAlloc(whole + 1));
+    *textOut = joined;
+    if (joined == nullptr) return StatusNoMemory;
+    const std::size_t length = copyByCommaRule(joined, text, whole, rule);
+    joined[length] = '\0';
+    *lengthOut = length;
+    return StatusOk;
+  }
   const ValueParts parts(formattedText);
   char *joined = static_cast<char *>(platform::heapAlloc(parts.total + 1));
   *textOut = joined;
