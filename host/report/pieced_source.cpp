@@ -74,10 +74,14 @@ void PiecedSource::parseThread() {
 void PiecedSource::parse(Piece &piece) const {
   try {
     const std::unique_ptr<RecordSource> source = readers_->piece(std::move(piece.data));
-    Record record;
-    while (source->next(record)) {
-      piece.records.push_back(std::move(record));
-      piece.progress.push_back(source->progress());
+    // Into the records a piece before held: their texts keep their buffers.
+    for (;; ++piece.count) {
+      if (piece.count == piece.records.size()) {
+        piece.records.emplace_back();
+        piece.progress.emplace_back();
+      }
+      if (!source->next(piece.records[piece.count])) break;
+      piece.progress[piece.count] = source->progress();
     }
     piece.endProgress = source->progress();
   } catch (const PieceOverrun &overrun) {
@@ -106,7 +110,18 @@ std::size_t PiecedSource::lastCut(const std::vector<char> &bytes) const {
 }
 
 std::shared_ptr<PiecedSource::Piece> PiecedSource::cut() {
-  auto piece = std::make_shared<Piece>();
+  std::shared_ptr<Piece> piece;
+  if (spent_.empty()) {
+    piece = std::make_shared<Piece>();
+  } else {
+    piece = std::move(spent_.back());
+    spent_.pop_back();
+    std::vector<Record> records = std::move(piece->records);
+    std::vector<double> progress = std::move(piece->progress);
+    *piece = Piece{};
+    piece->records = std::move(records);
+    piece->progress = std::move(progress);
+  }
   piece->from = carriedFrom_;
   std::vector<char> bytes = std::move(carried_);
   carried_.clear();
@@ -191,7 +206,7 @@ bool PiecedSource::next(Record &record) {
       }
       parsed_.wait(lock, [&piece] { return piece.parsed; });
     }
-    if (position_ < piece.records.size()) {
+    if (position_ < piece.count) {
       std::swap(record, piece.records[position_]);
       progress_ = piece.progress[position_];
       ++position_;
@@ -207,6 +222,7 @@ bool PiecedSource::next(Record &record) {
     }
     const bool last = piece.last;
     if (last) progress_ = piece.endProgress;
+    spent_.push_back(std::move(ahead_.front()));
     ahead_.pop_front();
     position_ = 0;
     if (last) return false;

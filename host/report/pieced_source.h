@@ -53,8 +53,9 @@ class PiecedSource : public RecordSource {
     // Filled by whoever parses it.
     bool taken = false;
     bool parsed = false;
-    std::vector<Record> records;
+    std::vector<Record> records;  // the first `count` are parsed; storage kept
     std::vector<double> progress;
+    std::size_t count = 0;
     std::exception_ptr failure;
     bool overran = false;
     DataFilePlace overrunAt;
@@ -79,9 +80,10 @@ class PiecedSource : public RecordSource {
   std::vector<char> carried_;  // read past the last cut
   DataFilePlace carriedFrom_;
   bool cutsEnded_ = false;
-  std::deque<std::shared_ptr<Piece>> ahead_;  // in file order
-  std::size_t position_ = 0;                  // in ahead_.front()
-  std::unique_ptr<RecordSource> oneThread_;   // reads the rest once a cut failed
+  std::deque<std::shared_ptr<Piece>> ahead_;   // in file order
+  std::vector<std::shared_ptr<Piece>> spent_;  // handed out, their storage reused
+  std::size_t position_ = 0;                   // in ahead_.front()
+  std::unique_ptr<RecordSource> oneThread_;    // reads the rest once a cut failed
   double progress_ = 0;
 
   std::mutex mutex_;
