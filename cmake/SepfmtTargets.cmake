@@ -27,6 +27,9 @@ function(sepfmt_layer name)
   # GCC's unique symbols (inline and template statics of the standard library)
   # would make the plug-in impossible to unload with dlclose.
   target_compile_options(${name} PRIVATE $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-fno-gnu-unique>)
+  # A section per function and object, so that the plug-in's link keeps
+  # only what its entry points reach (--gc-sections).
+  target_compile_options(${name} PRIVATE -ffunction-sections -fdata-sections)
   # The optimised plug-in calls the C library through its GOT entries
   # directly, without a jump through the PLT on every strlen and memcpy.
   target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-fno-plt>)

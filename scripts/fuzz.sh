@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harnesses of fuzz/ (clang, AddressSanitizer and
-# UndefinedBehaviorSanitizer) in build/fuzz and runs each for a bounded time,
-# starting from its seed corpus in fuzz/corpus/<name>. New inputs go to the
-# build directory, not into the repository; a crash leaves its input there as
-# fuzz-artifacts/<name>-crash-*, to be replayed with `<harness> <file>`.
+# UndefinedBehaviorSanitizer) in build/fuzz and runs them side by side, each
+# for a bounded time, starting from its seed corpus in fuzz/corpus/<name>. New
+# inputs go to the build directory, not into the repository; a crash leaves
+# its input there as fuzz-artifacts/<name>-crash-*, to be replayed with
+# `<harness> <file>`.
 #
 #   scripts/fuzz.sh                      every harness, 60 seconds each
 #   scripts/fuzz.sh --seconds 600 profile
@@ -18,7 +19,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds="$2"; shift 2 ;;
     --build-dir) build="$2"; shift 2 ;;
-    -h|--help) sed -n '2,11p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
     *) names+=("$1"); shift ;;
   esac
 done
@@ -41,10 +42,9 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DSEPFMT_BUILD_FUZZERS=ON -DSEPFMT_BUILD_TESTS=OFF -DSEPFMT_BUILD_HOST=OFF >/dev/null
 cmake --build "$build" --target fuzzers
 
-passed=0
-failed=0
 artifacts="$build/fuzz-artifacts"
 mkdir -p "$artifacts"
+# Every harness at once, each on a core of its own while there are enough.
 for name in "${names[@]}"; do
   harness="$build/fuzz/${name}_fuzzer"
   seeds="fuzz/corpus/$name"
@@ -54,7 +54,17 @@ for name in "${names[@]}"; do
            -print_final_stats=1 -artifact_prefix="$artifacts/$name-")
   [ -f "fuzz/$name.dict" ] && options+=(-dict="fuzz/$name.dict")
   echo "== fuzzing $name for ${seconds}s"
-  if "$harness" "${options[@]}" "$work" "$seeds" > "$build/fuzz-$name.log" 2>&1; then
+  ( status=0
+    "$harness" "${options[@]}" "$work" "$seeds" > "$build/fuzz-$name.log" 2>&1 || status=$?
+    echo "$status" > "$build/fuzz-$name.status" ) &
+done
+wait
+
+passed=0
+failed=0
+for name in "${names[@]}"; do
+  if [ "$(cat "$build/fuzz-$name.status")" -eq 0 ]; then
+    echo "== $name:"
     grep -E '^stat::(number_of_executed_units|new_units_added)' "$build/fuzz-$name.log" || true
     passed=$((passed + 1))
   else

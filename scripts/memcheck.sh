@@ -4,8 +4,9 @@
 #
 # The end-to-end tests are the test binaries that load the built plug-in (or
 # its fault-injection twin, or a language module) from the build's plugin/
-# directory, each run whole under memcheck, and the tests of sepfmt-export,
-# which run every sepfmt-export they start under memcheck instead (through
+# directory, each run whole under memcheck, side by side, and the tests of
+# sepfmt-export, test case by test case through ctest -j, which run every
+# sepfmt-export they start under memcheck instead (through
 # SEPFMT_TEST_EXPORT_WRAPPER): a memory error or leak in the command makes it
 # exit with a code of its own, which fails the test that ran it.
 #
@@ -18,7 +19,7 @@ build=build/default
 while [ $# -gt 0 ]; do
   case "$1" in
     --build-dir) build="$2"; shift 2 ;;
-    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
     *) echo "memcheck.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -49,36 +50,60 @@ wrapper="$logs/memcheck-export"
 } > "$wrapper"
 chmod +x "$wrapper"
 
-passed=0
 failed=0
-# check NAME COMMAND...: one test binary, its output in $logs/NAME.out.
+# check NAME COMMAND...: one run in the background, its output in
+# $logs/NAME.out and its status in $logs/NAME.status.
 check() {
   local name="$1"
   shift
-  if "$@" > "$logs/$name.out" 2>&1; then
+  ( status=0; "$@" > "$logs/$name.out" 2>&1 || status=$?; echo "$status" > "$logs/$name.status" ) &
+  checks+=("$name")
+}
+checks=()
+
+# The test binaries that load from the build: those that start sepfmt-export
+# run natively, every test case on its own through ctest, with each command
+# they start under memcheck; the others run whole under memcheck, side by side.
+wrapped=()
+while IFS= read -r binary; do
+  grep -qaF "$modules/" "$binary" || continue  # does not load from the build
+  name=$(basename "$binary")
+  if grep -qaF "$modules/sepfmt-export" "$binary"; then
+    wrapped+=("$binary")
+  else
+    check "$name" "${memcheck[@]}" --log-file="$logs/$name.log" "$binary"
+  fi
+done < <(find "$build/tests" -type f -perm -u+x -name '*_test' | sort)
+echo "-- ${#checks[@]} test binaries under memcheck, side by side"
+
+check standard_readers env SEPFMT_TEST_EXPORT_WRAPPER="$wrapper" /usr/bin/python3 \
+  tests/readers/read_back.py --export "$modules/sepfmt-export" --data tests/cli/data
+echo "-- the standard readers' test, its sepfmt-export runs under memcheck"
+
+# ctest numbers its tests from 1 in the order it lists them.
+numbers=$(ctest --test-dir "$build" --show-only=json-v1 | python3 -c '
+import json, sys
+wrapped = set(sys.argv[1:])
+tests = json.load(sys.stdin)["tests"]
+print(",".join(str(number) for number, test in enumerate(tests, 1)
+               if test.get("command", [""])[0] in wrapped))' "${wrapped[@]}")
+if [ -n "$numbers" ]; then
+  echo "-- the test cases of ${#wrapped[@]} binaries that start sepfmt-export, through ctest -j$(nproc)"
+  check export_tests env SEPFMT_TEST_EXPORT_WRAPPER="$wrapper" \
+    ctest --test-dir "$build" -j "$(nproc)" --output-on-failure -I "0,0,0,$numbers"
+fi
+
+wait
+passed=0
+for name in "${checks[@]}"; do
+  if [ "$(cat "$logs/$name.status")" -eq 0 ]; then
     passed=$((passed + 1))
   else
     echo "memcheck: $name failed"
     tail -n 60 "$logs/$name.out"
     failed=$((failed + 1))
   fi
-}
-
-while IFS= read -r binary; do
-  grep -qaF "$modules/" "$binary" || continue  # does not load from the build
-  name=$(basename "$binary")
-  if grep -qaF "$modules/sepfmt-export" "$binary"; then
-    echo "-- $name, its sepfmt-export runs under memcheck"
-    check "$name" env SEPFMT_TEST_EXPORT_WRAPPER="$wrapper" "$binary"
-  else
-    echo "-- $name under memcheck"
-    check "$name" "${memcheck[@]}" --log-file="$logs/$name.log" "$binary"
-  fi
-done < <(find "$build/tests" -type f -perm -u+x -name '*_test' | sort)
-
-echo "-- the standard readers' test, its sepfmt-export runs under memcheck"
-check standard_readers env SEPFMT_TEST_EXPORT_WRAPPER="$wrapper" /usr/bin/python3 \
-  tests/readers/read_back.py --export "$modules/sepfmt-export" --data tests/cli/data
+done
 
 # A command run that memcheck faulted shows in its own log as well.
 for log in "$logs"/*.log; do
@@ -88,5 +113,5 @@ for log in "$logs"/*.log; do
   failed=$((failed + 1))
 done
 
-echo "memcheck: $passed test binaries passed, $failed failures"
+echo "memcheck: $passed of ${#checks[@]} runs passed, $failed failures"
 [ "$failed" -eq 0 ]

@@ -1,9 +1,10 @@
 #include "boundary/resource_module.h"
 
+#include <climits>
+
 #include "boundary/boundary_state.h"
 #include "platform/profile.h"
 #include "platform/strings.h"
-#include "support/paths.h"
 #include "support/strings.h"
 
 namespace sepfmt::boundary {
@@ -12,8 +13,6 @@ namespace {
 using platform::LoadFailureLimit;
 using platform::ModuleHandle;
 
-// The own module's path with its NUL must fit these bytes.
-constexpr int ModulePathSize = 80;
 constexpr char FallbackSuffix[] = "res";
 // This platform's module suffix, in place of ".dll".
 constexpr char ResourceModuleExtension[] = ".so";
@@ -23,55 +22,51 @@ constexpr std::uint32_t AcceptedResourceVersion = SEPFMT_RESOURCE_VERSION;
 constexpr int LanguageMaxLength = 3;
 // The base name and a language abbreviation, with the NUL.
 constexpr int ResourceNameSize = sizeof ResourceBaseName - 1 + LanguageMaxLength + 1;
-constexpr int MergedPathSize = support::SplitDriveSize + support::SplitDirSize + ResourceNameSize +
-                               sizeof ResourceModuleExtension;
+// Every path here, with its NUL, fits what the system takes for one.
+constexpr int PathSize = PATH_MAX;
 
 using ResourceVersionFunction = std::uint32_t (*)();
 
-// Where the plug-in's own file lies: the drive and directory of its path.
+// Where the plug-in's own file lies: its directory, with the final
+// separator, at its real length.
 struct ModuleLocation {
-  char drive[support::SplitDriveSize];
-  char dir[support::SplitDirSize];
+  char directory[PathSize];
+  int length = 0;
 };
 
-bool isSeparator(char c) {
-  return c == '\\' || c == '/';
-}
-
-// Length of the drive and directory part of a path: up to its last separator.
+// Length of the directory part of a path: up to its last "/", the one
+// separator of this platform's paths (a backslash is part of a name).
 int directoryPartLength(const char *path) {
   int length = 0;
   for (int i = 0; path[i] != '\0'; ++i) {
-    if (isSeparator(path[i])) length = i + 1;
+    if (path[i] == '/') length = i + 1;
   }
   return length;
 }
 
-// The drive and directory of the own module's file. False when the path does
-// not fit the path limits whole: a cut path could name another directory, so
-// no resource module is looked for then.
+// The directory of the own module's file. False when the module has no path
+// with a directory, or one that the buffer would cut: a cut path could name
+// another directory, so no resource module is looked for then.
 bool locateOwnModule(ModuleHandle own, ModuleLocation *location) {
-  char path[ModulePathSize + 1];
-  const int length = platform::GetModuleFileName(own, path, sizeof path);
-  if (length <= 0 || length >= ModulePathSize) return false;
-  platform::OemToAnsi(path, path);
-  support::splitPath(path, location->drive, location->dir, nullptr, nullptr);
-  if (location->dir[0] == '\0') return false;
-  return platform::lstrlen(location->drive) + platform::lstrlen(location->dir) ==
-         directoryPartLength(path);
+  const int length = platform::GetModuleFileName(own, location->directory, PathSize);
+  if (length <= 0 || length >= PathSize - 1) return false;
+  platform::OemToAnsi(location->directory, location->directory);
+  location->length = directoryPartLength(location->directory);
+  location->directory[location->length] = '\0';
+  return location->length > 0;
 }
 
-void mergePath(char *path, const ModuleLocation &location, const char *name) {
-  support::copyString(path, location.drive);
-  if (location.dir[0] != '\0') {
-    support::appendString(path, location.dir);
-    if (!isSeparator(location.dir[platform::lstrlen(location.dir) - 1])) {
-      support::appendString(path, "/");
-    }
+// The candidate's path: the own directory, the name and the module suffix.
+// False when it would not fit a path.
+bool mergePath(char *path, const ModuleLocation &location, const char *name) {
+  const int nameLength = platform::lstrlen(name);
+  if (location.length + nameLength + static_cast<int>(sizeof ResourceModuleExtension) > PathSize) {
+    return false;
   }
+  support::copyString(path, location.directory);
   support::appendString(path, name);
-  if (ResourceModuleExtension[0] != '.') support::appendString(path, ".");
   support::appendString(path, ResourceModuleExtension);
+  return true;
 }
 
 bool isLanguageAbbreviation(const char *text) {
@@ -88,9 +83,8 @@ bool isLanguageAbbreviation(const char *text) {
 // Probes the candidate; an accepted module is held once more and returned.
 ModuleHandle tryCandidate(const ModuleLocation &location, const char *name,
                           ModuleHandle *resourceModulePlace) {
-  char path[MergedPathSize];
-  mergePath(path, location, name);
-  *resourceModulePlace = probeResourceLibrary(path);
+  char path[PathSize];
+  *resourceModulePlace = mergePath(path, location, name) ? probeResourceLibrary(path) : 0;
   if (*resourceModulePlace > LoadFailureLimit) {
     ++boundaryState.loaded.resourceLoadCount;
     return *resourceModulePlace;

@@ -103,6 +103,13 @@ class ExportFormat {
   std::uint16_t putLineEnd() {
     return output_.put(settings_.lineEnd.data(), settings_.lineEnd.size());
   }
+  // The shape of a value of `kind` written after the pending separator.
+  FieldShape shapeHere(std::uint16_t kind, ValuePath path, const char *text,
+                       std::size_t length) const;
+  // Joined writes: a value that fits the buffer's room, joined in it by the
+  // rule where it is written. False, with nothing written, when it does not fit.
+  bool putInRoom(std::uint16_t kind, const FormattedText *value, CommaRule rule,
+                 std::uint16_t &status);
   // The pending separator and a value of `kind`, in the shape it takes.
   std::uint16_t putShaped(std::uint16_t kind, ValuePath path, const char *text, std::size_t length);
   // Standard quoting of a grid, where every line is a record: a new line

@@ -3,32 +3,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "engine/value_kinds.h"
 #include "platform/code_page.h"
 
 namespace sepfmt::engine {
 namespace {
-
-// Kinds the formula guard looks at: the texts, kind 8 and kinds from 12 up.
-bool isGuardedKind(std::uint16_t kind) {
-  return !isNumericKind(kind) && !isDateKind(kind);
-}
-
-// A spreadsheet runs a cell that begins with one of these as a formula.
-bool beginsFormula(const char *text, std::size_t length) {
-  if (length == 0) return false;
-  switch (text[0]) {
-    case '=':
-    case '+':
-    case '-':
-    case '@':
-    case '\t':
-    case '\r':
-      return true;
-    default:
-      return false;
-  }
-}
 
 // The roles of the bytes the value holds, character by character.
 std::uint8_t rolesIn(const JobSettings &settings, const char *text, std::size_t length) {
@@ -69,24 +47,20 @@ std::size_t characterWidth(const JobSettings &settings, const char *at, std::siz
              : 1;
 }
 
-FieldShape shapeOf(const JobSettings &settings, std::uint16_t kind, ValuePath path,
-                   const char *text, std::size_t length) {
+FieldShape standardShapeOf(const JobSettings &settings, bool textKind, bool guarded,
+                           const char *text, std::size_t length) {
   FieldShape shape;
-  shape.guarded = settings.formulaGuard && isGuardedKind(kind) && beginsFormula(text, length);
-  const bool textKind = isTextKind(kind);
-  if (settings.standardQuoting) {
-    const std::uint8_t roles = rolesIn(settings, text, length);
-    shape.enclosed = textKind || shape.guarded || (roles & JobSettings::Encloses) != 0;
-    // The guard is part of the value: doubled too when it is the quote.
-    shape.doubled = (roles & JobSettings::QuoteByte) != 0 ||
-                    (shape.guarded && !settings.quote.empty() && settings.quote[0] == FormulaGuard);
-    return shape;
-  }
-  // A number that keeps a comma may hold the separator; enclosed, it stays one value.
-  const bool numberHoldsSeparator = path == ValuePath::Field && isNumericKind(kind) &&
-                                    holdsText(text, length, settings.separator);
-  shape.enclosed = textKind || shape.guarded || numberHoldsSeparator;
+  shape.guarded = guarded;
+  const std::uint8_t roles = rolesIn(settings, text, length);
+  shape.enclosed = textKind || guarded || (roles & JobSettings::Encloses) != 0;
+  // The guard is part of the value: doubled too when it is the quote.
+  shape.doubled = (roles & JobSettings::QuoteByte) != 0 ||
+                  (guarded && !settings.quote.empty() && settings.quote[0] == FormulaGuard);
   return shape;
+}
+
+bool holdsLongSeparator(const JobSettings &settings, const char *text, std::size_t length) {
+  return holdsText(text, length, settings.separator);
 }
 
 }  // namespace sepfmt::engine

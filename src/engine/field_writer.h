@@ -20,7 +20,7 @@ namespace sepfmt::engine {
 class InPlaceSink {
  public:
   explicit InPlaceSink(char *to) : to_(to) {}
-  std::uint16_t put(const char *data, std::size_t length) {
+  [[gnu::always_inline]] std::uint16_t put(const char *data, std::size_t length) {
     copyBytes(to_, data, length);
     to_ += length;
     return StatusOk;
@@ -31,12 +31,11 @@ class InPlaceSink {
   char *to_;
 };
 
-// The text, with every quote inside it doubled when `doubled` is set: each
-// run up to and with a quote, then the quote once more.
+// The text with every quote inside it doubled: each run up to and with a
+// quote, then the quote once more.
 template <typename Sink>
-std::uint16_t putText(Sink &sink, const JobSettings &settings, bool doubled, const char *text,
-                      std::size_t length) {
-  if (!doubled) return sink.put(text, length);
+[[gnu::noinline]] std::uint16_t putDoubled(Sink &sink, const JobSettings &settings,
+                                           const char *text, std::size_t length) {
   const char quote = settings.quote[0];
   std::size_t runStart = 0;
   for (std::size_t at = 0; at < length; at += characterWidth(settings, text + at, length - at)) {
@@ -49,10 +48,20 @@ std::uint16_t putText(Sink &sink, const JobSettings &settings, bool doubled, con
   return sink.put(text + runStart, length - runStart);
 }
 
+// The text, with every quote inside it doubled when `doubled` is set.
+template <typename Sink>
+[[gnu::always_inline]] inline std::uint16_t putText(Sink &sink, const JobSettings &settings,
+                                                    bool doubled, const char *text,
+                                                    std::size_t length) {
+  if (!doubled) return sink.put(text, length);
+  return putDoubled(sink, settings, text, length);
+}
+
 // The value alone, in its shape.
 template <typename Sink>
-std::uint16_t putValue(Sink &sink, const JobSettings &settings, FieldShape shape, const char *text,
-                       std::size_t length) {
+[[gnu::always_inline]] inline std::uint16_t putValue(Sink &sink, const JobSettings &settings,
+                                                     FieldShape shape, const char *text,
+                                                     std::size_t length) {
   if (!shape.enclosed) return sink.put(text, length);
   const std::string_view quote = settings.quote;
   std::uint16_t status = sink.put(quote.data(), quote.size());

@@ -38,6 +38,8 @@ bool isLoneText(const FormattedText *value) {
 // main text is its one part.
 struct ValueParts {
   static constexpr std::size_t Most = 5;
+  // The most bytes of a value joined on the stack.
+  static constexpr std::size_t StackRoom = 128;
 
   explicit ValueParts(const FormattedText *value) {
     if (isLoneText(value)) {
@@ -83,7 +85,7 @@ class JoinedValue {
       length = parts.lengths[0];
       return;
     }
-    if (parts.total > StackRoom) {
+    if (parts.total > ValueParts::StackRoom) {
       status = format.joinFormattedText(value, rule, &onHeap_, &length);
       text = onHeap_;
       return;
@@ -100,8 +102,7 @@ class JoinedValue {
   std::size_t length = 0;
 
  private:
-  static constexpr std::size_t StackRoom = 128;
-  char onStack_[StackRoom];
+  char onStack_[ValueParts::StackRoom];
   char *onHeap_ = nullptr;
 };
 
@@ -122,8 +123,8 @@ void removeCommas(char *text, CommaRule rule) {
   text[copyByCommaRule(text, text, std::strlen(text), rule)] = '\0';
 }
 
-std::uint16_t ExportFormat::putShaped(std::uint16_t kind, ValuePath path, const char *text,
-                                      std::size_t length) {
+inline FieldShape ExportFormat::shapeHere(std::uint16_t kind, ValuePath path, const char *text,
+                                          std::size_t length) const {
   FieldShape shape = shapeOf(settings_, kind, path, text, length);
   // Under standard quoting an empty value that begins an empty line is
   // enclosed: a line of it alone would read as no value at all.
@@ -131,7 +132,38 @@ std::uint16_t ExportFormat::putShaped(std::uint16_t kind, ValuePath path, const 
       pendingSeparator_.data() == lineStart_.data()) {
     shape.enclosed = true;
   }
-  return putField(output_, settings_, pendingSeparator_, shape, text, length);
+  return shape;
+}
+
+inline bool ExportFormat::putInRoom(std::uint16_t kind, const FormattedText *value, CommaRule rule,
+                                    std::uint16_t &status) {
+  if (!output_.joined() || !isLoneText(value)) return false;
+  const char *const text = mainTextOf(value);
+  const std::size_t whole = std::strlen(text);
+  const std::size_t pending = pendingSeparator_.size();
+  if (whole > ValueParts::StackRoom || pending + whole > output_.room()) return false;
+  // The value is copied where it goes when written bare, the rule applied
+  // in the buffer; a value that takes another shape is written from a copy.
+  char *const at = output_.end() + pending;
+  copyBytes(at, text, whole);
+  const std::size_t length = copyByCommaRule(at, at, whole, rule);
+  const FieldShape shape = shapeHere(kind, ValuePath::Field, at, length);
+  if (shape.enclosed) {
+    char copy[ValueParts::StackRoom];
+    copyBytes(copy, at, length);
+    status = putField(output_, settings_, pendingSeparator_, shape, copy, length);
+    return true;
+  }
+  copyBytes(output_.end(), pendingSeparator_.data(), pending);
+  output_.advance(pending + length);
+  status = StatusOk;
+  return true;
+}
+
+std::uint16_t ExportFormat::putShaped(std::uint16_t kind, ValuePath path, const char *text,
+                                      std::size_t length) {
+  return putField(output_, settings_, pendingSeparator_, shapeHere(kind, path, text, length), text,
+                  length);
 }
 
 std::uint16_t ExportFormat::writeField(const FieldItem *field) {
@@ -173,7 +205,7 @@ std::uint16_t ExportFormat::writeField(const FieldItem *field) {
     if (status != StatusOk) return status;
     const FieldShape shape = shapeOf(settings_, kind, ValuePath::Field, joined.text, joined.length);
     status = putValue(pieces, settings_, shape, joined.text, joined.length);
-  } else {
+  } else if (!putInRoom(kind, value, rule, status)) {
     const JoinedValue joined(*this, value, rule);
     if (joined.status != StatusOk) return joined.status;
     status = putShaped(kind, ValuePath::Field, joined.text, joined.length);

@@ -2,10 +2,9 @@
 // double-byte characters, scanners and conversions.
 //
 // The plug-in itself calls copyString, appendString and compareStrings (for
-// the module's texts and the resource module's path) and, through splitPath
-// (support/paths.h), appendString again. Everything else here is the
-// library's own offer, kept whole and tested, that no other part of the
-// plug-in calls.
+// the module's texts and the resource module's path). Everything else here
+// is the library's own offer, kept whole and tested, that no other part of
+// the plug-in calls; the plug-in's link leaves it out.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "command_runner.h"
 
 namespace sepfmt::test {
@@ -455,14 +457,27 @@ TEST(BadOutput, AReadOnlyFolderNamesTheTemporaryFile) {
   EXPECT_EQ(readFile(dir + "/out.csv"), "previous export\r\n");
 }
 
+// AddressSanitizer and ThreadSanitizer reserve their shadow memory as
+// address space, far more than a limit on it that a plain build runs in.
+// GCC names them by macros, Clang by feature tests.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define SEPFMT_SHADOW_MEMORY_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define SEPFMT_SHADOW_MEMORY_SANITIZER 1
+#endif
+#endif
+#if defined(SEPFMT_SHADOW_MEMORY_SANITIZER)
+constexpr bool ShadowMemorySanitizer = true;
+#else
+constexpr bool ShadowMemorySanitizer = false;
+#endif
+
 // Memory running out while the report is read ends in a message, not in
 // an abort: a million sections are held as a tree before they are counted
-// (records are not: they are read one at a time). AddressSanitizer
-// reserves more address space than the limit.
+// (records are not: they are read one at a time).
 TEST(BadInput, MemoryRunningOutWhileReadingIsAMessage) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address space limit leaves AddressSanitizer no room";
-#endif
+  if (ShadowMemorySanitizer) GTEST_SKIP() << "the address space limit leaves the sanitizer no room";
   const std::string dir = makeTempDir();
   std::string sections = "[";
   for (int i = 0; i < 1000000; ++i) sections += std::string(i ? "," : "") + R"({"kind": "header"})";
@@ -568,6 +583,55 @@ TEST(BadOutput, FailedExportKeepsThePreviousFile) {
   EXPECT_EQ(readFile(dir + "/out.csv"), "previous export\r\n");
   EXPECT_EQ(listDir(dir).size(), 3u);
 }
+
+// A failure on one of the command's threads while the others run: the
+// writer fails while the reader is still reading ahead, or the reader fails
+// after the writer has written several buffers. Both stop, the failure is
+// the command's, and the target is not left behind. The ThreadSanitizer
+// build runs these with its checks in the command.
+struct StreamFailure {
+  const char *name;
+  bool badLastRow;     // the data's last row is not a number
+  const char *target;  // "DIR" stands for the test's folder
+  int exitCode;
+  const char *message;
+};
+
+void PrintTo(const StreamFailure &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class StreamedExport : public testing::TestWithParam<StreamFailure> {};
+
+TEST_P(StreamedExport, StopsEveryThreadOnAFailure) {
+  const StreamFailure &c = GetParam();
+  const std::string dir = makeTempDir();
+  // Five bytes a line: the output fills the writer's buffer several times.
+  constexpr int Rows = 60000;
+  std::string data = "name,amount\n";
+  for (int i = 0; i < Rows; ++i) data += "record,1.5\n";
+  if (c.badLastRow) data += "broken,x\n";
+  writeFile(dir + "/data.csv", data);
+  writeFile(dir + "/report.json",
+            R"({"columns": [{"name": "name"}, {"name": "amount", "kind": "number"}],
+                "sections": [{"kind": "header"}, {"kind": "detail", "fields": [{"column": "amount"}]}, {"kind": "footer"}],
+                "data": {"csv": "data.csv"}})");
+  std::string target = c.target;
+  if (target.rfind("DIR", 0) == 0) target = dir + target.substr(3);
+  const CommandResult result =
+      runExport({"--profile", dataPath("plain.ini"), "-o", target, dir + "/report.json"});
+  EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+  EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+  std::vector<std::string> left = listDir(dir);
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"data.csv", "report.json"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Threads, StreamedExport,
+    testing::Values(StreamFailure{"writer_fails", false, "/dev/full", 5, "No space left on device"},
+                    StreamFailure{"reader_fails", true, "DIR/out.csv", 3, "data.csv: line 60002"}),
+    [](const testing::TestParamInfo<StreamFailure> &info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace sepfmt::test

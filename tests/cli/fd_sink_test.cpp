@@ -56,8 +56,9 @@ class FdSinkWrites : public testing::TestWithParam<std::tuple<WriteCase, Compres
 
 TEST_P(FdSinkWrites, EveryByteInOrder) {
   const auto &[writes, compression] = GetParam();
-  const std::string path =
-      testing::TempDir() + "/sepfmt_fd_sink_" + writes.name + "_" + compression.name;
+  // The process id keeps the builds that run their tests side by side apart.
+  const std::string path = testing::TempDir() + "/sepfmt_fd_sink_" + writes.name + "_" +
+                           compression.name + "_" + std::to_string(getpid());
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   ASSERT_GE(fd, 0);
   std::string expected;

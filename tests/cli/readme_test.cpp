@@ -41,6 +41,7 @@ TEST(Readme, EveryExportExampleRuns) {
                             "' && $X --save-options my.options examples/sales.json > /dev/null";
   for (const std::string &line : lines) {
     if (line.find("--dialogs") != std::string::npos) continue;
+    if (!SEPFMT_HAVE_SQLITE && line.find("sqlite3 ") != std::string::npos) continue;
     const CommandResult result =
         runCommand("/bin/bash", {"-c", setUp + " && " + line + " > /dev/null"}, {"HOME=" + dir});
     EXPECT_EQ(result.exitCode, 0) << line << "\n" << result.err;

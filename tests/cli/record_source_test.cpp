@@ -2,6 +2,7 @@
 #include "host/report/record_source.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,10 +16,11 @@ namespace {
 
 ReportModel modelWithData(const std::string &fileName, const std::string &content,
                           const std::string &dataKey) {
-  // A folder of the test's own: test processes run side by side.
+  // A folder of the test's own: test processes, also of several builds, run
+  // side by side.
   const testing::TestInfo *test = testing::UnitTest::GetInstance()->current_test_info();
-  const std::string dir =
-      testing::TempDir() + "/sepfmt_" + test->test_suite_name() + "_" + test->name();
+  const std::string dir = testing::TempDir() + "/sepfmt_" + test->test_suite_name() + "_" +
+                          test->name() + "_" + std::to_string(getpid());
   std::filesystem::create_directories(dir);
   std::ofstream(dir + "/" + fileName, std::ios::binary) << content;
   const nlohmann::json report = {
@@ -177,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(CsvData, CsvFaults, ::testing::ValuesIn(csvFaultCases()
 // escape and before the other keys, a byte-order mark, blanks anywhere.
 TEST(InlineData, RecordsComeFromTheReportsText) {
   const testing::TestInfo *test = testing::UnitTest::GetInstance()->current_test_info();
-  const std::string path = testing::TempDir() + "/sepfmt_" + test->name() + ".json";
+  const std::string path =
+      testing::TempDir() + "/sepfmt_" + test->name() + "_" + std::to_string(getpid()) + ".json";
   std::ofstream(path, std::ios::binary)
       << "\xEF\xBB\xBF { \"d\\u0061ta\" :[ {\"name\": \"a\\\"]},[{\"} ,{\"name\":\"b\\\\\"},\n"
          "  {\"name\": \"c\", \"amount\": 12345678901234567.89}\t] ,\n"

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -313,44 +314,60 @@ TEST_F(StartupTest, LongTextsAreCutToTheirBuffers) {
   plugin.terminate();
 }
 
-// The own path must fit 80 bytes with its NUL and its directory the 65
-// characters of the split, else no resource module is looked for. The
-// plug-in's file name does not go into a resource module's path.
-struct PathLimitCase {
+// The language module is found next to the plug-in however long the path
+// to it is, up to the longest path the system opens.
+struct LongPathCase {
   const char *name;
-  std::size_t directoryLength;  // with the final "/"
-  std::size_t fileNameLength;
-  bool probed;
-  friend void PrintTo(const PathLimitCase &c, std::ostream *os) { *os << c.name; }
+  std::size_t moduleDirectoryLength;  // the plug-in's directory, with the final "/"
+  std::size_t pluginFileNameLength;
+  friend void PrintTo(const LongPathCase &c, std::ostream *os) { *os << c.name; }
 };
 
-std::vector<PathLimitCase> pathLimitCases() {
+constexpr std::size_t TemporaryRootLength = sizeof "/tmp/sepfmt-startup-XXXXXX/" - 1;
+constexpr std::size_t GermanModuleNameLength = sizeof "sepfmtdeu.so" - 1;
+
+std::vector<LongPathCase> longPathCases() {
   return {
-      {"directory_of_65", 65, 9, true},
-      {"directory_of_66", 66, 9, false},
-      {"path_of_79_long_file_name", 60, 19, true},
-      {"path_of_80", 60, 20, false},
+      {"folder_of_200", 200, 9},
+      {"long_file_name", 60, 150},
+      // The German module's path is PATH_MAX - 1 bytes, its NUL the last one.
+      {"module_path_at_the_limit", PATH_MAX - 1 - GermanModuleNameLength, 9},
   };
 }
 
-class OwnPathLimitsTest : public ::testing::TestWithParam<PathLimitCase> {};
+// `length` characters of folders, ending in "/": names of at most 200
+// characters, none of them empty.
+std::string nestedFolders(std::size_t length) {
+  std::string folders;
+  for (std::size_t left = length; left > 0;) {
+    // 200 characters, unless that leaves a lone "/" for the last name.
+    const std::size_t name = left <= 201 ? left - 1 : (left == 202 ? 199 : 200);
+    folders += std::string(name, 'd') + "/";
+    left -= name + 1;
+  }
+  return folders;
+}
 
-TEST_P(OwnPathLimitsTest, ResourceModuleIsProbedOnlyWhenThePathFitsWhole) {
-  const PathLimitCase &row = GetParam();
-  const std::size_t temporaryRootLength = std::strlen("/tmp/sepfmt-startup-XXXXXX/");
-  PluginDirectory directory(std::string(row.directoryLength - temporaryRootLength - 1, 'd'));
-  const std::string fileName = "sepfmt" + std::string(row.fileNameLength - 9, 'x') + ".so";
+class LongPathTest : public ::testing::TestWithParam<LongPathCase> {};
+
+TEST_P(LongPathTest, LanguageModuleNextToThePluginIsFound) {
+  const LongPathCase &row = GetParam();
+  std::string folders = nestedFolders(row.moduleDirectoryLength - TemporaryRootLength);
+  folders.pop_back();
+  PluginDirectory directory(folders);
+  const std::string fileName = "sepfmt" + std::string(row.pluginFileNameLength - 9, 'x') + ".so";
   directory.copyPlugin(realPlugin, fileName);
-  directory.copyModule(testModule("tneutral"), "sepfmtres.so");
-  ASSERT_EQ(directory.pluginFile(fileName).size(), row.directoryLength + row.fileNameLength);
+  directory.copyModule(germanModule, "sepfmtdeu.so");
+  directory.writeProfile(languageProfile("deu"));
+  ASSERT_EQ(directory.pluginFile(fileName).size(),
+            row.moduleDirectoryLength + row.pluginFileNameLength);
   Plugin plugin(directory.pluginFile(fileName));
   ASSERT_EQ(plugin.initialize(0), StatusOk);
-  EXPECT_EQ(plugin.displayNames(), row.probed ? neutralNames : englishNames);
-  EXPECT_EQ(directory.probes(), row.probed ? Probes{"tneutral"} : Probes{});
+  EXPECT_EQ(plugin.displayNames()[0], "Kommagetrennte Werte (CSV)");
   plugin.terminate();
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, OwnPathLimitsTest, ::testing::ValuesIn(pathLimitCases()), RowName());
+INSTANTIATE_TEST_SUITE_P(Rows, LongPathTest, ::testing::ValuesIn(longPathCases()), RowName());
 
 // loadTexts makes the last thirteen heap requests of a full initialization:
 // the nine catalogue copies, then the four module-wide texts. Each of them
