@@ -105,6 +105,7 @@ for jobs in 1 4; do
     grep -q 'ReadAheadSource::read()' "$file" && name=reader
     grep -q 'FdSink::writeBlocks()' "$file" && name=writer
     grep -q 'ChunkWorkers::work(' "$file" && name=worker
+    grep -q 'PiecedSource::parseThread()' "$file" && name=parser
     echo "jobs-$jobs-$name-thread 100000 $(sed -n 's/^totals: //p' "$file")"
   done
 done | tee "$results/end_to_end_instructions.txt"

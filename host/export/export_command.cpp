@@ -136,6 +136,12 @@ void checkOutputName(const char *option, const std::string &path) {
     fail(ErrorKind::Usage, std::string(option) + " \"" + path + "\": names no file to write");
 }
 
+// Parsing costs about half of what exporting a record does: half as many
+// threads parse as export.
+std::size_t parsingThreads(unsigned jobs) {
+  return std::max(1U, jobs / 2);
+}
+
 }  // namespace
 
 void checkRequest(const ExportRequest &request) {
@@ -174,8 +180,10 @@ void runExport(const ExportRequest &request) {
   if (request.headerRow) headerRowReport(model);  // a report it cannot have is refused now
   const HostReport report(model);
   // The records are read and parsed on a thread of their own, ahead of the
-  // export.
-  ReadAheadSource source(openRecordSource(model));
+  // export; with several jobs, a large data file is parsed on more.
+  const bool parallel = request.jobs > 1 && !model.gridMode;
+  ReadAheadSource source(
+      openRecordSource(model, parallel ? parsingThreads(request.jobs) : 0, request.pieceBytes));
 
   const PluginModule module(locatePlugin(request.plugin));
   const PluginSession session(module);
@@ -213,7 +221,7 @@ void runExport(const ExportRequest &request) {
     };
     // A grid report's opening and closing sections frame one job: it runs
     // as one.
-    if (request.jobs > 1 && !model.gridMode) {
+    if (parallel) {
       const std::vector<std::uint8_t> options = instance.encodeOptions();
       const InstanceCopier copy = [&] {
         return std::make_unique<PluginCopy>(module.path(), report.description(), start.formatId,

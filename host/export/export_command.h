@@ -7,6 +7,7 @@
 
 #include "host/driver/parallel_export.h"
 #include "host/plugin/options_block.h"
+#include "host/report/pieced_source.h"
 
 namespace sepfmt::host {
 
@@ -36,6 +37,8 @@ struct ExportRequest {
   // Threads that export, each with its own copy of the plug-in.
   unsigned jobs = defaultExportJobs();
   std::size_t chunkRecords = DefaultChunkRecords;
+  // With several jobs, a data file is parsed in pieces of about this many bytes.
+  std::size_t pieceBytes = DefaultPieceBytes;
 };
 
 // Throws HostError(ErrorKind::Usage) for what the command line alone shows

@@ -154,6 +154,11 @@ int main(int argc, char **argv) {
                  "With several jobs, hand each one N consecutive records at a time")
       ->type_name("N")
       ->check(CLI::PositiveNumber);
+  app.add_option("--piece-bytes", request.pieceBytes,
+                 "With several jobs, parse a CSV or JSON Lines file larger than N bytes on "
+                 "several threads, in pieces of about N bytes")
+      ->type_name("N")
+      ->check(CLI::PositiveNumber);
   app.add_flag("--list-formats", listFormatsOnly,
                "List the plug-in's formats and their file types");
   app.add_option("--plugin", request.plugin,

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 #include "host/core/host_error.h"
 #include "host/report/input_file.h"
@@ -46,7 +48,35 @@ class InlineSource : public RecordSource {
 class FileSource : public RecordSource {
  public:
   explicit FileSource(const std::string &path)
-      : path_(path), file_(path, "data file"), size_(file_.size()), buffer_(DataBlockSize) {}
+      : path_(path),
+        file_(std::in_place, path, "data file"),
+        size_(file_->size()),
+        buffer_(DataBlockSize) {}
+
+  // The file from a line start on, `lines` lines before it.
+  FileSource(const std::string &path, const DataFilePlace &from) : FileSource(path) {
+    for (long long left = from.offset; left > 0;) {
+      const std::size_t read = file_->read(
+          buffer_.data(), static_cast<std::size_t>(std::min<long long>(left, DataBlockSize)));
+      if (read == 0) break;
+      left -= static_cast<long long>(read);
+      bufferOffset_ += static_cast<long long>(read);
+    }
+    line_ = from.lines;
+  }
+
+  // One piece of the file, already read: no more bytes come after it.
+  FileSource(const std::string &path, DataPiece &&piece)
+      : path_(path), size_(piece.fileSize), buffer_(std::move(piece.bytes)) {
+    end_ = buffer_.size();
+    buffer_.push_back('\n');  // the stop byte every scan relies on (see refill)
+    bufferOffset_ = piece.from.offset;
+    line_ = piece.from.lines;
+    eof_ = piece.last;
+  }
+
+  // The start of the line to be read next.
+  DataFilePlace nextLine() const { return {bufferOffset_ + static_cast<long long>(pos_), line_}; }
 
   double progress() const override {
     if (size_ <= 0) return -1.0;
@@ -60,6 +90,14 @@ class FileSource : public RecordSource {
   // has no more.
   bool refill(std::size_t keepFrom) {
     if (eof_) return false;
+    if (!file_) {
+      // A piece ends at a line start: a record that runs on past it was
+      // cut where no record starts.
+      if (keepFrom != end_)
+        throw PieceOverrun{{bufferOffset_ + static_cast<long long>(keepFrom), line_}};
+      eof_ = true;
+      return false;
+    }
     const std::size_t kept = end_ - keepFrom;
     std::memmove(buffer_.data(), buffer_.data() + keepFrom, kept);
     bufferOffset_ += static_cast<long long>(keepFrom);
@@ -73,7 +111,7 @@ class FileSource : public RecordSource {
     // One byte beyond the data always holds a line feed, which ends every
     // scan of an unquoted field without a test for the end of the data.
     if (end_ + 1 >= buffer_.size()) buffer_.resize(buffer_.size() * 2);
-    const std::size_t read = file_.read(buffer_.data() + end_, buffer_.size() - 1 - end_);
+    const std::size_t read = file_->read(buffer_.data() + end_, buffer_.size() - 1 - end_);
     end_ += read;
     buffer_[end_] = '\n';
     if (read == 0) {
@@ -84,7 +122,7 @@ class FileSource : public RecordSource {
   }
 
   std::string path_;
-  InputFile file_;
+  std::optional<InputFile> file_;  // none for a piece
   long long size_ = -1;
   std::vector<char> buffer_;
   std::size_t pos_ = 0;         // the next byte to read
@@ -110,6 +148,21 @@ class CsvSource : public FileSource {
     header_.assign(fields_.begin(), fields_.end());
     width_ = fields_.size();
   }
+
+  // The records after the header `headed` read, from a line start or in a
+  // piece.
+  template <typename From>
+  CsvSource(const CsvSource &headed, From &&from)
+      : FileSource(headed.path_, std::forward<From>(from)),
+        report_(headed.report_),
+        delimiter_(headed.delimiter_),
+        stops_(headed.stops_),
+        positions_(headed.positions_),
+        width_(headed.width_),
+        header_(headed.header_) {}
+
+  // Where a line feed is no line start: between quotes.
+  char quote() const { return delimiter_ == '"' ? '\0' : '"'; }
 
   bool next(Record &record) override {
     do {
@@ -327,8 +380,9 @@ class CsvSource : public FileSource {
 // One JSON object per line; blank lines are skipped.
 class JsonLinesSource : public FileSource {
  public:
-  explicit JsonLinesSource(const ReportModel &report)
-      : FileSource(report.data.path), report_(report) {}
+  template <typename From>
+  JsonLinesSource(const ReportModel &report, From &&from)
+      : FileSource(report.data.path, std::forward<From>(from)), report_(report) {}
 
   bool next(Record &record) override {
     std::string_view line;
@@ -371,7 +425,48 @@ class JsonLinesSource : public FileSource {
   const ReportModel &report_;
 };
 
+class CsvReaders : public DataFileReaders {
+ public:
+  explicit CsvReaders(const ReportModel &report) : headed_(report) {}
+  DataFilePlace recordsStart() const override { return headed_.nextLine(); }
+  char quote() const override { return headed_.quote(); }
+  std::unique_ptr<RecordSource> from(const DataFilePlace &place) const override {
+    return std::make_unique<CsvSource>(headed_, place);
+  }
+  std::unique_ptr<RecordSource> piece(DataPiece &&piece) const override {
+    return std::make_unique<CsvSource>(headed_, std::move(piece));
+  }
+
+ private:
+  CsvSource headed_;  // has read the header line
+};
+
+class JsonLinesReaders : public DataFileReaders {
+ public:
+  explicit JsonLinesReaders(const ReportModel &report) : report_(report) {
+    const InputFile opened(report.data.path, "data file");  // fails as the reader would
+  }
+  DataFilePlace recordsStart() const override { return {}; }
+  char quote() const override { return '\0'; }
+  std::unique_ptr<RecordSource> from(const DataFilePlace &place) const override {
+    return std::make_unique<JsonLinesSource>(report_, place);
+  }
+  std::unique_ptr<RecordSource> piece(DataPiece &&piece) const override {
+    return std::make_unique<JsonLinesSource>(report_, std::move(piece));
+  }
+
+ private:
+  const ReportModel &report_;
+};
+
 }  // namespace
+
+std::unique_ptr<DataFileReaders> openDataFileReaders(const ReportModel &report) {
+  if (report.data.source == DataSource::Csv) return std::make_unique<CsvReaders>(report);
+  if (report.data.source == DataSource::JsonLines)
+    return std::make_unique<JsonLinesReaders>(report);
+  return nullptr;
+}
 
 void recordFromJson(const ReportModel &report, const nlohmann::json &object, Record &record,
                     const ValuePlace &where) {
@@ -394,7 +489,7 @@ std::unique_ptr<RecordSource> openRecordSource(const ReportModel &report) {
     case DataSource::Csv:
       return std::make_unique<CsvSource>(report);
     case DataSource::JsonLines:
-      return std::make_unique<JsonLinesSource>(report);
+      return std::make_unique<JsonLinesSource>(report, DataFilePlace{});
     case DataSource::Sqlite:
       return openSqliteSource(report);
     case DataSource::Postgres:

@@ -30,6 +30,46 @@ class RecordSource {
 
 std::unique_ptr<RecordSource> openRecordSource(const ReportModel &report);
 
+// Where a line of a data file starts: its offset, and the lines before it.
+struct DataFilePlace {
+  long long offset = 0;
+  long long lines = 0;
+};
+
+// Bytes of a data file from a line start on, read ahead to be parsed apart.
+struct DataPiece {
+  std::vector<char> bytes;
+  DataFilePlace from;
+  long long fileSize = -1;
+  bool last = false;  // the file ends with it
+};
+
+// Thrown by a piece's source for a record that runs on past the piece: the
+// piece ended inside it. `at` is where that record starts.
+struct PieceOverrun {
+  DataFilePlace at;
+};
+
+// A CSV or JSON Lines file's records from any line start: read from the
+// file, or parsed from a piece. A CSV file's header line is read when they
+// are opened, with its errors.
+class DataFileReaders {
+ public:
+  virtual ~DataFileReaders() = default;
+  // The line start of the first record.
+  virtual DataFilePlace recordsStart() const = 0;
+  // The byte between which a line feed starts no line; '\0' for none.
+  virtual char quote() const = 0;
+  // The records from `place` to the end of the file.
+  virtual std::unique_ptr<RecordSource> from(const DataFilePlace &place) const = 0;
+  // The records of `piece`; next() throws PieceOverrun at a record that
+  // the piece does not hold whole.
+  virtual std::unique_ptr<RecordSource> piece(DataPiece &&piece) const = 0;
+};
+
+// Null for a report whose records come from no data file.
+std::unique_ptr<DataFileReaders> openDataFileReaders(const ReportModel &report);
+
 // Fills `record` from a JSON object whose keys are column names; a column
 // without a key is nothing. Throws for an unknown key or a bad value.
 void recordFromJson(const ReportModel &report, const nlohmann::json &object, Record &record,

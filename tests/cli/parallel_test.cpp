@@ -119,6 +119,97 @@ TEST(ParallelFailure, ABadRecordInAnyChunkFailsAsInOneJob) {
   }
 }
 
+// A data file parsed in pieces: every cut point, from one piece a line to
+// pieces of many, gives what one thread reads, whatever lies at the cuts:
+// line feeds inside quotes, CR LF, a byte-order mark, a quote inside an
+// unquoted field (which misleads the quote count), a last line without a
+// line end, and failures in a later piece.
+struct PiecesCase {
+  const char *name;
+  const char *file;  // data.csv or data.jsonl
+  std::string data;
+};
+
+void PrintTo(const PiecesCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+std::string quotedLines(int records, const std::string &lineEnd) {
+  std::string data = "name,n" + lineEnd;
+  for (int i = 1; i <= records; ++i) {
+    const std::string name =
+        i % 3 == 0 ? "\"line" + lineEnd + "break \"\"q\"\", and\n" + std::to_string(i) + "\""
+                   : "plain " + std::to_string(i);
+    data += name + "," + std::to_string(i % 100) + lineEnd;
+  }
+  return data;
+}
+
+std::string jsonLines(int records, int bad) {
+  std::string data;
+  for (int i = 1; i <= records; ++i) {
+    data += "{\"name\": \"n\\n" + std::to_string(i) +
+            "\", \"n\": " + (i == bad ? "\"x\"" : std::to_string(i % 100)) + "}\n";
+    if (i % 7 == 0) data += "\n";
+  }
+  return data;
+}
+
+std::string withoutLastLineEnd(std::string data) {
+  data.pop_back();
+  return data;
+}
+
+const std::vector<PiecesCase> PiecesCases = {
+    {"quoted_line_feeds", "data.csv", quotedLines(40, "\n")},
+    {"crlf", "data.csv", quotedLines(40, "\r\n")},
+    {"byte_order_mark", "data.csv", "\xEF\xBB\xBF" + quotedLines(20, "\r\n")},
+    {"no_last_line_end", "data.csv", withoutLastLineEnd(quotedLines(21, "\n"))},
+    {"no_last_line_end_quoted", "data.csv",
+     "n,name\n1,a\n2,\"b\nc\"\n3,d\n4,e\n5,\"f\"\"\n\"\"g\""},
+    {"cr_at_the_end", "data.csv", quotedLines(21, "\n") + "z,1\r"},
+    {"blank_lines", "data.csv", "name,n\na,1\n\n\nb,2\n\n" + quotedLines(10, "\n").substr(7)},
+    {"quote_inside_unquoted_field", "data.csv",
+     "name,n\na,1\nb\"c,2\nd,3\n\"e\n\",4\nf,5\n" + quotedLines(10, "\n").substr(7)},
+    {"bad_record_late", "data.csv", dataWithBadRecord(60, 45)},
+    {"text_after_closing_quote_late", "data.csv",
+     quotedLines(30, "\n") + "\"a\"b,1\n" + quotedLines(5, "\n").substr(7)},
+    {"missing_field_late", "data.csv", quotedLines(30, "\n") + "abc\n" + "d,1\n"},
+    {"quote_not_closed_at_the_end", "data.csv", quotedLines(30, "\n") + "\"abc,1\nd,2\n"},
+    {"header_only", "data.csv", "name,n\n"},
+    {"json_lines", "data.jsonl", jsonLines(40, 0)},
+    {"json_lines_bad_record_late", "data.jsonl", jsonLines(40, 33)},
+    {"json_lines_no_last_line_end", "data.jsonl", withoutLastLineEnd(jsonLines(20, 0))},
+};
+
+class DataInPieces : public testing::TestWithParam<PiecesCase> {};
+
+TEST_P(DataInPieces, ReadsAsOneThreadReads) {
+  const PiecesCase &c = GetParam();
+  const std::string dir = makeTempDir();
+  std::string report = OneColumnReport;
+  if (std::string(c.file) != "data.csv")
+    report.replace(report.find(R"("csv": "data.csv")"), 17, R"("jsonl": "data.jsonl")");
+  writeFile(dir + "/report.json", report);
+  writeFile(dir + "/" + c.file, c.data);
+  const std::vector<std::string> arguments = {"--profile", dataPath("plain.ini"),
+                                              dir + "/report.json"};
+  const CommandResult sequential = exportOn("1", "1024", arguments);
+  for (const std::string jobs : {"2", "3", "8"}) {
+    for (const std::string pieceBytes : {"1", "7", "40", "300"}) {
+      SCOPED_TRACE("--jobs " + jobs + " --piece-bytes " + pieceBytes);
+      std::vector<std::string> inPieces = {"--piece-bytes", pieceBytes};
+      inPieces.insert(inPieces.end(), arguments.begin(), arguments.end());
+      expectSameOutcome(exportOn(jobs, "4", inPieces), sequential);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DataInPieces, testing::ValuesIn(PiecesCases),
+                         [](const testing::TestParamInfo<PiecesCase> &info) {
+                           return std::string(info.param.name);
+                         });
+
 // A full disk and a bad record: which one the export meets first decides,
 // as in one job. Each line takes 44 bytes: the first buffer of output goes
 // out at about record 1,490.
