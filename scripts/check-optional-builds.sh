@@ -29,8 +29,10 @@ for database in sqlite:SQLite:SEPFMT_WITH_SQLITE postgres:PostgreSQL:SEPFMT_WITH
 REPORT
   status=0
   message=$("$command" --regional iso "$reports/$key.json" 2>&1 >/dev/null) || status=$?
-  expected="$reports/$key.json: the report's data comes from $name, and this sepfmt-export was built without its client (build it with -D$option=ON)"
-  if [ "$status" -ne 2 ] || [ "$message" != "sepfmt-export: $expected" ]; then
+  # A refusal with exit 2, so the --help hint follows the message.
+  expected="sepfmt-export: $reports/$key.json: the report's data comes from $name, and this sepfmt-export was built without its client (build it with -D$option=ON)
+Run with --help for more information."
+  if [ "$status" -ne 2 ] || [ "$message" != "$expected" ]; then
     echo "optional builds: a $name report without its client: exit $status, \"$message\""
     failed=1
   fi
