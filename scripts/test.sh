@@ -19,48 +19,50 @@ cd "$(dirname "$0")/.."
 presets=(default sanitize tsan release-tests clang)
 logs=build/logs
 
+source scripts/part-times.sh
 scripts/install-deps.sh
 mkdir -p "$logs"
 
 failed=()
-# report NAME STATUS SECONDS: one part's outcome; a failure shows its log.
+# run_part NAME COMMAND...: runs the command, its output in the part's log,
+# its status, wall seconds and CPU seconds (its processes' user and system
+# time) in the part's .status file.
+run_part() {
+  local name="$1"
+  shift
+  local start=$SECONDS status=0
+  timed "$logs/$name.times" "$@" > "$logs/$name.log" 2>&1 || status=$?
+  echo "$status $((SECONDS - start)) $(cpu_seconds "$logs/$name.times")" > "$logs/$name.status"
+}
+# report NAME: the part's outcome and times; a failure shows its log.
 report() {
-  if [ "$2" -eq 0 ]; then
-    echo "== $1: passed in $3 s"
+  local status seconds cpu
+  read -r status seconds cpu < "$logs/$1.status"
+  if [ "$status" -eq 0 ]; then
+    echo "== $1: passed in $seconds s ($cpu CPU s)"
   else
-    echo "== $1: FAILED after $3 s ($logs/$1.log):"
+    echo "== $1: FAILED after $seconds s ($logs/$1.log):"
     tail -n 80 "$logs/$1.log"
     failed+=("$1")
   fi
+  return "$status"
 }
-
-# start_part NAME COMMAND...: runs the command in the background, its output
-# in the part's log, its status and time in the part's .status file.
+# start_part NAME COMMAND...: run_part in the background.
 start_part() {
-  local name="$1"
-  shift
-  (
-    start=$SECONDS
-    status=0
-    "$@" > "$logs/$name.log" 2>&1 || status=$?
-    echo "$status $((SECONDS - start))" > "$logs/$name.status"
-  ) &
+  run_part "$@" &
 }
 parts=()
 finish_parts() {
-  local name status seconds
+  local name
   wait
   for name in "${parts[@]}"; do
-    read -r status seconds < "$logs/$name.status"
-    report "$name" "$status" "$seconds"
+    report "$name" || true
   done
 }
 
 echo "== formatting"
-start=$SECONDS
-format_status=0
-scripts/check-format.sh > "$logs/format.log" 2>&1 || format_status=$?
-report format "$format_status" $((SECONDS - start))
+run_part format scripts/check-format.sh
+report format || true
 
 for preset in "${presets[@]}"; do
   cmake --preset "$preset" > "$logs/$preset-configure.log" 2>&1 ||
@@ -71,11 +73,8 @@ start_part tidy scripts/check-tidy.sh --build-dir build/clang
 
 for preset in "${presets[@]}"; do
   echo "== $preset build"
-  start=$SECONDS
-  status=0
-  cmake --build --preset "$preset" > "$logs/$preset-build.log" 2>&1 || status=$?
-  report "$preset-build" "$status" $((SECONDS - start))
-  if [ "$status" -ne 0 ]; then
+  run_part "$preset-build" cmake --build --preset "$preset"
+  if ! report "$preset-build"; then
     wait
     exit 1
   fi
