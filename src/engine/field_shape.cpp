@@ -51,6 +51,15 @@ FieldShape standardShapeOf(const JobSettings &settings, bool textKind, bool guar
                            const char *text, std::size_t length) {
   FieldShape shape;
   shape.guarded = guarded;
+  // A text is enclosed whatever it holds; only its quotes are to be found,
+  // by one memchr where bytes are characters.
+  if (textKind && !settings.textByCharacter) {
+    shape.enclosed = true;
+    shape.doubled = !settings.quote.empty() &&
+                    ((length != 0 && std::memchr(text, settings.quote[0], length) != nullptr) ||
+                     (guarded && settings.quote[0] == FormulaGuard));
+    return shape;
+  }
   const std::uint8_t roles = rolesIn(settings, text, length);
   shape.enclosed = textKind || guarded || (roles & JobSettings::Encloses) != 0;
   // The guard is part of the value: doubled too when it is the quote.
