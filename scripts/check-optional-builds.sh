@@ -14,7 +14,7 @@ scripts/install-deps.sh
 failed=0
 
 without=build/no-databases
-cmake -S . -B "$without" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSEPFMT_BUILD_TESTS=OFF \
+cmake -S . -B "$without" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSEPFMT_UNITY_BUILD=ON -DSEPFMT_BUILD_TESTS=OFF \
   -DSEPFMT_WITH_SQLITE=OFF -DSEPFMT_WITH_POSTGRES=OFF >/dev/null
 cmake --build "$without" --target sepfmt-export
 command="$without/plugin/sepfmt-export"
@@ -43,7 +43,7 @@ if ! "$command" --regional iso examples/sales.json >/dev/null; then
 fi
 
 alone=build/plugin-alone
-cmake -S . -B "$alone" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSEPFMT_BUILD_HOST=OFF >/dev/null
+cmake -S . -B "$alone" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSEPFMT_UNITY_BUILD=ON -DSEPFMT_BUILD_HOST=OFF >/dev/null
 cmake --build "$alone"
 ctest --test-dir "$alone" -j "$(nproc)" --output-on-failure || failed=1
 

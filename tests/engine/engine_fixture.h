@@ -20,6 +20,14 @@
 
 namespace sepfmt::testing {
 
+// The extension bits the tests of the written forms set.
+inline constexpr std::uint16_t Standard = RPX_OPTION_STANDARD_QUOTING;
+inline constexpr std::uint16_t Guard = RPX_OPTION_FORMULA_GUARD;
+inline constexpr std::uint16_t Lf = RPX_OPTION_LF_LINE_ENDS;
+
+// How the test host takes the output: a call per piece, or joined writes.
+enum class Form { Pieces, Joined };
+
 using host::Callback;
 using host::RecordingJobServices;
 using host::ReportBuilder;

@@ -223,16 +223,16 @@ const std::string half(40000, 'h');
 const std::string quarter(64, 'q');
 const std::string quarterAndOne(65, 'q');
 
-struct LongValueCase {
+struct JoinedLongValueCase {
   const char *name;
   std::uint16_t kind;
   host::TextParts value;
   std::uint16_t status;
   std::size_t written;  // bytes of the output
-  friend void PrintTo(const LongValueCase &c, std::ostream *os) { *os << c.name; }
+  friend void PrintTo(const JoinedLongValueCase &c, std::ostream *os) { *os << c.name; }
 };
 
-std::vector<LongValueCase> longValueCases() {
+std::vector<JoinedLongValueCase> joinedLongValueCases() {
   return {
       {"a_text", RPX_KIND_TEXT, textOnly(longText.c_str()), StatusShortWrite, 3},
       {"two_parts",
@@ -269,10 +269,11 @@ std::vector<LongValueCase> longValueCases() {
   };
 }
 
-class LongValues : public JoinedWrites, public ::testing::WithParamInterface<LongValueCase> {};
+class LongValues : public JoinedWrites,
+                   public ::testing::WithParamInterface<JoinedLongValueCase> {};
 
 TEST_P(LongValues, AnswerTheSameInBothForms) {
-  const LongValueCase &c = GetParam();
+  const JoinedLongValueCase &c = GetParam();
   const Fill fill = [&](ReportBuilder &report) {
     report.section(HeaderSection);
     host::MemoryObject &object = report.detail().object();
@@ -290,7 +291,7 @@ TEST_P(LongValues, AnswerTheSameInBothForms) {
   for (const std::string &write : joined.writes) EXPECT_LT(write.size(), 65536u);
 }
 
-INSTANTIATE_TEST_SUITE_P(JoinedWrites, LongValues, ::testing::ValuesIn(longValueCases()),
+INSTANTIATE_TEST_SUITE_P(JoinedWrites, LongValues, ::testing::ValuesIn(joinedLongValueCases()),
                          RowName());
 
 struct FailureCase {

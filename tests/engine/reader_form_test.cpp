@@ -12,10 +12,6 @@
 namespace sepfmt::testing {
 namespace {
 
-constexpr std::uint16_t Standard = RPX_OPTION_STANDARD_QUOTING;
-constexpr std::uint16_t Guard = RPX_OPTION_FORMULA_GUARD;
-constexpr std::uint16_t Lf = RPX_OPTION_LF_LINE_ENDS;
-
 struct ReaderCase {
   const char *name;
   std::uint16_t extensions;
@@ -30,8 +26,6 @@ struct ReaderCase {
 void PrintTo(const ReaderCase &c, std::ostream *os) {
   *os << c.name;
 }
-
-enum class Form { Pieces, Joined };
 
 // One record of the value in a field, or in a one-cell grid, exported in
 // either form; the output.

@@ -22,9 +22,6 @@ namespace {
 
 using Record = std::vector<std::string>;
 
-constexpr std::uint16_t Standard = RPX_OPTION_STANDARD_QUOTING;
-constexpr std::uint16_t Guard = RPX_OPTION_FORMULA_GUARD;
-constexpr std::uint16_t Lf = RPX_OPTION_LF_LINE_ENDS;
 constexpr unsigned Seed = 20261231;
 constexpr int RecordCount = 1500;
 
@@ -190,8 +187,6 @@ std::string readBack(const Dialect &d, std::uint16_t kind, const std::string &va
       !value.empty() && std::string("=+-@\t\r").find(value[0]) != std::string::npos;
   return (d.extensions & Guard) != 0 && isGuarded(kind) && formula ? "'" + value : value;
 }
-
-enum class Form { Pieces, Joined };
 
 class StandardFormProperty : public EngineTest, public ::testing::WithParamInterface<Dialect> {
  protected:

@@ -50,7 +50,7 @@ struct RecordReading {
   std::string quote;
 };
 
-RecordReading readRecord(const void *record) {
+RecordReading readExtendedRecord(const void *record) {
   const auto *bytes = static_cast<const std::uint8_t *>(record);
   RecordReading reading{wordAt(bytes, 0), wordAt(bytes, 2), wordAt(bytes, 4), bytes[6], {}, 0, {}};
   const char *separator = nullptr;
@@ -77,7 +77,7 @@ TEST_F(ExtendedOptionsTest, TheExtendedFormsToTheByte) {
 
   void *record = nullptr;
   ASSERT_EQ(plugin().decodeFormatOptions(create(RPX_FORMAT_CHR, chr.data()), &record), StatusOk);
-  const RecordReading decoded = readRecord(record);
+  const RecordReading decoded = readExtendedRecord(record);
   EXPECT_EQ(decoded.size, sizeof(CharSepExtendedOptionRecord));
   EXPECT_EQ(decoded.quoteChar, '"');
   EXPECT_EQ(decoded.separator, ",");
@@ -111,7 +111,7 @@ TEST_P(ExtendedRoundTrip, KeepsEverySettingThroughBlocksAndRecords) {
   ASSERT_EQ(plugin().decodeFormatOptions(fromBlock, &record), StatusOk);
   if (c.formatId == RPX_FORMAT_CHR) {
     const PlainReading plain = readAsPlain(c.given);
-    const RecordReading decoded = readRecord(record);
+    const RecordReading decoded = readExtendedRecord(record);
     EXPECT_EQ(decoded.size == sizeof(CharSepExtendedOptionRecord),
               encoded.size() > plain.separator.size() + RPX_CHARSEP_BLOCK_FIXED);
     EXPECT_EQ(decoded.quoteChar, plain.quoteChar);

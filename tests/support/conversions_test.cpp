@@ -3,20 +3,13 @@
 #include <cstdint>
 #include <string>
 
+#include "heap_text.h"
 #include "platform/heap.h"
 #include "row_name.h"
 #include "support/strings.h"
 
 namespace sepfmt::support {
 namespace {
-
-// Takes a new text from the module heap and releases it.
-std::string adopt(char *text) {
-  if (text == nullptr) return "<null>";
-  std::string value = text;
-  platform::heapFree(text);
-  return value;
-}
 
 struct IntegerCase {
   const char *name;

@@ -28,16 +28,16 @@ TEST(MinMax, IntegersOfEveryWidthKeepTheirSignedness) {
 // (zeros of both signs) and with NaN.
 const double nan = std::numeric_limits<double>::quiet_NaN();
 
-struct RealCase {
+struct MinMaxRealCase {
   const char *name;
   double a;
   double b;
   bool maxIsFirst;
   bool minIsFirst;
-  friend void PrintTo(const RealCase &c, std::ostream *os) { *os << c.name; }
+  friend void PrintTo(const MinMaxRealCase &c, std::ostream *os) { *os << c.name; }
 };
 
-const RealCase realCases[] = {
+const MinMaxRealCase minMaxRealCases[] = {
     {"greater_first", 2.0, 1.0, true, false},
     {"greater_second", 1.0, 2.0, false, true},
     {"zero_then_negative_zero", 0.0, -0.0, false, false},
@@ -46,10 +46,10 @@ const RealCase realCases[] = {
     {"nan_second", 1.0, nan, false, true},
 };
 
-class Reals : public ::testing::TestWithParam<RealCase> {};
+class Reals : public ::testing::TestWithParam<MinMaxRealCase> {};
 
 TEST_P(Reals, ReturnTheArgumentTheRuleNames) {
-  const RealCase &c = GetParam();
+  const MinMaxRealCase &c = GetParam();
   const double max = maxReal(c.a, c.b);
   const double min = minReal(c.a, c.b);
   const double expectedMax = c.maxIsFirst ? c.a : c.b;
@@ -66,7 +66,7 @@ TEST_P(Reals, ReturnTheArgumentTheRuleNames) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(MinMax, Reals, ::testing::ValuesIn(realCases), RowName());
+INSTANTIATE_TEST_SUITE_P(MinMax, Reals, ::testing::ValuesIn(minMaxRealCases), RowName());
 
 }  // namespace
 }  // namespace sepfmt::support

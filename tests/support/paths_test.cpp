@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "heap_text.h"
 #include "platform/heap.h"
 #include "row_name.h"
 #include "scoped_platform.h"
@@ -78,13 +79,6 @@ TEST(Paths, SlashesBecomeBackslashes) {
   char text[] = "a/b\\c//";
   slashesToBackslashes(text);
   EXPECT_STREQ(text, "a\\b\\c\\\\");
-}
-
-std::string adopt(char *text) {
-  if (text == nullptr) return "<null>";
-  std::string value = text;
-  platform::heapFree(text);
-  return value;
 }
 
 struct NormalizeCase {
