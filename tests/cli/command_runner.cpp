@@ -102,16 +102,18 @@ CommandResult runCommand(const std::string &program, const std::vector<std::stri
   return result;
 }
 
+bool exportIsWrapped() {
+  const char *wrapper = std::getenv("SEPFMT_TEST_EXPORT_WRAPPER");
+  return wrapper != nullptr && *wrapper != '\0';
+}
+
 CommandResult runExport(const std::vector<std::string> &arguments,
                         const std::vector<std::string> &environment) {
   // A wrapper (the memory check's valgrind) runs the command in its place.
-  const char *wrapper = std::getenv("SEPFMT_TEST_EXPORT_WRAPPER");
-  if (wrapper == nullptr || *wrapper == '\0') {
-    return runCommand(SEPFMT_EXPORT_PATH, arguments, environment);
-  }
+  if (!exportIsWrapped()) return runCommand(SEPFMT_EXPORT_PATH, arguments, environment);
   std::vector<std::string> wrapped{SEPFMT_EXPORT_PATH};
   wrapped.insert(wrapped.end(), arguments.begin(), arguments.end());
-  return runCommand(wrapper, wrapped, environment);
+  return runCommand(std::getenv("SEPFMT_TEST_EXPORT_WRAPPER"), wrapped, environment);
 }
 
 std::string examplePath(const std::string &name) {

@@ -21,6 +21,8 @@ CommandResult runCommand(const std::string &program, const std::vector<std::stri
 // command's path and then `arguments`.
 CommandResult runExport(const std::vector<std::string> &arguments,
                         const std::vector<std::string> &environment = {});
+// Whether runExport runs the command under SEPFMT_TEST_EXPORT_WRAPPER.
+bool exportIsWrapped();
 
 std::string readFile(const std::string &path);
 void writeFile(const std::string &path, const std::string &content);

@@ -18,8 +18,7 @@ const std::string Report = R"({"columns": [{"name": "name", "kind": "string"},
       {"column": "quantity"}, {"column": "amount"}, {"column": "date"}]}, {"kind": "footer"}],
     "data": {"csv": "data.csv"}})";
 
-// About 3 MB of export: many more bytes than the writer's buffers hold,
-// in lines that do not repeat.
+// Lines that do not repeat, many more bytes than the writer's buffers hold.
 std::string largeData(int rows, int badRow = -1) {
   std::string data = "name,quantity,amount,date\n";
   for (int i = 0; i < rows; ++i) {
@@ -34,7 +33,9 @@ std::string largeData(int rows, int badRow = -1) {
   return data;
 }
 
-constexpr int Rows = 50000;
+// About 3 MB of export; about 500 KB under the memory check, where every
+// command runs in valgrind at about a hundred times its cost.
+const int Rows = exportIsWrapped() ? 8000 : 50000;
 
 // A folder with the report and its data, shared by the tests of this file.
 const std::string &exportDir() {
@@ -103,7 +104,7 @@ TEST_P(CompressedExport, DecompressesToThePlainExport) {
   const CompressedCase &compressed = GetParam();
   const std::string &dir = exportDir();
   const std::string &plain = plainExport(compressed.format);
-  ASSERT_GT(plain.size(), 2'000'000u);
+  ASSERT_GT(plain.size(), static_cast<std::size_t>(Rows) * 40);  // at least 40 bytes a line
 
   const std::string output =
       compressed.output == std::string("-") ? "-" : dir + "/" + compressed.output;

@@ -9,8 +9,18 @@
 namespace sepfmt::test {
 namespace {
 
-const std::vector<std::string> ChunkSizes = {"1", "2", "5", "1024"};
-constexpr int MostJobs = 8;
+// Under the memory check every command runs in valgrind, at about a
+// hundred times its cost: the sweeps then take their ends (the fewest and
+// most jobs, one-record and whole chunks, the smallest and a middle piece),
+// which the other builds' runs of the whole sweeps have between them.
+template <typename T>
+std::vector<T> sweep(std::vector<T> whole, std::vector<T> underMemoryCheck) {
+  return exportIsWrapped() ? underMemoryCheck : whole;
+}
+const std::vector<std::string> JobCounts =
+    sweep<std::string>({"2", "3", "4", "5", "6", "7", "8"}, {"2", "8"});
+const std::vector<std::string> ChunkSizes =
+    sweep<std::string>({"1", "2", "5", "1024"}, {"1", "1024"});
 
 CommandResult exportOn(const std::string &jobs, const std::string &chunk,
                        std::vector<std::string> arguments) {
@@ -45,10 +55,10 @@ TEST_P(EveryJobCount, WritesTheBytesOfOneJob) {
   const CommandResult sequential = exportOn("1", "1024", arguments);
   ASSERT_EQ(sequential.exitCode, 0) << sequential.err;
   ASSERT_FALSE(sequential.out.empty());
-  for (int jobs = 2; jobs <= MostJobs; ++jobs) {
+  for (const std::string &jobs : JobCounts) {
     for (const std::string &chunk : ChunkSizes) {
-      SCOPED_TRACE("--jobs " + std::to_string(jobs) + " --chunk-records " + chunk);
-      expectSameOutcome(exportOn(std::to_string(jobs), chunk, arguments), sequential);
+      SCOPED_TRACE("--jobs " + jobs + " --chunk-records " + chunk);
+      expectSameOutcome(exportOn(jobs, chunk, arguments), sequential);
     }
   }
 }
@@ -97,14 +107,14 @@ std::string dataWithBadRecord(int records, int bad, std::size_t nameLength = 8) 
 TEST(ParallelFailure, ABadRecordInAnyChunkFailsAsInOneJob) {
   const std::string dir = makeTempDir();
   writeFile(dir + "/report.json", OneColumnReport);
-  for (const int bad : {1, 2, 7, 30, 60}) {
+  for (const int bad : sweep<int>({1, 2, 7, 30, 60}, {1, 30, 60})) {
     writeFile(dir + "/data.csv", dataWithBadRecord(60, bad));
     const std::vector<std::string> arguments = {"--profile", dataPath("plain.ini"),
                                                 dir + "/report.json"};
     const CommandResult sequential = exportOn("1", "1024", arguments);
     ASSERT_EQ(sequential.exitCode, 3) << sequential.err;
-    for (const std::string jobs : {"3", "8"}) {
-      for (const std::string chunk : {"1", "4", "16"}) {
+    for (const std::string &jobs : sweep<std::string>({"3", "8"}, {"8"})) {
+      for (const std::string &chunk : sweep<std::string>({"1", "4", "16"}, {"1", "16"})) {
         SCOPED_TRACE("bad record " + std::to_string(bad) + ", --jobs " + jobs +
                      " --chunk-records " + chunk);
         expectSameOutcome(exportOn(jobs, chunk, arguments), sequential);
@@ -195,8 +205,8 @@ TEST_P(DataInPieces, ReadsAsOneThreadReads) {
   const std::vector<std::string> arguments = {"--profile", dataPath("plain.ini"),
                                               dir + "/report.json"};
   const CommandResult sequential = exportOn("1", "1024", arguments);
-  for (const std::string jobs : {"2", "3", "8"}) {
-    for (const std::string pieceBytes : {"1", "7", "40", "300"}) {
+  for (const std::string &jobs : sweep<std::string>({"2", "3", "8"}, {"3"})) {
+    for (const std::string &pieceBytes : sweep<std::string>({"1", "7", "40", "300"}, {"1", "40"})) {
       SCOPED_TRACE("--jobs " + jobs + " --piece-bytes " + pieceBytes);
       std::vector<std::string> inPieces = {"--piece-bytes", pieceBytes};
       inPieces.insert(inPieces.end(), arguments.begin(), arguments.end());
