@@ -10,9 +10,10 @@
 # The builds run one after another, each on every core; the tests of a build
 # run while the next one builds, clang-tidy runs beside them and the commands
 # of the documents beside the last tests. Each part writes its log to
-# build/logs/ and prints its time when it ends; a part that fails shows its
-# log. A build that fails stops the run; failing tests, failing documented
-# commands, a formatting drift and clang-tidy findings fail it at its end.
+# build/logs/ and prints its wall and CPU time when it ends; a part that fails
+# shows its log. A build that fails stops the run; failing tests, failing
+# documented commands, a formatting drift and clang-tidy findings fail it at
+# its end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
