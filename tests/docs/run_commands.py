@@ -4,10 +4,23 @@
     tests/docs/run_commands.py [SOURCE_DIR]
 
 Each page's ```sh blocks run in order, each twice (as a user repeats a
-command) as one bash script (set -e, pipefail), in a throwaway folder that holds the repository's files (as links)
-and a throwaway HOME, so that `~/.local` and `~/.config` are fresh; the
-installed command is on PATH as `sepfmt-export`. A block that asks in the
-terminal (--dialogs) runs on a pseudo-terminal that answers Enter.
+command), in a throwaway folder that holds the repository's files (as links)
+and a throwaway HOME, so that `~/.local` and `~/.config` are fresh. A page
+starts with the PATH of a fresh login shell (LOGIN_PATH), and each block
+gets the PATH the blocks before it on the page left (a documented
+`export PATH=...`): a command that is not there must be named by its path,
+as the pages do (`X=build/example/plugin/sepfmt-export` once README.md's
+set-up built it, which runs first). Variables that change where programs,
+libraries and packages are found (PYTHONPATH, CMAKE_PREFIX_PATH, ...) are not
+passed on. A block that asks in the terminal (--dialogs) runs on a
+pseudo-terminal that answers Enter.
+
+Every command of a block must succeed: the block runs as one bash script
+with errexit, pipefail and inherit_errexit, and before each command a check
+that the one before it succeeded, which also stops a failure that errexit
+lets pass (`a && b` where `a` fails); the status of a test (`[`, `[[`,
+`test`) is left to the `if` or `&&` that reads it. Before the pages, the
+runner checks on a few probe blocks that it catches such failures.
 
 A block preceded by the line `<!-- not run: REASON -->` is left out; its
 reason is printed. It is for blocks that run the test command itself, the
@@ -106,10 +119,6 @@ def repository_of_links():
     for name in os.listdir(SOURCE):
         if name not in ("build", ".git"):
             os.symlink(os.path.join(SOURCE, name), os.path.join(work, name))
-    os.mkdir(os.path.join(work, "bin"))
-    # The command scripts/run-example.sh builds, by the name the pages use.
-    os.symlink(os.path.join(work, "build", "example", "plugin", "sepfmt-export"),
-               os.path.join(work, "bin", "sepfmt-export"))
     return work
 
 
@@ -131,19 +140,65 @@ def use_examples(work, nasty):
         json.dump(nasty_report(), out)
 
 
-def run_block(text, work, home):
-    environment = {k: v for k, v in os.environ.items()
-                   if k not in ("SEPFMT_PROFILE", "XDG_CONFIG_HOME", "SEPFMT_PLUGIN")}
-    environment.update(HOME=home,
-                       # Debian's programs (python3 with pandas) before any of the user's own.
-                       PATH=os.pathsep.join([os.path.join(work, "bin"), "/usr/bin", os.environ["PATH"]]),
+# What a fresh login shell on Debian starts with.
+LOGIN_PATH = "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin"
+# Variables that change where programs, libraries or packages are found, or
+# which settings sepfmt reads: a user who pastes the pages has none of them.
+NOT_PASSED = re.compile(r"^(SEPFMT_.*|XDG_.*|PYTHONPATH|PYTHONHOME|PYTHONSTARTUP|LD_LIBRARY_PATH|"
+                        r"LD_PRELOAD|LIBRARY_PATH|CPATH|C_INCLUDE_PATH|CPLUS_INCLUDE_PATH|"
+                        r"PKG_CONFIG_PATH|CMAKE_PREFIX_PATH|NODE_PATH|NODE_OPTIONS|PYENV_.*|"
+                        r"PG[A-Z]+)$")
+# Stops the block when a command failed, also where errexit does not (a
+# command before && or ||); a test's status is for the command that reads it.
+CHECK_EACH_COMMAND = """set -eo pipefail
+shopt -s inherit_errexit
+trap '__docs_status=$?
+case "${__docs_previous:-}" in "["*|"test "*) ;; *) [ "$__docs_status" -eq 0 ] || exit "$__docs_status" ;; esac
+__docs_previous=$BASH_COMMAND' DEBUG
+"""
+
+
+def run_block(text, work, home, path, path_after):
+    """Runs a block with PATH as the blocks before it left it; path_after
+    gets the PATH at the block's end."""
+    environment = {k: v for k, v in os.environ.items() if not NOT_PASSED.match(k)}
+    environment.update(HOME=home, PATH=path,
+                       # The reading page's DuckDB client, installed once (the
+                       # page says to install it with npm).
                        NODE_PATH=os.path.join(SOURCE, "build", "docs", "duckdb", "node_modules"))
-    script = "set -eo pipefail\n" + text + "\n"
+    script = (CHECK_EACH_COMMAND + text + "\n"
+              + f"printf '%s' \"$PATH\" > {shlex.quote(path_after)}\n")
     command = ["bash", "-c", script]
     if "--dialogs" in text:
         command = ["script", "-qec", "bash -c " + shlex.quote(script), "/dev/null"]
     return subprocess.run(command, cwd=work, env=environment, input="\n" * 20, text=True,
                           capture_output=True, timeout=1200)
+
+
+# Blocks the runner must see fail, with the status it must report: a
+# command that is not on the login PATH writing a profile, a failure before
+# &&, in a pipe, in a command substitution. A test that is false must not
+# fail its block.
+PROBES = [
+    ("mkdir -p ~/.config/sepfmt && sepfmt-export intl > ~/.config/sepfmt/win.ini\necho reached", 127),
+    ("rm -f p.db && sqlite3 p.db < no-such.sql && echo more\necho reached", 1),
+    ("false | cat\necho reached", 1),
+    ("v=$(false; echo v)\necho reached", 1),
+    ("if [ -e no-such ]; then false; fi\n[ -e no-such ] && false\necho reached", 0),
+]
+
+
+def check_probes(work, home, path_after):
+    """The runner's own check: each probe ends as PROBES says."""
+    failures = 0
+    for text, status in PROBES:
+        result = run_block(text, work, home, LOGIN_PATH, path_after)
+        reached = "reached" in result.stdout
+        if result.returncode != status or reached != (status == 0):
+            failures += 1
+            print(f"the runner missed a failure: the probe\n{text}\nended with "
+                  f"{result.returncode}{' after its last line' if reached else ''}, not {status}")
+    return failures
 
 
 def main():
@@ -153,16 +208,19 @@ def main():
     pages = ["README.md"] + sorted("docs/" + n for n in os.listdir(os.path.join(SOURCE, "docs"))
                                    if n.endswith(".md"))
     work = repository_of_links()
-    failures, ran, compared = 0, 0, 0
+    path_after = os.path.join(tempfile.mkdtemp(prefix="sepfmt-docs-path-"), "PATH")
+    failures = check_probes(work, tempfile.mkdtemp(prefix="home-", dir=work), path_after)
+    ran, compared = 0, 0
     for page in pages:
         use_examples(work, page == READER_PAGE)
         home = tempfile.mkdtemp(prefix="home-", dir=work)  # a fresh HOME for each page
+        path = LOGIN_PATH  # and a fresh login
         for line, text, reason in blocks(page):
             if reason is not None:
                 print(f"{page}:{line}: not run: {reason}")
                 continue
             # Twice, as a user repeats a command: the second run must work as well.
-            results = [run_block(text, work, home) for _ in range(2)]
+            results = [run_block(text, work, home, path, path_after) for _ in range(2)]
             ran += 1
             failed = next((r for r in results if r.returncode != 0), None)
             if failed is not None:
@@ -171,6 +229,8 @@ def main():
                       f"{' the second time' if failed is results[1] else ''}\n{text}\n"
                       f"--- stdout\n{failed.stdout[-3000:]}\n--- stderr\n{failed.stderr[-3000:]}")
                 continue
+            with open(path_after, encoding="utf-8") as after:
+                path = after.read()
             if page != READER_PAGE:
                 continue
             values = printed_values(results[0].stdout) + printed_values(results[1].stdout)
@@ -185,6 +245,7 @@ def main():
                           f"expected\n{expected_rows()!r}")
     print(f"documented commands: {ran} blocks run, {compared} read-backs compared, "
           f"{failures} failed")
+    shutil.rmtree(os.path.dirname(path_after), ignore_errors=True)
     if failures == 0:
         shutil.rmtree(work, ignore_errors=True)
     else:
