@@ -71,6 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--format", "tsv"},
                     "quarterly.tsv"},
         ExampleCase{"grid_chr_german", "quarterly.json", "german.ini", GridChr, "quarterly.chr"},
+        // A grid per group: lines of 1, 3 and 4 fields.
+        ExampleCase{
+            "grid_per_group_standard", "hours.json", "plain.ini", {"--standard"}, "hours.csv"},
         ExampleCase{
             "contacts_csv", "contacts.json", "plain.ini", {"--format", "csv"}, "contacts.csv"},
         ExampleCase{

@@ -26,10 +26,13 @@ A block preceded by the line `<!-- not run: REASON -->` is left out; its
 reason is printed. It is for blocks that run the test command itself, the
 benchmarks or the fuzzers, or need a program the project does not install.
 
-docs/reading-the-output.md's blocks read back examples/sales.json: here that
-report is a table of awkward values, and every value a reader prints (a
-Python literal or JSON, one per line or value) must be the value exported.
-DuckDB's Node.js client is installed into build/docs/duckdb for them.
+docs/reading-the-output.md's blocks read back examples/sales.json and the
+grid report examples/hours.json: here these are tables of awkward values, and
+every value that a block exporting them prints (a Python literal or JSON, one
+per line or value) must be the value exported; a short line of the grid may
+come back padded with empty cells, and LibreOffice (soffice) keeps a line
+break in a cell as LF. DuckDB's Node.js client is installed into
+build/docs/duckdb for them.
 """
 import ast
 import json
@@ -47,15 +50,40 @@ NOT_RUN = re.compile(r"^<!-- not run: (.+) -->$")
 READER_PAGE = "docs/reading-the-output.md"
 
 # The awkward table the reading page's readers must give back: quotes,
-# separators of every dialect, line breaks, formula starts, UTF-8, empties.
+# separators of every dialect, line breaks (one in the first record, which
+# DuckDB's sniffer takes for the line end), formula starts, UTF-8, empties.
 COLUMNS = ["region", "city", "day", "product", "units", "amount", "city_total", "region_total",
            "total"]
 TEXTS = [
-    ["say \"hi\"", "ends in a quote\"", "\"", "a,b", "a;b", "tab\there", "=1+2", ""],
     ["line\nbreak", "cr\ronly", "crlf\r\nend", "+1", "-1", "@x", "Z\u00fcrich \u00ab\u00bb \u20ac", "  spaced  "],
+    ["say \"hi\"", "ends in a quote\"", "\"", "a,b", "a;b", "tab\there", "=1+2", ""],
     ["", "'apostrophe'", "\"\"", "1.234,50", "007", "NULL", "NA", "a\"\"b"],
 ]
 UNITS = ["7", "0", "999"]
+
+# The awkward grid (examples/hours.json there): a grid per team, its
+# heading row as wide as the team's quarters, and the team's line before it
+# and the sum after it, so that its lines have 1, 3 and 4 fields.
+GRID_RECORDS = [
+    ("line\nbreak \"A\"", "say \"hi\"", "Q1\r\nfirst", 1),
+    ("line\nbreak \"A\"", "=1+2", "Q1\r\nfirst", 2),
+    ("line\nbreak \"A\"", "say \"hi\"", "tab\there", 3),
+    ("a,b;c", "007", "tab\there", 4),
+]
+EMPTY = object()  # a cell with no value, or a short line's padding: "" or null
+GRID_ROWS = [
+    ["line\nbreak \"A\""],
+    ["Person", "Q1\r\nfirst", "tab\there", "Total"],
+    ["say \"hi\"", "1", "3", "4"],
+    ["=1+2", "2", EMPTY, "2"],
+    ["Total", "3", "3", "6"],
+    ["6"],
+    ["a,b;c"],
+    ["Person", "tab\there", "Total"],
+    ["007", "4", "4"],
+    ["Total", "4", "4"],
+    ["4"],
+]
 
 
 def nasty_report():
@@ -73,8 +101,43 @@ def nasty_report():
             "data": data}
 
 
-def expected_rows():
-    return [texts[:4] + [units] + texts[4:] for texts, units in zip(TEXTS, UNITS)]
+def nasty_grid():
+    with open(os.path.join(SOURCE, "examples", "hours.json"), encoding="utf-8") as example:
+        report = json.load(example)
+    report["data"] = [dict(zip(["team", "person", "quarter", "hours"], r)) for r in GRID_RECORDS]
+    return report
+
+
+def expected_rows(line_breaks_as_lf=False):
+    rows = [texts[:4] + [units] + texts[4:] for texts, units in zip(TEXTS, UNITS)]
+    if line_breaks_as_lf:
+        rows = [[v.replace("\r\n", "\n").replace("\r", "\n") for v in row] for row in rows]
+    return rows
+
+
+def matches(rows, expected):
+    """A reader's rows are the expected ones; a short line may be padded
+    with empty cells, and an EMPTY cell may be "" or null."""
+    if len(rows) != len(expected):
+        return False
+    for row, want in zip(rows, expected):
+        if len(row) < len(want):
+            return False
+        want = want + [EMPTY] * (len(row) - len(want))
+        if any(v not in ("", None) if w is EMPTY else v != w for v, w in zip(row, want)):
+            return False
+    return True
+
+
+def expected_tables(text):
+    """The tables a block's readers must give back, by the examples it
+    exports. Calc keeps every line break in a cell as LF."""
+    tables = []
+    if "examples/sales.json" in text:
+        tables.append(expected_rows(line_breaks_as_lf="soffice" in text))
+    if "examples/hours.json" in text:
+        tables.append(GRID_ROWS)
+    return tables
 
 
 def blocks(page):
@@ -105,7 +168,10 @@ def printed_values(text):
         except json.JSONDecodeError:
             end = text.find("\n", pos)
             end = len(text) if end < 0 else end
-            value, pos = ast.literal_eval(text[pos:end]), end
+            try:
+                value, pos = ast.literal_eval(text[pos:end]), end
+            except (SyntaxError, ValueError):
+                raise ValueError(f"a line that is no value: {text[pos:end][:200]!r}") from None
         values.append(value)
 
 
@@ -123,7 +189,7 @@ def repository_of_links():
 
 
 def use_examples(work, nasty):
-    """examples/ as it is, or with sales.json the awkward table."""
+    """examples/ as it is, or with sales.json and hours.json the awkward tables."""
     examples = os.path.join(work, "examples")
     if os.path.islink(examples):
         os.unlink(examples)
@@ -133,11 +199,13 @@ def use_examples(work, nasty):
         os.symlink(os.path.join(SOURCE, "examples"), examples)
         return
     os.mkdir(examples)
+    replaced = {"sales.json": nasty_report(), "hours.json": nasty_grid()}
     for name in os.listdir(os.path.join(SOURCE, "examples")):
-        if name != "sales.json":
+        if name not in replaced:
             os.symlink(os.path.join(SOURCE, "examples", name), os.path.join(examples, name))
-    with open(os.path.join(examples, "sales.json"), "w", encoding="utf-8") as out:
-        json.dump(nasty_report(), out)
+    for name, report in replaced.items():
+        with open(os.path.join(examples, name), "w", encoding="utf-8") as out:
+            json.dump(report, out)
 
 
 # What a fresh login shell on Debian starts with.
@@ -231,18 +299,24 @@ def main():
                 continue
             with open(path_after, encoding="utf-8") as after:
                 path = after.read()
-            if page != READER_PAGE:
+            tables = expected_tables(text) if page == READER_PAGE else []
+            if not tables:
                 continue
-            values = printed_values(results[0].stdout) + printed_values(results[1].stdout)
+            try:
+                values = printed_values(results[0].stdout) + printed_values(results[1].stdout)
+            except ValueError as error:
+                failures += 1
+                print(f"{page}:{line}: the block printed {error}")
+                continue
             if not values:
                 failures += 1
                 print(f"{page}:{line}: no reader printed what it read")
             for value in values:
                 compared += 1
-                if as_rows(value) != expected_rows():
+                if not any(matches(as_rows(value), table) for table in tables):
                     failures += 1
                     print(f"{page}:{line}: a reader gave back other values:\n{as_rows(value)!r}\n"
-                          f"expected\n{expected_rows()!r}")
+                          f"expected one of\n" + "\n".join(repr(t) for t in tables))
     print(f"documented commands: {ran} blocks run, {compared} read-backs compared, "
           f"{failures} failed")
     shutil.rmtree(os.path.dirname(path_after), ignore_errors=True)
