@@ -345,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(
                   reportOfFile("csv", "/dev/zero"),
                   {},
                   3,
-                  "/dev/zero: line 1: a record longer than 64 MiB"},
+                  "/dev/zero: line 1: a record longer than 64 MiB (67108864 bytes)"},
         ErrorCase{"options_file_of_the_wrong_type",
                   report(GoodData),
                   {"--options", "DIR/x.options"},
