@@ -32,7 +32,9 @@ every value that a block exporting them prints (a Python literal or JSON, one
 per line or value) must be the value exported; a short line of the grid may
 come back padded with empty cells, and LibreOffice (soffice) keeps a line
 break in a cell as LF. DuckDB's Node.js client is installed into
-build/docs/duckdb for them.
+build/docs/duckdb for them, and a throwaway PostgreSQL server is started for
+its psql commands. The blocks of its section "NULL against empty" read their
+own small export, of NULLs and empty texts, back instead.
 """
 import ast
 import json
@@ -43,6 +45,9 @@ import shutil
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "readers"))
+from postgres_server import PostgresServer  # noqa: E402
 
 SOURCE = os.path.realpath(sys.argv[1] if len(sys.argv) > 1 else
                           os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -84,6 +89,10 @@ GRID_ROWS = [
     ["Total", "4", "4"],
     ["4"],
 ]
+
+# What the readers of the section on NULLs give back, by the section's title.
+NULL_SECTION = "NULL against empty"
+NULL_ROWS = [[None, "a"], ["", "b"], ["x", None]]
 
 
 def nasty_report():
@@ -129,9 +138,11 @@ def matches(rows, expected):
     return True
 
 
-def expected_tables(text):
+def expected_tables(text, section):
     """The tables a block's readers must give back, by the examples it
     exports. Calc keeps every line break in a cell as LF."""
+    if section == NULL_SECTION:
+        return [NULL_ROWS]
     tables = []
     if "examples/sales.json" in text:
         tables.append(expected_rows(line_breaks_as_lf="soffice" in text))
@@ -141,15 +152,18 @@ def expected_tables(text):
 
 
 def blocks(page):
-    """The page's ```sh blocks: (line, text, reason not to run or None)."""
+    """The page's ```sh blocks: (line, text, reason not to run or None, section title)."""
     found, lines = [], open(os.path.join(SOURCE, page), encoding="utf-8").read().split("\n")
-    i = 0
+    i, section = 0, ""
     while i < len(lines):
+        if lines[i].startswith("## "):
+            section = lines[i][3:].strip()
         if lines[i].strip() == "```sh":
             before = next((l.strip() for l in reversed(lines[:i]) if l.strip()), "")
             skip = NOT_RUN.match(before)
             end = next(j for j in range(i + 1, len(lines)) if lines[j].strip().startswith("```"))
-            found.append((i + 1, "\n".join(lines[i + 1:end]), skip.group(1) if skip else None))
+            found.append((i + 1, "\n".join(lines[i + 1:end]), skip.group(1) if skip else None,
+                          section))
             i = end
         i += 1
     return found
@@ -226,7 +240,7 @@ __docs_previous=$BASH_COMMAND' DEBUG
 """
 
 
-def run_block(text, work, home, path, path_after):
+def run_block(text, work, home, path, path_after, server=None):
     """Runs a block with PATH as the blocks before it left it; path_after
     gets the PATH at the block's end."""
     environment = {k: v for k, v in os.environ.items() if not NOT_PASSED.match(k)}
@@ -234,6 +248,8 @@ def run_block(text, work, home, path, path_after):
                        # The reading page's DuckDB client, installed once (the
                        # page says to install it with npm).
                        NODE_PATH=os.path.join(SOURCE, "build", "docs", "duckdb", "node_modules"))
+    if server is not None:
+        environment = server.environment(environment)
     script = (CHECK_EACH_COMMAND + text + "\n"
               + f"printf '%s' \"$PATH\" > {shlex.quote(path_after)}\n")
     command = ["bash", "-c", script]
@@ -279,16 +295,20 @@ def main():
     path_after = os.path.join(tempfile.mkdtemp(prefix="sepfmt-docs-path-"), "PATH")
     failures = check_probes(work, tempfile.mkdtemp(prefix="home-", dir=work), path_after)
     ran, compared = 0, 0
+    # The server for the psql commands, started when a page has one.
+    server = None
     for page in pages:
         use_examples(work, page == READER_PAGE)
         home = tempfile.mkdtemp(prefix="home-", dir=work)  # a fresh HOME for each page
         path = LOGIN_PATH  # and a fresh login
-        for line, text, reason in blocks(page):
+        for line, text, reason, section in blocks(page):
             if reason is not None:
                 print(f"{page}:{line}: not run: {reason}")
                 continue
+            if server is None and re.search(r"^\s*psql ", text, re.M):
+                server = PostgresServer().__enter__()
             # Twice, as a user repeats a command: the second run must work as well.
-            results = [run_block(text, work, home, path, path_after) for _ in range(2)]
+            results = [run_block(text, work, home, path, path_after, server) for _ in range(2)]
             ran += 1
             failed = next((r for r in results if r.returncode != 0), None)
             if failed is not None:
@@ -299,7 +319,7 @@ def main():
                 continue
             with open(path_after, encoding="utf-8") as after:
                 path = after.read()
-            tables = expected_tables(text) if page == READER_PAGE else []
+            tables = expected_tables(text, section) if page == READER_PAGE else []
             if not tables:
                 continue
             try:
@@ -317,6 +337,8 @@ def main():
                     failures += 1
                     print(f"{page}:{line}: a reader gave back other values:\n{as_rows(value)!r}\n"
                           f"expected one of\n" + "\n".join(repr(t) for t in tables))
+    if server is not None:
+        server.__exit__(None, None, None)
     print(f"documented commands: {ran} blocks run, {compared} read-backs compared, "
           f"{failures} failed")
     shutil.rmtree(os.path.dirname(path_after), ignore_errors=True)
