@@ -71,7 +71,7 @@ struct GridModel {
   std::optional<std::string> totalLabel;  // a total row and column when set
 };
 
-enum class DataSource { Inline, Csv, JsonLines, Sqlite, Postgres };
+enum class DataSource { Inline, Csv, JsonLines, Sqlite, Postgres, Odbc };
 
 struct DataModel {
   DataSource source = DataSource::Inline;
@@ -81,7 +81,9 @@ struct DataModel {
   std::size_t inlineAt = 0;
   std::string path;        // files and SQLite databases, resolved
   char delimiter = ',';    // DataSource::Csv
-  std::string connection;  // DataSource::Postgres: libpq's connection text (may hold a password)
+  // DataSource::Postgres: libpq's connection text; DataSource::Odbc: an
+  // ODBC connection text. Either may hold a password.
+  std::string connection;
   std::string query;       // the databases: the SQL whose rows are the records
 
   // Inline records of their own: `array` is the text of a JSON array.
