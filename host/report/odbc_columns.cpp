@@ -24,6 +24,8 @@ constexpr std::size_t WholeTextBytes = 24;
 // UTF-16 units of a text: twice its characters at most (a character
 // outside the first plane takes two).
 constexpr std::size_t UnitsPerCharacter = 2;
+// UTF-8 bytes of a text: four a character at most.
+constexpr std::size_t BytesPerCharacter = 4;
 
 struct TypeName {
   SQLSMALLINT type;
@@ -124,7 +126,8 @@ bool OdbcBoundColumn::canHold(const OdbcColumnType &type) {
   }
 }
 
-OdbcBoundColumn::OdbcBoundColumn(SQLUSMALLINT position, const OdbcColumnType &type)
+OdbcBoundColumn::OdbcBoundColumn(SQLUSMALLINT position, const OdbcColumnType &type,
+                                 bool textsInUtf8)
     : position_(position) {
   switch (type.sqlType) {
     case SQL_TINYINT:
@@ -171,13 +174,14 @@ OdbcBoundColumn::OdbcBoundColumn(SQLUSMALLINT position, const OdbcColumnType &ty
       type_ = DatabaseType::Time;
       [[fallthrough]];
     default: {
-      form_ = Form::Text, cType_ = SQL_C_WCHAR;
+      form_ = textsInUtf8 ? Form::Utf8Text : Form::Text;
+      cType_ = textsInUtf8 ? SQL_C_CHAR : SQL_C_WCHAR;
+      const std::size_t perCharacter = textsInUtf8 ? BytesPerCharacter : UnitsPerCharacter;
       std::size_t units = MaxValueBytes;
-      if (!isLongType(type.sqlType) && type.size > 0 &&
-          type.size <= MaxValueBytes / UnitsPerCharacter)
-        units = type.size * UnitsPerCharacter;
+      if (!isLongType(type.sqlType) && type.size > 0 && type.size <= MaxValueBytes / perCharacter)
+        units = type.size * perCharacter;
       widthIsCap_ = units == MaxValueBytes;
-      width_ = (units + 1) * sizeof(SQLWCHAR);
+      width_ = (units + 1) * (textsInUtf8 ? 1 : sizeof(SQLWCHAR));
       break;
     }
   }
@@ -198,6 +202,7 @@ DatabaseValue OdbcBoundColumn::value(std::size_t row, std::string &scratch,
   // A length past the buffer, or none, says the driver cut the value.
   const bool cut = length == SQL_NO_TOTAL || length < 0 ||
                    static_cast<std::size_t>(length) >= width_ - (form_ == Form::Text ? 1 : 0);
+  const std::size_t unitBytes = form_ == Form::Text ? sizeof(SQLWCHAR) : 1;
   char text[64];
   switch (form_) {
     case Form::Whole:
@@ -251,6 +256,7 @@ DatabaseValue OdbcBoundColumn::value(std::size_t row, std::string &scratch,
       return {DatabaseType::Timestamp, scratch};
     }
     case Form::Text:
+    case Form::Utf8Text:
       break;
   }
   if (cut) {
@@ -260,7 +266,13 @@ DatabaseValue OdbcBoundColumn::value(std::size_t row, std::string &scratch,
                                   " bytes, more than the plug-in writes of one value");
     fail(ErrorKind::DatabaseRead,
          place.text() + ": the driver handed a text longer than the column's size, " +
-             std::to_string(width_ / sizeof(SQLWCHAR) - 1) + " UTF-16 units");
+             std::to_string(width_ / unitBytes - 1) +
+             (form_ == Form::Text ? " UTF-16 units" : " bytes"));
+  }
+  if (form_ == Form::Utf8Text) {
+    // Checked as every text is, when the report reads it.
+    scratch.assign(reinterpret_cast<const char *>(at), static_cast<std::size_t>(length));
+    return {type_, scratch};
   }
   scratch.clear();
   if (!appendUtf8(reinterpret_cast<const SQLWCHAR *>(at),

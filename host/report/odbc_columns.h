@@ -38,7 +38,10 @@ class OdbcBoundColumn {
   // False when `type` has no form a report value can hold (binary,
   // interval, ...).
   static bool canHold(const OdbcColumnType &type);
-  OdbcBoundColumn(SQLUSMALLINT position, const OdbcColumnType &type);
+  // Texts come as UTF-16 (SQL_C_WCHAR), or as UTF-8 (SQL_C_CHAR) when
+  // `textsInUtf8`: the driver's character set is UTF-8 and it hands over
+  // every byte, where its UTF-16 would end a text at a NUL.
+  OdbcBoundColumn(SQLUSMALLINT position, const OdbcColumnType &type, bool textsInUtf8);
 
   // Bytes per row, its length word included.
   std::size_t rowBytes() const { return width_ + sizeof(SQLLEN); }
@@ -52,7 +55,8 @@ class OdbcBoundColumn {
   DatabaseValue value(std::size_t row, std::string &scratch, const RowPlace &place) const;
 
  private:
-  enum class Form { Whole, WholeText, Exact, Double, Single, Bit, Date, Time, Timestamp, Text };
+  enum class Form {
+    Whole, WholeText, Exact, Double, Single, Bit, Date, Time, Timestamp, Text, Utf8Text };
 
   SQLUSMALLINT position_;
   SQLSMALLINT cType_ = SQL_C_CHAR;

@@ -37,6 +37,7 @@ constexpr ReadOnlySession ReadOnlySessions[] = {
 // keep the whole result first.
 constexpr std::string_view MariaDbDriverLibrary = "maodbc";
 constexpr unsigned long MariaDbNoCache = 1UL << 20;
+constexpr const char *MariaDbCharacterSet = "utf8mb4";
 
 // The driver's words kept for a message: the first records of a failure.
 constexpr SQLSMALLINT MaxDiagnostics = 4;
@@ -86,8 +87,13 @@ class OdbcSource : public RecordSource {
     std::vector<std::string> names;
     for (const Driver &driver : drivers) names.push_back(driver.name);
     connection_.requireRegisteredDriver(names);
-    if (driverLibrary(drivers).find(MariaDbDriverLibrary) != std::string::npos)
+    if (driverLibrary(drivers).find(MariaDbDriverLibrary) != std::string::npos) {
       askMariaDbToStream();
+      // UTF-8, whose texts MariaDB's driver hands over whole: its UTF-16
+      // ends one at a NUL.
+      connection_.set("CHARSET", MariaDbCharacterSet);
+      textsInUtf8_ = true;
+    }
     connect();
     makeSessionReadOnly();
     prepare(report.data.query);
@@ -255,7 +261,7 @@ class OdbcSource : public RecordSource {
       if (!OdbcBoundColumn::canHold(type))
         fail(ErrorKind::Report, where_ + ": the query's column \"" + type.name + "\" is " +
                                     sqlTypeName(type.sqlType) + ", which no report value holds");
-      bound_.emplace_back(static_cast<SQLUSMALLINT>(positions[c] + 1), type);
+      bound_.emplace_back(static_cast<SQLUSMALLINT>(positions[c] + 1), type, textsInUtf8_);
       rowBytes += bound_.back().rowBytes();
     }
     bindBlock(std::clamp<std::size_t>(OdbcBlockBytes / std::max<std::size_t>(rowBytes, 1), 1,
@@ -381,6 +387,7 @@ class OdbcSource : public RecordSource {
   std::string scratch_;                 // the text of the value being read
   unsigned long long rows_ = 0;
   bool done_ = false;
+  bool textsInUtf8_ = false;  // texts bound as UTF-8 rather than UTF-16
 };
 
 }  // namespace
