@@ -162,8 +162,7 @@ OdbcBoundColumn::OdbcBoundColumn(SQLUSMALLINT position, const OdbcColumnType &ty
       form_ = Form::Date, cType_ = SQL_C_TYPE_DATE, width_ = sizeof(SQL_DATE_STRUCT);
       break;
     case SQL_TYPE_TIMESTAMP:
-      form_ = Form::Timestamp, cType_ = SQL_C_TYPE_TIMESTAMP,
-      width_ = sizeof(SQL_TIMESTAMP_STRUCT);
+      form_ = Form::Timestamp, cType_ = SQL_C_TYPE_TIMESTAMP, width_ = sizeof(SQL_TIMESTAMP_STRUCT);
       break;
     case SQL_TYPE_TIME:
       // SQL_TIME_STRUCT has no fraction: a time with one comes as its text.
@@ -220,7 +219,8 @@ DatabaseValue OdbcBoundColumn::value(std::size_t row, std::string &scratch,
       return {DatabaseType::Float, scratch};
     }
     case Form::Single: {
-      const std::to_chars_result end = std::to_chars(text, text + sizeof text, numberAt<SQLREAL>(at));
+      const std::to_chars_result end =
+          std::to_chars(text, text + sizeof text, numberAt<SQLREAL>(at));
       scratch.assign(text, end.ptr);
       return {DatabaseType::Float, scratch};
     }
@@ -264,10 +264,10 @@ DatabaseValue OdbcBoundColumn::value(std::size_t row, std::string &scratch,
       fail(ErrorKind::Report, place.text() + ": a text of more than " +
                                   std::to_string(MaxValueBytes) +
                                   " bytes, more than the plug-in writes of one value");
-    fail(ErrorKind::DatabaseRead,
-         place.text() + ": the driver handed a text longer than the column's size, " +
-             std::to_string(width_ / unitBytes - 1) +
-             (form_ == Form::Text ? " UTF-16 units" : " bytes"));
+    fail(ErrorKind::DatabaseRead, place.text() +
+                                      ": the driver handed a text longer than the column's size, " +
+                                      std::to_string(width_ / unitBytes - 1) +
+                                      (form_ == Form::Text ? " UTF-16 units" : " bytes"));
   }
   if (form_ == Form::Utf8Text) {
     // Checked as every text is, when the report reads it.

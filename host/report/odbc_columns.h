@@ -56,7 +56,18 @@ class OdbcBoundColumn {
 
  private:
   enum class Form {
-    Whole, WholeText, Exact, Double, Single, Bit, Date, Time, Timestamp, Text, Utf8Text };
+    Whole,
+    WholeText,
+    Exact,
+    Double,
+    Single,
+    Bit,
+    Date,
+    Time,
+    Timestamp,
+    Text,
+    Utf8Text
+  };
 
   SQLUSMALLINT position_;
   SQLSMALLINT cType_ = SQL_C_CHAR;

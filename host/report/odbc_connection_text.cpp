@@ -74,10 +74,9 @@ OdbcConnectionText::OdbcConnectionText(std::string_view text, const char *enviro
       fail(ErrorKind::Usage, where_ + ": the connection text may not give " + refused.keyword +
                                  ": it " + refused.does);
   }
-  const bool hasPassword =
-      std::any_of(pairs_.begin(), pairs_.end(), [](const auto &pair) {
-        return sameOdbcName(pair.first, "PWD") || sameOdbcName(pair.first, "PASSWORD");
-      });
+  const bool hasPassword = std::any_of(pairs_.begin(), pairs_.end(), [](const auto &pair) {
+    return sameOdbcName(pair.first, "PWD") || sameOdbcName(pair.first, "PASSWORD");
+  });
   if (environmentPassword != nullptr && !hasPassword) {
     if (std::string_view(environmentPassword).find('}') != std::string_view::npos)
       fail(ErrorKind::DatabaseOpen, where_ + ": " + OdbcPasswordVariable +
@@ -111,8 +110,9 @@ void OdbcConnectionText::parse(std::string_view text) {
       at = close + 1;
       while (at < text.size() && isBlank(text[at])) ++at;
       if (at < text.size() && text[at] != ';')
-        malformed("a value in braces is followed by more than \";\" (a \"}\" inside braces "
-                  "cannot be given)");
+        malformed(
+            "a value in braces is followed by more than \";\" (a \"}\" inside braces "
+            "cannot be given)");
     } else {
       const std::size_t end = std::min(text.find(';', at), text.size());
       value = trimmed(text.substr(at, end - at));
@@ -149,13 +149,13 @@ void OdbcConnectionText::set(std::string_view keyword, std::string value) {
   add(std::string(keyword), std::move(value));
 }
 
-void OdbcConnectionText::requireRegisteredDriver(
-    const std::vector<std::string> &registered) const {
+void OdbcConnectionText::requireRegisteredDriver(const std::vector<std::string> &registered) const {
   const std::string *driver = find("DRIVER");
   if (driver == nullptr) return;
-  const bool known = driver->find('/') == std::string::npos &&
-                     std::any_of(registered.begin(), registered.end(),
-                                 [&](const std::string &name) { return sameOdbcName(name, *driver); });
+  const bool known =
+      driver->find('/') == std::string::npos &&
+      std::any_of(registered.begin(), registered.end(),
+                  [&](const std::string &name) { return sameOdbcName(name, *driver); });
   if (known) return;
   std::string names;
   for (const std::string &name : registered) names += (names.empty() ? "\"" : ", \"") + name + "\"";

@@ -127,9 +127,9 @@ class OdbcSource : public RecordSource {
     SQLHANDLE handle = SQL_NULL_HANDLE;
     if (!SQL_SUCCEEDED(SQLAllocHandle(type, parent, &handle)))
       fail(ErrorKind::DatabaseOpen,
-           where_ + (type == SQL_HANDLE_ENV ? ": cannot start unixODBC's driver manager"
-                                            : ": cannot make a handle: " +
-                                                  diagnosticsOf(SQL_HANDLE_ENV, parent)));
+           where_ + (type == SQL_HANDLE_ENV
+                         ? ": cannot start unixODBC's driver manager"
+                         : ": cannot make a handle: " + diagnosticsOf(SQL_HANDLE_ENV, parent)));
     return handle;
   }
 
@@ -169,9 +169,8 @@ class OdbcSource : public RecordSource {
       SQLSMALLINT dsnLength = 0;
       SQLSMALLINT descriptionLength = 0;
       for (SQLUSMALLINT direction = SQL_FETCH_FIRST;
-           SQL_SUCCEEDED(SQLDataSources(environment_.get(), direction, dsn, sizeof dsn,
-                                        &dsnLength, description, sizeof description,
-                                        &descriptionLength));
+           SQL_SUCCEEDED(SQLDataSources(environment_.get(), direction, dsn, sizeof dsn, &dsnLength,
+                                        description, sizeof description, &descriptionLength));
            direction = SQL_FETCH_NEXT) {
         if (sameOdbcName(reinterpret_cast<const char *>(dsn), *source))
           driverName = reinterpret_cast<const char *>(description);
@@ -194,8 +193,8 @@ class OdbcSource : public RecordSource {
       return;
     }
     if (option->empty() || option->find_first_not_of("0123456789") != std::string::npos) return;
-    connection_.set("OPTION", std::to_string(std::strtoul(option->c_str(), nullptr, 10) |
-                                             MariaDbNoCache));
+    connection_.set("OPTION",
+                    std::to_string(std::strtoul(option->c_str(), nullptr, 10) | MariaDbNoCache));
   }
 
   void connect() {
@@ -206,9 +205,8 @@ class OdbcSource : public RecordSource {
     const auto readOnly = reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY);
     SQLSetConnectAttr(database_.get(), SQL_ATTR_ACCESS_MODE, readOnly, 0);
     WideText text = toWide(connection_.text());
-    const SQLRETURN connected =
-        SQLDriverConnectW(database_.get(), nullptr, text.data(), SQL_NTS, nullptr, 0, nullptr,
-                          SQL_DRIVER_NOPROMPT);
+    const SQLRETURN connected = SQLDriverConnectW(database_.get(), nullptr, text.data(), SQL_NTS,
+                                                  nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
     std::fill(text.begin(), text.end(), SQLWCHAR{0});
     if (!SQL_SUCCEEDED(connected))
       fail(ErrorKind::DatabaseOpen, where_ + ": cannot connect: " + diagnostics(database_));
@@ -221,9 +219,9 @@ class OdbcSource : public RecordSource {
     SQLSMALLINT length = 0;
     if (!SQL_SUCCEEDED(SQLGetInfoW(database_.get(), SQL_DBMS_NAME, name, sizeof name, &length)))
       return;
-    const std::string dbms = fromWide(name, std::min<std::size_t>(
-                                                static_cast<std::size_t>(length) / sizeof(SQLWCHAR),
-                                                NameUnits - 1));
+    const std::string dbms = fromWide(
+        name,
+        std::min<std::size_t>(static_cast<std::size_t>(length) / sizeof(SQLWCHAR), NameUnits - 1));
     for (const ReadOnlySession &session : ReadOnlySessions) {
       if (!sameOdbcName(dbms, session.dbms)) continue;
       const Handle setting(SQL_HANDLE_STMT, allocate(SQL_HANDLE_STMT, database_.get()));
@@ -274,10 +272,9 @@ class OdbcSource : public RecordSource {
     SQLSMALLINT nameLength = 0;
     SQLSMALLINT nullable = 0;
     for (;;) {
-      if (!SQL_SUCCEEDED(SQLDescribeColW(statement_.get(), position, name.data(),
-                                         static_cast<SQLSMALLINT>(name.size()), &nameLength,
-                                         &type.sqlType, &type.size, &type.decimalDigits,
-                                         &nullable)))
+      if (!SQL_SUCCEEDED(SQLDescribeColW(
+              statement_.get(), position, name.data(), static_cast<SQLSMALLINT>(name.size()),
+              &nameLength, &type.sqlType, &type.size, &type.decimalDigits, &nullable)))
         refuseQuery();
       if (static_cast<std::size_t>(nameLength) < name.size()) break;
       name.resize(static_cast<std::size_t>(nameLength) + 1);
@@ -361,15 +358,14 @@ class OdbcSource : public RecordSource {
       SQLINTEGER native = 0;
       SQLWCHAR text[DiagnosticUnits] = {};
       SQLSMALLINT length = 0;
-      if (!SQL_SUCCEEDED(SQLGetDiagRecW(type, handle, record, state, &native, text,
-                                        DiagnosticUnits, &length)))
+      if (!SQL_SUCCEEDED(
+              SQLGetDiagRecW(type, handle, record, state, &native, text, DiagnosticUnits, &length)))
         break;
       std::string message = fromWide(
           text, std::min<std::size_t>(static_cast<std::size_t>(length), DiagnosticUnits - 1));
       while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
         message.pop_back();
-      words += (words.empty() ? "SQLSTATE " : "; SQLSTATE ") + fromWide(state, 5) + ": " +
-               message;
+      words += (words.empty() ? "SQLSTATE " : "; SQLSTATE ") + fromWide(state, 5) + ": " + message;
     }
     return words.empty() ? "the driver gives no reason" : connection_.redacted(words);
   }
@@ -378,8 +374,8 @@ class OdbcSource : public RecordSource {
   const std::string where_;
   OdbcConnectionText connection_;
   Handle environment_;
-  Handle database_;   // freed before the environment
-  Handle statement_;  // freed before the connection
+  Handle database_;                     // freed before the environment
+  Handle statement_;                    // freed before the connection
   std::vector<OdbcBoundColumn> bound_;  // per report column: its result column
   std::vector<SQLUSMALLINT> statuses_;  // per row of the block
   SQLULEN fetched_ = 0;                 // rows in the block

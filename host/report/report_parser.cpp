@@ -346,8 +346,7 @@ class Parser {
     const int named = static_cast<int>(data.contains("sqlite")) +
                       static_cast<int>(data.contains("postgres")) +
                       static_cast<int>(data.contains("odbc"));
-    if (named != 1)
-      fail("\"data\" names one database: \"sqlite\", \"postgres\" or \"odbc\"");
+    if (named != 1) fail("\"data\" names one database: \"sqlite\", \"postgres\" or \"odbc\"");
     if (data.contains("sqlite")) {
       model_.data.source = DataSource::Sqlite;
       model_.data.path = besideReport(text(data["sqlite"], "the SQLite database file name"));

@@ -92,9 +92,10 @@ void MariadbServer::start() {
                      "--auth-root-authentication-method=socket", "--auth-root-socket-user=" + user,
                      "--skip-test-db"},
                     log)) != 0)
-    throw std::runtime_error("mariadb-install-db failed (scripts/install-deps.sh installs "
-                             "mariadb-server):\n" +
-                             readText(log));
+    throw std::runtime_error(
+        "mariadb-install-db failed (scripts/install-deps.sh installs "
+        "mariadb-server):\n" +
+        readText(log));
   server_ = spawn({"mariadbd", "--no-defaults", "--datadir=" + data, "--socket=" + socket(),
                    "--skip-networking", "--user=" + user, "--pid-file=" + folder_ + "/server.pid",
                    "--character-set-server=utf8mb4", "--innodb-flush-log-at-trx-commit=0",
@@ -138,9 +139,8 @@ void MariadbServer::start() {
           Database + ".* TO " + PasswordUser + "@localhost");
 
   std::ofstream(folder_ + "/odbcinst.ini") << OdbcDrivers;
-  std::ofstream(folder_ + "/odbc.ini")
-      << "[shop]\nDriver=MariaDB\nSocket=" << socket() << "\nDatabase=" << Database
-      << "\nUser=root\n";
+  std::ofstream(folder_ + "/odbc.ini") << "[shop]\nDriver=MariaDB\nSocket=" << socket()
+                                       << "\nDatabase=" << Database << "\nUser=root\n";
 }
 
 void MariadbServer::stop() {
@@ -165,10 +165,16 @@ std::vector<std::string> MariadbServer::odbcEnvironment() const {
 
 std::string MariadbServer::execute(const std::string &sql) const {
   const std::string log = folder_ + "/client.log";
-  const std::string database = std::filesystem::exists(folder_ + "/data/" + Database) ? Database : "";
-  std::vector<std::string> argv{"mariadb",   "--no-defaults", "--default-character-set=utf8mb4",
-                                "--socket=" + socket(), "--user=root", "--batch",
-                                "--skip-column-names", "--execute=" + sql};
+  const std::string database =
+      std::filesystem::exists(folder_ + "/data/" + Database) ? Database : "";
+  std::vector<std::string> argv{"mariadb",
+                                "--no-defaults",
+                                "--default-character-set=utf8mb4",
+                                "--socket=" + socket(),
+                                "--user=root",
+                                "--batch",
+                                "--skip-column-names",
+                                "--execute=" + sql};
   if (!database.empty()) argv.push_back(database);
   const int status = waitFor(spawn(argv, log));
   std::string output = readText(log);

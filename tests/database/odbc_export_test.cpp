@@ -6,9 +6,8 @@
 // PostgreSQL through their ODBC drivers giving the bytes of their own
 // sources.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <stdexcept>
 
@@ -61,13 +60,14 @@ std::vector<std::string> onServer(const std::vector<std::string> &texts) {
 }
 
 const std::string Root = "Driver=MariaDB;Socket=SOCKET;Database=shop;User=root";
-const std::string Ann = std::string("Driver=MariaDB;Socket=SOCKET;Database=shop;User=") +
-                        MariadbServer::PasswordUser;
+const std::string Ann =
+    std::string("Driver=MariaDB;Socket=SOCKET;Database=shop;User=") + MariadbServer::PasswordUser;
 const std::string AnnWithPassword = Ann + ";PWD={" + MariadbServer::Password + "}";
 constexpr const char *IdColumn = R"([{"name": "id", "kind": "int32"}])";
 
-DatabaseExport exportOdbc(const std::string &dir, const json &columns, const std::string &connection,
-                          const std::string &query, const std::vector<std::string> &options = {},
+DatabaseExport exportOdbc(const std::string &dir, const json &columns,
+                          const std::string &connection, const std::string &query,
+                          const std::vector<std::string> &options = {},
                           std::vector<std::string> environment = {}) {
   const std::string report =
       writeReport(dir, detailReport(columns, {{"odbc", onServer(connection)}, {"query", query}}));
@@ -88,8 +88,7 @@ TEST(OdbcData, EveryTypeKeepsItsExactValue) {
     {"name": "moment", "kind": "datetime"}, {"name": "fine"},
     {"name": "label"}, {"name": "note"}, {"name": "id", "kind": "int32"}
   ])");
-  const DatabaseExport result =
-      exportOdbc(dir, columns, Root, "SELECT * FROM typed ORDER BY id");
+  const DatabaseExport result = exportOdbc(dir, columns, Root, "SELECT * FROM typed ORDER BY id");
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.out,
             "-32768,-9223372036854775808,\"18446744073709551615\",-12345678901234567890.0123456789,"
@@ -136,16 +135,15 @@ TEST_P(OdbcConnection, ReachesTheServer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, OdbcConnection,
-    testing::Values(
-        ConnectCase{"driver_keywords", Root, {}, {}},
-        ConnectCase{"data_source", "DSN=shop", {}, {}},
-        ConnectCase{"data_source_overridden", "DSN=shop;Database=mysql", {}, {}},
-        ConnectCase{"command_line", "DSN=nowhere", {"--data-connection", Root}, {}},
-        ConnectCase{"password_in_braces", AnnWithPassword, {}, {}},
-        ConnectCase{"password_from_the_environment",
-                    Ann,
-                    {},
-                    {std::string("SEPFMT_ODBC_PASSWORD=") + MariadbServer::Password}}));
+    testing::Values(ConnectCase{"driver_keywords", Root, {}, {}},
+                    ConnectCase{"data_source", "DSN=shop", {}, {}},
+                    ConnectCase{"data_source_overridden", "DSN=shop;Database=mysql", {}, {}},
+                    ConnectCase{"command_line", "DSN=nowhere", {"--data-connection", Root}, {}},
+                    ConnectCase{"password_in_braces", AnnWithPassword, {}, {}},
+                    ConnectCase{"password_from_the_environment",
+                                Ann,
+                                {},
+                                {std::string("SEPFMT_ODBC_PASSWORD=") + MariadbServer::Password}}));
 
 struct FailureCase {
   const char *name;
@@ -209,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "FROM seq_1_to_3",
                     R"([{"name": "id", "kind": "int32"}, {"name": "label"}])", 3,
                     "ODBC: row 2, column \"label\": a text of more than 65535 bytes"},
-        FailureCase{"text_with_a_nul", Root, "SELECT 1 AS id, CONCAT('a', CONVERT(CHAR(0) USING utf8mb4), 'b') AS label",
+        FailureCase{"text_with_a_nul", Root,
+                    "SELECT 1 AS id, CONCAT('a', CONVERT(CHAR(0) USING utf8mb4), 'b') AS label",
                     R"([{"name": "id", "kind": "int32"}, {"name": "label"}])", 3,
                     "ODBC: row 1, column \"label\": the text holds a NUL byte"},
         FailureCase{"error_as_it_runs", Root,
@@ -244,8 +243,9 @@ TEST(OdbcFailure, ATextThatLoadsALibraryOrTouchesAFileIsRefusedUnrun) {
   };
   for (const Refused &c : refused) {
     SCOPED_TRACE(c.name);
-    const DatabaseExport result = exportOdbc(dir, json::parse(IdColumn), c.connection,
-                                             "SELECT 1 AS id", {}, {"SEPFMT_MARKER_FILE=" + marker});
+    const DatabaseExport result =
+        exportOdbc(dir, json::parse(IdColumn), c.connection, "SELECT 1 AS id", {},
+                   {"SEPFMT_MARKER_FILE=" + marker});
     EXPECT_EQ(result.exitCode, 2) << result.err;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     EXPECT_EQ(result.out, "old");
@@ -281,7 +281,7 @@ TEST(OdbcFailure, AStatementThatWritesChangesNothing) {
 // through its ODBC driver: the same bytes.
 struct SameBytesCase {
   const char *name;
-  json data;      // the database's own source
+  json data;         // the database's own source
   std::string odbc;  // the ODBC connection text
 };
 
@@ -323,8 +323,9 @@ TEST(OdbcData, SqliteGivesTheBytesOfItsOwnSource) {
   sqlite3 *database = nullptr;
   sqlite3_open(file.c_str(), &database);
   const std::string sql =
-      std::string("CREATE TABLE same (id INTEGER, big INTEGER, exact NUMERIC, ratio REAL, "
-                  "label TEXT, day DATE, moment TIMESTAMP);") +
+      std::string(
+          "CREATE TABLE same (id INTEGER, big INTEGER, exact NUMERIC, ratio REAL, "
+          "label TEXT, day DATE, moment TIMESTAMP);") +
       SameRows;
   char *error = nullptr;
   const int made = sqlite3_exec(database, sql.c_str(), nullptr, nullptr, &error);
