@@ -24,11 +24,12 @@ stop_server() {
 }
 trap stop_server EXIT
 
+mkdir "$work/tmp"
 mariadb-install-db --no-defaults --datadir="$work/data" --user="$user" \
   --auth-root-authentication-method=socket --auth-root-socket-user="$user" --skip-test-db \
-  >"$work/install.log"
+  --tmpdir="$work/tmp" >"$work/install.log"
 mariadbd --no-defaults --datadir="$work/data" --socket="$socket" --skip-networking --user="$user" \
-  --pid-file="$work/server.pid" --character-set-server=utf8mb4 \
+  --pid-file="$work/server.pid" --character-set-server=utf8mb4 --tmpdir="$work/tmp" \
   --innodb-flush-log-at-trx-commit=0 >"$work/server.log" 2>&1 &
 mariadb=(mariadb --no-defaults --default-character-set=utf8mb4 --socket="$socket" --user=root)
 for _ in $(seq 600); do "${mariadb[@]}" -e "SELECT 1" >/dev/null 2>&1 && break; sleep 0.1; done

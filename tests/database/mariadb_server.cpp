@@ -88,9 +88,13 @@ void MariadbServer::start() {
   const std::string data = folder_ + "/data";
   const std::string user = userName();
   const std::string log = folder_ + "/install.log";
+  // A temporary folder of its own: servers side by side in one /tmp would
+  // meet in their temporary tables' names.
+  const std::string temporary = folder_ + "/tmp";
+  std::filesystem::create_directory(temporary);
   if (waitFor(spawn({"mariadb-install-db", "--no-defaults", "--datadir=" + data, "--user=" + user,
                      "--auth-root-authentication-method=socket", "--auth-root-socket-user=" + user,
-                     "--skip-test-db"},
+                     "--skip-test-db", "--tmpdir=" + temporary},
                     log)) != 0)
     throw std::runtime_error(
         "mariadb-install-db failed (scripts/install-deps.sh installs "
@@ -99,7 +103,7 @@ void MariadbServer::start() {
   server_ = spawn({"mariadbd", "--no-defaults", "--datadir=" + data, "--socket=" + socket(),
                    "--skip-networking", "--user=" + user, "--pid-file=" + folder_ + "/server.pid",
                    "--character-set-server=utf8mb4", "--innodb-flush-log-at-trx-commit=0",
-                   "--secure-file-priv=" + folder_},
+                   "--secure-file-priv=" + folder_, "--tmpdir=" + temporary},
                   folder_ + "/server.log");
 
   // A watcher in a session of its own waits for the end of this process
