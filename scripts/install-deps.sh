@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(cmake ninja-build ccache g++ clang libclang-rt-14-dev clang-format clang-tidy pkg-config
           googletest libgtest-dev libgmock-dev nlohmann-json3-dev libcli11-dev valgrind python3
           libsqlite3-dev sqlite3 libpq-dev postgresql
+          unixodbc-dev odbc-mariadb odbc-postgresql libsqliteodbc mariadb-server mariadb-client
           zlib1g-dev libzstd-dev gzip zstd
           python3-pandas nodejs
           libreoffice-calc-nogui)

@@ -103,13 +103,14 @@ const ReportDescription &emptyReport() {
 }
 
 // --data-connection: another SQLite file (relative to the current folder,
-// as every path of the command line) or PostgreSQL connection text.
+// as every path of the command line), PostgreSQL or ODBC connection text.
 void useDataConnection(ReportModel &model, const std::string &connection) {
   switch (model.data.source) {
     case DataSource::Sqlite:
       model.data.path = std::filesystem::absolute(connection).string();
       return;
     case DataSource::Postgres:
+    case DataSource::Odbc:
       model.data.connection = connection;
       return;
     default:

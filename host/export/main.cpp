@@ -142,8 +142,9 @@ int main(int argc, char **argv) {
       ->type_name("NAME")
       ->check(CLI::IsMember(compressionNames()));
   app.add_option("--data-connection", request.dataConnection,
-                 "Run the report's query on this SQLite file, or the PostgreSQL server of this "
-                 "libpq connection text or URI, instead of the report's own")
+                 "Run the report's query on this SQLite file, the PostgreSQL server of this "
+                 "libpq connection text or URI, or through this ODBC connection text, instead of "
+                 "the report's own")
       ->type_name("TEXT");
   app.add_option("--jobs", request.jobs,
                  "Export on N threads, each with its own copy of the plug-in (default: one per "

@@ -11,6 +11,7 @@
 #include "host/report/json_array_reader.h"
 #include "host/report/json_reader.h"
 #include "host/report/limits.h"
+#include "host/report/odbc_source.h"
 #include "host/report/postgres_source.h"
 #include "host/report/result_columns.h"
 #include "host/report/sqlite_source.h"
@@ -530,6 +531,8 @@ std::unique_ptr<RecordSource> openRecordSource(const ReportModel &report) {
       return openSqliteSource(report);
     case DataSource::Postgres:
       return openPostgresSource(report);
+    case DataSource::Odbc:
+      return openOdbcSource(report);
   }
   return nullptr;
 }
