@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 #include <utility>
@@ -17,7 +18,6 @@
 #include "host/export/progress_line.h"
 #include "host/output/encoding_sink.h"
 #include "host/output/output_target.h"
-#include "host/output/same_file.h"
 #include "host/plugin/options_block.h"
 #include "host/plugin/plugin_locator.h"
 #include "host/presenter/terminal_presenter.h"
@@ -53,22 +53,53 @@ struct StartingOptions {
   bool useBlock = true;
 };
 
-// An options file that is also the output would be overwritten by the
-// export, or the export by the options.
-void refuseOptionsFileAsOutput(const ExportRequest &request) {
-  if (request.outputPath == "-") return;
-  const std::pair<const char *, const std::optional<std::string> &> optionsFiles[] = {
-      {"--options", request.optionsFile}, {"--save-options", request.saveOptionsFile}};
-  for (const auto &[option, file] : optionsFiles) {
-    if (file && namesSameFile(*file, request.outputPath))
-      fail(ErrorKind::Usage, std::string(option) + " " + *file + " and -o " + request.outputPath +
-                                 ": they name the same file; give the options file a name of "
-                                 "its own");
+// The plug-in as the command line or the environment names it.
+std::string pluginLabel(const std::optional<std::string> &named, const std::string &path) {
+  if (!named) return "the plug-in " + path;
+  const char *fromEnvironment = std::getenv("SEPFMT_PLUGIN");
+  if (fromEnvironment != nullptr && *named == fromEnvironment)
+    return "the plug-in " + path + " ($SEPFMT_PLUGIN)";
+  return "--plugin " + path;
+}
+
+// The files the command line names, and the plug-in's own.
+std::vector<RunFile> commandLineFiles(const ExportRequest &request) {
+  std::vector<RunFile> files;
+  if (request.outputPath != "-")
+    files.push_back({"-o " + request.outputPath, request.outputPath, true});
+  else if (std::optional<RunFile> output = standardOutputFile())
+    files.push_back(*output);
+  if (request.saveOptionsFile)
+    files.push_back({"--save-options " + *request.saveOptionsFile, *request.saveOptionsFile, true});
+  files.push_back({"the report " + request.reportPath, request.reportPath, false});
+  if (request.profile) files.push_back(*request.profile);
+  if (request.optionsFile)
+    files.push_back({"--options " + *request.optionsFile, *request.optionsFile, false});
+  if (const std::optional<std::string> plugin = findPlugin(request.plugin)) {
+    files.push_back({pluginLabel(request.plugin, *plugin), *plugin, false});
+    const std::vector<RunFile> modules = languageModules(*plugin);
+    files.insert(files.end(), modules.begin(), modules.end());
+  }
+  return files;
+}
+
+// The file the report's records come from, when they come from one.
+std::optional<RunFile> dataFile(const ReportModel &model, const ExportRequest &request) {
+  const std::string &path = model.data.path;
+  switch (model.data.source) {
+    case DataSource::Csv:
+    case DataSource::JsonLines:
+      return RunFile{"the report's data file " + path, path, false};
+    case DataSource::Sqlite:
+      return RunFile{request.dataConnection ? "--data-connection " + *request.dataConnection
+                                            : "the report's SQLite database " + path,
+                     path, false};
+    default:
+      return std::nullopt;
   }
 }
 
 StartingOptions startingOptions(const ExportRequest &request) {
-  refuseOptionsFileAsOutput(request);
   StartingOptions start;
   if (request.format) start.formatId = parseFormatChoice(*request.format);
   if (request.optionsFile) {
@@ -158,6 +189,9 @@ unsigned defaultExportJobs() {
 }
 
 void runExport(const ExportRequest &request) {
+  // No file is read or written before every two are known to be two files.
+  std::vector<RunFile> files = commandLineFiles(request);
+  refuseSharedFiles(files);
   const StartingOptions start = startingOptions(request);
   // A mark the encoding cannot have is refused before anything is done.
   std::optional<std::string> mark;
@@ -177,6 +211,10 @@ void runExport(const ExportRequest &request) {
 
   ReportModel model = readReportFile(request.reportPath);
   if (request.dataConnection) useDataConnection(model, *request.dataConnection);
+  if (const std::optional<RunFile> data = dataFile(model, request)) {
+    files.push_back(*data);
+    refuseSharedFiles(files);
+  }
   if (request.headerRow) headerRowReport(model);  // a report it cannot have is refused now
   const HostReport report(model);
   // The records are read and parsed on a thread of their own, ahead of the
