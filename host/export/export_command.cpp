@@ -15,6 +15,7 @@
 #include "host/driver/header_row.h"
 #include "host/export/format_choice.h"
 #include "host/export/options_file.h"
+#include "host/export/profile_value.h"
 #include "host/export/progress_line.h"
 #include "host/output/encoding_sink.h"
 #include "host/output/output_target.h"
@@ -149,9 +150,18 @@ void useDataConnection(ReportModel &model, const std::string &connection) {
   }
 }
 
+// Whether the plug-in keeps every comma of a number: under standard quoting,
+// and under regional settings whose decimal mark is a comma. Then no
+// decimal comma of the report is taken for a thousands separator.
+bool numbersKeepTheirCommas(const ExportRequest &request, const StartingOptions &start,
+                            const FormatInstance &instance) {
+  if (describeOptionsBlock(start.formatId, instance.encodeOptions()).standardQuoting) return true;
+  if (!request.profile) return false;
+  const std::optional<std::string> decimal = intlValue(request.profile->path, "sDecimal");
+  return decimal && decimal->rfind(',', 0) == 0;
+}
+
 void printWarning(JobWarning warning, const std::string &message) {
-  // A decimal comma is kept whole under regional settings with a decimal
-  // comma, and by standard quoting, which keeps every comma of a number.
   std::fprintf(stderr, "sepfmt-export: warning: %s%s\n", message.c_str(),
                warning == JobWarning::DecimalComma
                    ? "; regional settings with a decimal comma or standard quoting (--standard) "
@@ -251,8 +261,10 @@ void runExport(const ExportRequest &request) {
     const ProgressListener onProgress = [&progress](unsigned long long records, double fraction) {
       progress.update(records, fraction);
     };
-    const WarningListener onWarning = [&progress, &target](JobWarning warning,
-                                                           const std::string &message) {
+    const bool commasKept = numbersKeepTheirCommas(request, start, instance);
+    const WarningListener onWarning = [&progress, &target, commasKept](JobWarning warning,
+                                                                       const std::string &message) {
+      if (warning == JobWarning::DecimalComma && commasKept) return;
       target.checkWrites();  // a failed write ends the export before its warnings
       progress.finish();
       printWarning(warning, message);
