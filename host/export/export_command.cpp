@@ -161,12 +161,20 @@ bool numbersKeepTheirCommas(const ExportRequest &request, const StartingOptions 
   return decimal && decimal->rfind(',', 0) == 0;
 }
 
+// The command's own way out of what a warning says, after it.
+const char *commandAdvice(JobWarning warning) {
+  switch (warning) {
+    case JobWarning::DecimalComma:
+      return "; regional settings with a decimal comma or standard quoting (--standard) keep it";
+    case JobWarning::TwoDigitYear:
+      return ", as the preset --regional iso (yyyy-MM-dd) does";
+    default:
+      return "";
+  }
+}
+
 void printWarning(JobWarning warning, const std::string &message) {
-  std::fprintf(stderr, "sepfmt-export: warning: %s%s\n", message.c_str(),
-               warning == JobWarning::DecimalComma
-                   ? "; regional settings with a decimal comma or standard quoting (--standard) "
-                     "keep it"
-                   : "");
+  std::fprintf(stderr, "sepfmt-export: warning: %s%s\n", message.c_str(), commandAdvice(warning));
 }
 
 // A file name the command is to write: "" or one ending in a folder
