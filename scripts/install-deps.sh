@@ -3,7 +3,7 @@
 # any is missing. Runs apt-get as root (or through sudo).
 set -euo pipefail
 
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev clang-format clang-tidy pkg-config
+packages=(cmake ninja-build ccache g++ clang libclang-rt-14-dev clang-format clang-tidy pkg-config
           googletest libgtest-dev libgmock-dev nlohmann-json3-dev libcli11-dev valgrind python3
           libsqlite3-dev sqlite3 libpq-dev postgresql
           zlib1g-dev libzstd-dev gzip zstd

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "build_paths.h"
 #include "command_runner.h"
 
 namespace sepfmt::test {
@@ -174,12 +175,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "unknown encoding"},
         ErrorCase{"plugin_without_entry_points",
                   report(GoodData),
-                  {"--plugin", SEPFMT_MODULE_DIR "/sepfmtdeu.so"},
+                  {"--plugin", std::string(buildPaths::moduleDir) + "/sepfmtdeu.so"},
                   4,
                   "lacks the entry point RPXINITIALIZE"},
         ErrorCase{"plugin_not_a_module",
                   report(GoodData),
-                  {"--plugin", SEPFMT_EXAMPLES_DIR "/sales.csv"},
+                  {"--plugin", std::string(buildPaths::examples) + "/sales.csv"},
                   4,
                   "cannot load the plug-in"},
         ErrorCase{"missing_plugin",
@@ -345,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P(
                   reportOfFile("csv", "/dev/zero"),
                   {},
                   3,
-                  "/dev/zero: line 1: a record longer than 64 MiB"},
+                  "/dev/zero: line 1: a record longer than 64 MiB (67108864 bytes)"},
         ErrorCase{"options_file_of_the_wrong_type",
                   report(GoodData),
                   {"--options", "DIR/x.options"},
@@ -373,7 +374,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "!\": 17 bytes, more than 16"},
         ErrorCase{"settings_from_two_places",
                   report(GoodData),
-                  {"--same-number-formats", "--options", SEPFMT_EXAMPLES_DIR "/contacts.options"},
+                  {"--same-number-formats", "--options",
+                   std::string(buildPaths::examples) + "/contacts.options"},
                   2,
                   "/contacts.options and --same-number-formats: the options file holds all of the "
                   "format's settings"},
@@ -483,7 +485,8 @@ TEST(BadOutput, AReadOnlyFolderNamesTheTemporaryFile) {
           ? runCommand("/usr/bin/setpriv",
                        [&] {
                          std::vector<std::string> asNobody = {"--reuid=65534", "--regid=65534",
-                                                              "--clear-groups", SEPFMT_EXPORT_PATH};
+                                                              "--clear-groups",
+                                                              buildPaths::exportCommand};
                          asNobody.insert(asNobody.end(), arguments.begin(), arguments.end());
                          return asNobody;
                        }())
@@ -524,8 +527,8 @@ TEST(BadInput, MemoryRunningOutWhileReadingIsAMessage) {
   for (int i = 0; i < 1000000; ++i) sections += std::string(i ? "," : "") + R"({"kind": "header"})";
   writeFile(dir + "/report.json", report(GoodData, sections + "]"));
   const CommandResult result = runCommand(
-      "/usr/bin/prlimit", {"--as=150000000", SEPFMT_EXPORT_PATH, "--profile", dataPath("plain.ini"),
-                           "-o", dir + "/out.csv", dir + "/report.json"});
+      "/usr/bin/prlimit", {"--as=150000000", buildPaths::exportCommand, "--profile",
+                           dataPath("plain.ini"), "-o", dir + "/out.csv", dir + "/report.json"});
   EXPECT_EQ(result.exitCode, 3) << result.err;
   EXPECT_NE(result.err.find("report.json: not enough memory to read it"), std::string::npos)
       << result.err;
@@ -555,9 +558,9 @@ TEST(BadInput, AnOptionsFileThatIsAPipeIsRefused) {
   const std::string dir = makeTempDir();
   ASSERT_EQ(mkfifo((dir + "/x.options").c_str(), 0600), 0);
   writeFile(dir + "/report.json", report(GoodData));
-  const CommandResult result =
-      runCommand("/usr/bin/timeout", {"60", SEPFMT_EXPORT_PATH, "--profile", dataPath("plain.ini"),
-                                      "--options", dir + "/x.options", dir + "/report.json"});
+  const CommandResult result = runCommand(
+      "/usr/bin/timeout", {"60", buildPaths::exportCommand, "--profile", dataPath("plain.ini"),
+                           "--options", dir + "/x.options", dir + "/report.json"});
   EXPECT_EQ(result.exitCode, 7) << result.err;
   EXPECT_NE(result.err.find(dir + "/x.options: the options file is not a regular file"),
             std::string::npos)
@@ -571,7 +574,7 @@ TEST(BadInput, AnOptionsFileThatIsAPipeIsRefused) {
 TEST(BadOutput, TheOptionsFileIsNotTheOutput) {
   const std::string dir = makeTempDir();
   writeFile(dir + "/report.json", report(GoodData));
-  const std::string options = readFile(SEPFMT_EXAMPLES_DIR "/contacts.options");
+  const std::string options = readFile(std::string(buildPaths::examples) + "/contacts.options");
   writeFile(dir + "/x.options", options);
   ASSERT_EQ(symlink("x.options", (dir + "/link.csv").c_str()), 0);
   for (const std::string &output : {dir + "/x.options", dir + "/link.csv"}) {

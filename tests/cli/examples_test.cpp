@@ -3,6 +3,7 @@
 // German ones (which also select the German resource module).
 #include <gtest/gtest.h>
 
+#include "build_paths.h"
 #include "command_runner.h"
 
 namespace sepfmt::test {
@@ -43,7 +44,8 @@ constexpr const char *TwoDigitYear = "the regional short date (sShortDate) has a
 
 const std::vector<std::string> SalesChr = {"--format", "chr", "--separator", ";", "--quote", "'"};
 const std::vector<std::string> GridChr = {"--format", "chr", "--separator", "|", "--quote", ""};
-const std::vector<std::string> ContactsChr = {"--options", SEPFMT_EXAMPLES_DIR "/contacts.options"};
+const std::vector<std::string> ContactsChr = {
+    "--options", std::string(buildPaths::examples) + "/contacts.options"};
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, ExampleExport,
@@ -192,7 +194,8 @@ TEST(Command, SaysItsVersion) {
 TEST(Command, TakesThePluginFromTheEnvironment) {
   const std::vector<std::string> arguments = {"--profile", dataPath("plain.ini"),
                                               examplePath("sales.json")};
-  const CommandResult found = runExport(arguments, {"SEPFMT_PLUGIN=" SEPFMT_PLUGIN_PATH});
+  const CommandResult found =
+      runExport(arguments, {std::string("SEPFMT_PLUGIN=") + buildPaths::plugin});
   EXPECT_EQ(found.exitCode, 0) << found.err;
   EXPECT_EQ(found.out, readFile(expectedPath("sales.csv")));
   const CommandResult missing = runExport(arguments, {"SEPFMT_PLUGIN=/nonexistent/sepfmt.so"});

@@ -16,7 +16,10 @@ benchmarks or the fuzzers, or need a program the project does not install.
 docs/reading-the-output.md's blocks read back examples/sales.json: here that
 report is a table of awkward values, and every value a reader prints (a
 Python literal or JSON, one per line or value) must be the value exported.
-DuckDB's Node.js client is installed into build/docs/duckdb for them.
+DuckDB's Node.js client is installed into build/docs/duckdb for them, and
+a throwaway PostgreSQL server is started for its psql commands. The blocks
+of its section "NULL against empty" read their own small export, of NULLs
+and empty texts, back instead.
 """
 import ast
 import json
@@ -27,6 +30,9 @@ import shutil
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "readers"))
+from postgres_server import PostgresServer  # noqa: E402
 
 SOURCE = os.path.realpath(sys.argv[1] if len(sys.argv) > 1 else
                           os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -43,6 +49,10 @@ TEXTS = [
     ["", "'apostrophe'", "\"\"", "1.234,50", "007", "NULL", "NA", "a\"\"b"],
 ]
 UNITS = ["7", "0", "999"]
+
+# What the readers of the section on NULLs give back, by the section's title.
+NULL_SECTION = "NULL against empty"
+NULL_ROWS = [[None, "a"], ["", "b"], ["x", None]]
 
 
 def nasty_report():
@@ -65,15 +75,18 @@ def expected_rows():
 
 
 def blocks(page):
-    """The page's ```sh blocks: (line, text, reason not to run or None)."""
+    """The page's ```sh blocks: (line, text, reason not to run or None, section title)."""
     found, lines = [], open(os.path.join(SOURCE, page), encoding="utf-8").read().split("\n")
-    i = 0
+    i, section = 0, ""
     while i < len(lines):
+        if lines[i].startswith("## "):
+            section = lines[i][3:].strip()
         if lines[i].strip() == "```sh":
             before = next((l.strip() for l in reversed(lines[:i]) if l.strip()), "")
             skip = NOT_RUN.match(before)
             end = next(j for j in range(i + 1, len(lines)) if lines[j].strip().startswith("```"))
-            found.append((i + 1, "\n".join(lines[i + 1:end]), skip.group(1) if skip else None))
+            found.append((i + 1, "\n".join(lines[i + 1:end]), skip.group(1) if skip else None,
+                          section))
             i = end
         i += 1
     return found
@@ -131,13 +144,15 @@ def use_examples(work, nasty):
         json.dump(nasty_report(), out)
 
 
-def run_block(text, work, home):
+def run_block(text, work, home, server=None):
     environment = {k: v for k, v in os.environ.items()
                    if k not in ("SEPFMT_PROFILE", "XDG_CONFIG_HOME", "SEPFMT_PLUGIN")}
     environment.update(HOME=home,
                        # Debian's programs (python3 with pandas) before any of the user's own.
                        PATH=os.pathsep.join([os.path.join(work, "bin"), "/usr/bin", os.environ["PATH"]]),
                        NODE_PATH=os.path.join(SOURCE, "build", "docs", "duckdb", "node_modules"))
+    if server is not None:
+        environment = server.environment(environment)
     script = "set -eo pipefail\n" + text + "\n"
     command = ["bash", "-c", script]
     if "--dialogs" in text:
@@ -154,15 +169,19 @@ def main():
                                    if n.endswith(".md"))
     work = repository_of_links()
     failures, ran, compared = 0, 0, 0
+    # The server for the psql commands, started when a page has one.
+    server = None
     for page in pages:
         use_examples(work, page == READER_PAGE)
         home = tempfile.mkdtemp(prefix="home-", dir=work)  # a fresh HOME for each page
-        for line, text, reason in blocks(page):
+        for line, text, reason, section in blocks(page):
             if reason is not None:
                 print(f"{page}:{line}: not run: {reason}")
                 continue
+            if server is None and re.search(r"^\s*psql ", text, re.M):
+                server = PostgresServer().__enter__()
             # Twice, as a user repeats a command: the second run must work as well.
-            results = [run_block(text, work, home) for _ in range(2)]
+            results = [run_block(text, work, home, server) for _ in range(2)]
             ran += 1
             failed = next((r for r in results if r.returncode != 0), None)
             if failed is not None:
@@ -177,12 +196,15 @@ def main():
             if not values:
                 failures += 1
                 print(f"{page}:{line}: no reader printed what it read")
+            expected = NULL_ROWS if section == NULL_SECTION else expected_rows()
             for value in values:
                 compared += 1
-                if as_rows(value) != expected_rows():
+                if as_rows(value) != expected:
                     failures += 1
                     print(f"{page}:{line}: a reader gave back other values:\n{as_rows(value)!r}\n"
-                          f"expected\n{expected_rows()!r}")
+                          f"expected\n{expected!r}")
+    if server is not None:
+        server.__exit__(None, None, None)
     print(f"documented commands: {ran} blocks run, {compared} read-backs compared, "
           f"{failures} failed")
     if failures == 0:
