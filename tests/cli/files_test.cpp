@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "build_paths.h"
 #include "command_runner.h"
 
 namespace sepfmt::test {
@@ -57,7 +58,7 @@ CommandResult runExportIn(const std::string &dir, const std::vector<std::string>
                           const std::vector<std::string> &environment = {}) {
   std::vector<std::string> shell = {"-c", "cd \"$1\" && shift && exec \"$@\"", "sh", dir};
   if (exportIsWrapped()) shell.emplace_back(std::getenv("SEPFMT_TEST_EXPORT_WRAPPER"));
-  shell.emplace_back(SEPFMT_EXPORT_PATH);
+  shell.emplace_back(buildPaths::exportCommand);
   shell.insert(shell.end(), arguments.begin(), arguments.end());
   return runCommand("/bin/sh", shell, environment);
 }
@@ -196,7 +197,7 @@ TEST(SharedFile, StandardOutputIsNotAnInput) {
     std::vector<std::string> shell = {"-c", "cd \"$1\" && shift && exec \"$@\" >> data.csv", "sh",
                                       dir};
     if (exportIsWrapped()) shell.emplace_back(std::getenv("SEPFMT_TEST_EXPORT_WRAPPER"));
-    shell.insert(shell.end(), {SEPFMT_EXPORT_PATH, "-o", output, "report.json"});
+    shell.insert(shell.end(), {buildPaths::exportCommand, "-o", output, "report.json"});
     const CommandResult result = runCommand("/bin/sh", shell);
     EXPECT_EQ(result.exitCode, 2) << result.err;
     EXPECT_NE(result.err.find(std::string(output) == "-"
