@@ -202,7 +202,9 @@ inline std::uint16_t JobHost::formatValue(const FieldItem *field, const void *sp
     return StatusOk;
   }
   if (size == sizeof(DateFormatSpec) && categoryOf(known->model->kind) == ValueCategory::Date) {
-    renderByDateSpec(*found, *static_cast<const DateFormatSpec *>(spec), format, nextAnswerText());
+    const auto &dateSpec = *static_cast<const DateFormatSpec *>(spec);
+    if (dateSpec.fourDigitYear == 0 && std::holds_alternative<Date>(*found)) twoDigitYear_ = true;
+    renderByDateSpec(*found, dateSpec, format, nextAnswerText());
     *textOut = answer();
     return StatusOk;
   }

@@ -125,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
                   report(GoodData),
                   {"--dialogs", "--standard"},
                   2,
-                  "the settings come from one place"},
+                  "--dialogs and --standard: the dialogs ask for the format's settings and take "
+                  "none from the command line"},
         ErrorCase{"separator_for_csv",
                   report(GoodData),
                   {"--separator", ";"},
@@ -363,7 +364,7 @@ INSTANTIATE_TEST_SUITE_P(
                   report(GoodData),
                   {"--save-options", "DIR/out.csv"},
                   2,
-                  "/out.csv: they name the same file; give the options file a name of its own"},
+                  "/out.csv: they name the same file; each would overwrite the other"},
         // Settings that cannot be what they say.
         ErrorCase{"quote_of_seventeen_bytes",
                   report(GoodData),
@@ -376,7 +377,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--same-number-formats", "--options",
                    std::string(buildPaths::examples) + "/contacts.options"},
                   2,
-                  "the settings come from one place"},
+                  "/contacts.options and --same-number-formats: the options file holds all of the "
+                  "format's settings"},
         ErrorCase{"byte_order_mark_the_encoding_lacks",
                   report(GoodData),
                   {"--bom", "--encoding", "WINDOWS-1252"},
@@ -395,7 +397,7 @@ TEST(BadCommandLine, IsRefusedBeforeAnythingIsRead) {
   const std::string dir = makeTempDir();
   struct Case {
     std::vector<std::string> options;
-    const char *message;
+    std::string message;
   };
   for (const Case &c : std::vector<Case>{
            {{"-o", ""}, "-o \"\": names no file to write"},
@@ -405,6 +407,30 @@ TEST(BadCommandLine, IsRefusedBeforeAnythingIsRead) {
            {{"-f", "3"}, "unknown format \"3\": choose csv, tsv, chr or a format id 0 to 2"},
            {{"-f", "65536"}, "unknown format \"65536\""},
            {{"-f", "3", "--options", dir + "/none.options"}, "unknown format \"3\""},
+           // Options that cannot go together name each other and why.
+           {{"--regional", "de", "--profile", dir + "/german.ini"},
+            "--regional de and --profile " + dir +
+                "/german.ini: both choose the profile that the regional settings and the "
+                "language come from; give one"},
+           {{"--options", dir + "/F", "--standard"},
+            "--options " + dir +
+                "/F and --standard: the options file holds all of the format's "
+                "settings"},
+           {{"--options", dir + "/F", "--dialogs"},
+            "--options " + dir + "/F and --dialogs: both give the format's settings"},
+           {{"-f", "chr", "--separator", ";", "--dialogs"},
+            "--dialogs and --separator \";\": the dialogs ask for the format's settings"},
+           // A number option's value: not a number, or out of its range.
+           {{"--chunk-records", "abc"}, "--chunk-records: abc is not a number"},
+           {{"--jobs", "many"}, "--jobs: many is not a number"},
+           {{"--jobs", "1.5"}, "--jobs: 1.5 is not a number"},
+           {{"--jobs", "0"}, "--jobs: 0 is not in the range 1 to 256"},
+           {{"--jobs", "257"}, "--jobs: 257 is not in the range 1 to 256"},
+           {{"--jobs", "-1"}, "--jobs: -1 is not in the range 1 to 256"},
+           {{"--piece-bytes", "0"},
+            "--piece-bytes: 0 is not in the range 1 to 18446744073709551615"},
+           {{"--chunk-records", "18446744073709551616"},
+            "--chunk-records: 18446744073709551616 is not in the range 1 to 18446744073709551615"},
        }) {
     std::vector<std::string> arguments = c.options;
     arguments.insert(arguments.end(), {"--plugin", dir + "/none.so", dir + "/none.json"});
@@ -415,6 +441,21 @@ TEST(BadCommandLine, IsRefusedBeforeAnythingIsRead) {
     expectOneMessage(result);
   }
   EXPECT_EQ(listDir(dir), std::vector<std::string>{});
+}
+
+// The ends of the number options' ranges are taken.
+TEST(BadCommandLine, NumbersAtTheEndsOfTheirRangesAreTaken) {
+  for (const std::vector<std::string> &numbers :
+       {std::vector<std::string>{"--jobs", "256", "--chunk-records", "1", "--piece-bytes", "1"},
+        std::vector<std::string>{"--jobs", "1", "--chunk-records", "18446744073709551615",
+                                 "--piece-bytes", "18446744073709551615"}}) {
+    std::vector<std::string> arguments = {"--profile", dataPath("plain.ini")};
+    arguments.insert(arguments.end(), numbers.begin(), numbers.end());
+    arguments.push_back(examplePath("sales.json"));
+    const CommandResult result = runExport(arguments);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, readFile(expectedPath("sales.csv")));
+  }
 }
 
 TEST(BadOutput, UnwritableDirectoryIsNamed) {
@@ -541,8 +582,8 @@ TEST(BadOutput, TheOptionsFileIsNotTheOutput) {
         runExport({"--profile", dataPath("plain.ini"), "--options", dir + "/x.options", "-o",
                    output, dir + "/report.json"});
     EXPECT_EQ(result.exitCode, 2) << output << ": " << result.err;
-    EXPECT_NE(result.err.find("--options " + dir + "/x.options and -o " + output +
-                              ": they name the same file"),
+    EXPECT_NE(result.err.find("-o " + output + " and --options " + dir +
+                              "/x.options: they name the same file"),
               std::string::npos)
         << result.err;
     EXPECT_EQ(readFile(dir + "/x.options"), options);
