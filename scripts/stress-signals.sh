@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Stress check of the signal cleanup: the tests that end an export by a
-# signal (cli_output_test's InterruptedExport tests: every ending signal,
+# signal (cli_output_test's interrupted-export tests, every ending signal
 # sent as soon as the temporary file appears, while the export's threads
-# start) run over and over for a bounded time, while busy loops keep every
-# core the script may use overloaded, so that the signal lands at every
-# moment of the start-up. Any failing run fails the check; its log is kept.
+# start; and SignalOfAWrite, the signals of the writer's own writes) run
+# over and over for a bounded time, while busy loops overload the cores
+# the script may use, so that the signals land at every moment of the
+# start-up. Any failing run fails the check; the failed rounds' logs are
+# kept in the build directory.
 #
 #   scripts/stress-signals.sh --build-dir build/tsan    a built build directory
-#       [--seconds N]    how long the tests run, 100 by default; the check
-#                        ends within N s + one round (a few seconds)
+#       [--seconds N]    how long the tests run, 100 by default; the check ends
+#                        within N s and one round (about 5 s; a round that
+#                        hangs is cut after 60 s and fails)
 #       [--load N]       busy loops, one more than the cores by default
 #
 # The cores are those the script may run on: under `taskset -c 0,1` two, as
@@ -25,7 +28,7 @@ while [ $# -gt 0 ]; do
     --build-dir) build="$2"; shift 2 ;;
     --seconds) seconds="$2"; shift 2 ;;
     --load) load="$2"; shift 2 ;;
-    -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,19p' "$0"; exit 0 ;;
     *) echo "stress-signals.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -59,9 +62,8 @@ for preset in presets.get("testPresets", []):
 EOF
 )
 
-logs="$build/stress-signals"
-rm -rf "$logs"
-mkdir -p "$logs/tmp"
+logs=$(mktemp -d "$build/stress-signals.XXXXXX")
+mkdir "$logs/tmp"
 # The tests' folders go here, and go with it.
 export TMPDIR="$logs/tmp"
 
@@ -72,6 +74,7 @@ stop_loops() {
   wait 2>/dev/null || true
 }
 trap stop_loops EXIT
+trap 'exit 1' INT TERM HUP
 for _ in $(seq "$load"); do
   # Bounded even if this script is killed before it stops them.
   timeout $((seconds + 120)) sh -c 'while :; do :; done' &
@@ -80,9 +83,10 @@ done
 
 # Rounds of a few repetitions each, until the time is up; a round that
 # hangs is cut and counts as failed.
-filter='*InterruptedExport*:SignalOfAWrite.*'
+filter='*InterruptedExport.*:InterruptedParallelExport.*:SignalOfAWrite.*'
 repeat=5
-round_limit=120
+round_limit=60
+count=$("$tests" --gtest_filter="$filter" --gtest_list_tests | grep -c '^  ')
 start=$SECONDS
 rounds=0
 failed_rounds=0
@@ -103,7 +107,7 @@ trap - EXIT
 # Each failed test, by name, once for every time it failed.
 failures=$(cat "$logs"/round-*.log 2>/dev/null |
   sed -n 's/^\[  FAILED  \] \([^ ,]*\).* ([0-9]* ms)$/\1/p' | sort | uniq -c || true)
-echo "stress-signals: $((rounds * repeat)) runs of the interrupted-export tests in" \
+echo "stress-signals: $((rounds * repeat)) repetitions of the $count signal tests in" \
   "$((SECONDS - start)) s under $load busy loops; $failed_rounds of $rounds rounds failed"
 if [ "$failed_rounds" -gt 0 ]; then
   echo "${failures:-  no test failed: a round crashed or hung}"

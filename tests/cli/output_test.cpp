@@ -133,11 +133,13 @@ class PipedExport {
   void feed(const std::string &bytes) {
     ASSERT_EQ(write(feed_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
-  // Whether the temporary file appeared beside the output within a while.
+  // Whether the temporary file appeared beside the output within a while,
+  // looked for every millisecond, so that a signal sent next lands while
+  // the export's threads start.
   bool temporaryFileAppears() const {
-    for (int i = 0; i < 600; ++i) {
+    for (int i = 0; i < 300000; ++i) {
       if (!temporaryFiles().empty()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     return false;
   }
