@@ -140,7 +140,7 @@ class PipedExport {
     ASSERT_EQ(write(feed_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
   // Whether the temporary file appeared beside the output within a while,
-  // looked for every millisecond, so that a signal sent next lands while
+  // looked for every 100 microseconds, so that a signal sent next lands while
   // the export's threads start.
   bool temporaryFileAppears() const {
     for (int i = 0; i < 300000; ++i) {
@@ -249,8 +249,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, InterruptedExport, testing::ValuesIn(endingSig
 int runExportLimited(std::vector<std::string> arguments, int out, rlim_t fileSizeLimit) {
   const char *wrapper = std::getenv("SEPFMT_TEST_EXPORT_WRAPPER");
   const bool wrapped = wrapper != nullptr && *wrapper != '\0';
-  if (wrapped) arguments.insert(arguments.begin(), SEPFMT_EXPORT_PATH);
-  const std::string program = wrapped ? std::string(wrapper) : SEPFMT_EXPORT_PATH;
+  if (wrapped) arguments.insert(arguments.begin(), buildPaths::exportCommand);
+  const std::string program = wrapped ? std::string(wrapper) : buildPaths::exportCommand;
   std::vector<char *> argv{const_cast<char *>(program.c_str())};
   for (std::string &argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
