@@ -12,9 +12,9 @@ namespace sepfmt::host {
 namespace {
 
 // The chunk as a job of its own; throws as the whole job would have at the
-// first failure. The record before it is processed with its output thrown
-// away, so that the group levels still open and the first record of the
-// job are those of the whole job.
+// first failure. A chunk after which the whole job fails is not ended. The record before it is
+// processed with its output thrown away, so that the group levels still open and the first record
+// of the job are those of the whole job.
 void exportChunk(const EntryPoints &entryPoints, const FormatInstance &instance,
                  const HostReport &report, RecordChunk &chunk) {
   RpxInstance *const handle = instance.handle();
@@ -37,6 +37,8 @@ void exportChunk(const EntryPoints &entryPoints, const FormatInstance &instance,
     if (status != StatusOk) jobFailed(status, "RPXPROCESSRECORD", host);
     groupsStarting = chunk.groupsEnded[index];
   }
+  // The whole job fails after these records, before it would end.
+  if (chunk.failureAfter) return;
   const std::uint16_t ended = entryPoints.endJob(handle);
   if (ended != StatusOk) jobFailed(ended, "RPXENDJOB", host);
   chunk.numberNotes = host.numberNotes();

@@ -51,7 +51,7 @@ unsigned long long runParallelExportJob(const EntryPoints &entryPoints,
     workers.waitFor(chunk);
     writeChunk(chunk, sink);
     if (chunk.failure) std::rethrow_exception(chunk.failure);
-    if (chunk.readFailure) std::rethrow_exception(chunk.readFailure);
+    if (chunk.failureAfter) std::rethrow_exception(chunk.failureAfter);
     count += chunk.count;
     numberNotes.add(chunk.numberNotes);
     if (progress) progress(count, chunk.progress);
