@@ -86,13 +86,25 @@ void ChunkWorkers::hand(RecordChunk &chunk) {
   if (anotherWorker) {
     try {
       startWorker();
-    } catch (const std::system_error &) {
+    } catch (const std::system_error &error) {
       if (threads_.empty()) throw;  // no thread at all: nothing would export the chunk
       const std::lock_guard lock(mutex_);
       --available_;
+      failedWorkers_ += count_ - static_cast<unsigned>(threads_.size());
+      if (whyFailed_.empty()) whyFailed_ = std::string("cannot start a thread: ") + error.what();
       count_ = static_cast<unsigned>(threads_.size());
     }
   }
+}
+
+void ChunkWorkers::workerFailed(const std::string &why) {
+  ++failedWorkers_;
+  if (whyFailed_.empty()) whyFailed_ = why;
+}
+
+ChunkWorkers::Failures ChunkWorkers::failures() {
+  const std::lock_guard lock(mutex_);
+  return {failedWorkers_, whyFailed_};
 }
 
 void ChunkWorkers::waitFor(const RecordChunk &chunk) {
@@ -113,12 +125,21 @@ void ChunkWorkers::work(unsigned index) {
     return;
   }
   std::unique_ptr<PluginCopy> &copy = copies_[index];
+  std::string why;
   try {
     copy = copy_();
+  } catch (const std::bad_alloc &) {
+    why = "out of memory";
+  } catch (const std::exception &error) {
+    why = error.what();
   } catch (...) {
+    why = "unknown failure";
+  }
+  if (!copy) {
     // No copy here: the other workers export the chunks.
     const std::lock_guard lock(mutex_);
     --available_;
+    workerFailed(why);
     return;
   }
   exportAll(copy->entryPoints(), copy->instance());

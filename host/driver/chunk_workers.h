@@ -1,13 +1,14 @@
 // The workers of a parallel job: each takes the next chunk handed in,
 // exports it with its own instance and marks it done. The first worker
 // uses the caller's instance; each other one makes a copy when it starts,
-// and takes no part when it cannot. Workers take no signal: they go to the
-// caller's thread.
+// and takes no part when it cannot (nor when its thread cannot start). Workers take no signal: they
+// go to the caller's thread.
 #pragma once
 
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -31,11 +32,20 @@ class ChunkWorkers {
   void hand(RecordChunk &chunk);
   // Waits until `chunk` is exported.
   void waitFor(const RecordChunk &chunk);
+  // Workers that were to start and could not (no thread, no copy) so far,
+  // and why the first of them could not.
+  struct Failures {
+    unsigned count = 0;
+    std::string why;
+  };
+  Failures failures();
 
  private:
   void work(unsigned index);  // a worker thread
   void exportAll(const EntryPoints &entryPoints, const FormatInstance &instance);
   void startWorker();
+  // Under the lock.
+  void workerFailed(const std::string &why);
 
   const EntryPoints &entryPoints_;
   const FormatInstance &instance_;
@@ -51,6 +61,8 @@ class ChunkWorkers {
   std::vector<const RecordChunk *> exported_;  // done and not yet waited for
   std::size_t available_ = 0;                  // workers started and not exporting
   bool stopping_ = false;
+  unsigned failedWorkers_ = 0;
+  std::string whyFailed_;
 };
 
 }  // namespace sepfmt::host

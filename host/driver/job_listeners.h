@@ -16,6 +16,7 @@ enum class JobWarning {
   GroupOrder,        // a group's key came back after its group ended
   DecimalComma,      // a decimal comma of the report may be taken for a thousands separator
   EmptyDecimalMark,  // the regional decimal mark was empty, "." written instead
+  FewerJobs,         // jobs of a parallel export could not start: the others did their share
 };
 using WarningListener = std::function<void(JobWarning warning, const std::string &message)>;
 

@@ -58,6 +58,10 @@ unsigned long long runParallelExportJob(const EntryPoints &entryPoints,
     nextWritten = (nextWritten + 1) % chunks.size();
     --handedIn;
   }
+  if (const ChunkWorkers::Failures failed = workers.failures(); failed.count > 0 && warn)
+    warn(JobWarning::FewerJobs, std::to_string(failed.count) + " of the " +
+                                    std::to_string(job.workers) + " jobs could not start (" +
+                                    failed.why + "); the others exported their share");
   cutter.groupOrder().report(warn);
   warnOfNumbers(numberNotes, warn);
   return count;

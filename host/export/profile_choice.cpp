@@ -48,7 +48,8 @@ void chooseProfile(const std::string &profile, const std::string &regional) {
   // years, so 1899, 1999 and 9999 would all come out 99.
   if (!profileNamed() && stat(found.c_str(), &info) != 0)
     return useProfile(regionalPresetPath(DefaultRegionalPreset));
-  checkProfile(found);
+  // Named in $SEPFMT_PROFILE too, so that the export can take it once.
+  useProfile(found);
 }
 
 }  // namespace sepfmt::host

@@ -7,7 +7,8 @@ namespace sepfmt::host {
 
 // Points the plug-in (SEPFMT_PROFILE, before it loads) at --regional's
 // preset, else --profile's file, else the profile it finds itself
-// ($SEPFMT_PROFILE, else ~/.config/sepfmt/win.ini), else the iso preset.
+// ($SEPFMT_PROFILE, else ~/.config/sepfmt/win.ini), else the iso preset;
+// $SEPFMT_PROFILE names the choice afterwards.
 // Throws HostError(ErrorKind::Usage) for a profile that exists but is no
 // regular file: a pipe or a device would stop the plug-in on its read.
 void chooseProfile(const std::string &profile, const std::string &regional);
