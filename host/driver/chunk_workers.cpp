@@ -75,6 +75,7 @@ void ChunkWorkers::startWorker() {
 void ChunkWorkers::hand(RecordChunk &chunk) {
   chunk.failure = nullptr;
   chunk.output.clear();
+  if (onCallersThread_) return exportHere(chunk);
   bool anotherWorker = false;
   {
     const std::lock_guard lock(mutex_);
@@ -87,14 +88,30 @@ void ChunkWorkers::hand(RecordChunk &chunk) {
     try {
       startWorker();
     } catch (const std::system_error &error) {
-      if (threads_.empty()) throw;  // no thread at all: nothing would export the chunk
       const std::lock_guard lock(mutex_);
       --available_;
       failedWorkers_ += count_ - static_cast<unsigned>(threads_.size());
       if (whyFailed_.empty()) whyFailed_ = std::string("cannot start a thread: ") + error.what();
       count_ = static_cast<unsigned>(threads_.size());
+      if (threads_.empty()) {
+        // No thread at all: the caller's thread exports this chunk and the
+        // ones after it.
+        onCallersThread_ = true;
+        waiting_.clear();
+      }
     }
+    if (onCallersThread_) exportHere(chunk);
   }
+}
+
+void ChunkWorkers::exportHere(RecordChunk &chunk) {
+  try {
+    exportChunk(entryPoints_, instance_, report_, chunk);
+  } catch (...) {
+    chunk.failure = std::current_exception();
+  }
+  const std::lock_guard lock(mutex_);
+  exported_.push_back(&chunk);
 }
 
 void ChunkWorkers::workerFailed(const std::string &why) {

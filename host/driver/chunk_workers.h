@@ -1,7 +1,8 @@
 // The workers of a parallel job: each takes the next chunk handed in,
 // exports it with its own instance and marks it done. The first worker
 // uses the caller's instance; each other one makes a copy when it starts,
-// and takes no part when it cannot (nor when its thread cannot start). Workers take no signal: they
+// and takes no part when it cannot (nor when its thread cannot start; with
+// no thread at all, the caller's thread exports the chunks). Workers take no signal: they
 // go to the caller's thread.
 #pragma once
 
@@ -44,6 +45,8 @@ class ChunkWorkers {
   void work(unsigned index);  // a worker thread
   void exportAll(const EntryPoints &entryPoints, const FormatInstance &instance);
   void startWorker();
+  // With no worker thread: exports the chunk on the caller's.
+  void exportHere(RecordChunk &chunk);
   // Under the lock.
   void workerFailed(const std::string &why);
 
@@ -61,6 +64,7 @@ class ChunkWorkers {
   std::vector<const RecordChunk *> exported_;  // done and not yet waited for
   std::size_t available_ = 0;                  // workers started and not exporting
   bool stopping_ = false;
+  bool onCallersThread_ = false;  // no worker thread could start
   unsigned failedWorkers_ = 0;
   std::string whyFailed_;
 };

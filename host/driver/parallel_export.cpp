@@ -59,9 +59,11 @@ unsigned long long runParallelExportJob(const EntryPoints &entryPoints,
     --handedIn;
   }
   if (const ChunkWorkers::Failures failed = workers.failures(); failed.count > 0 && warn)
-    warn(JobWarning::FewerJobs, std::to_string(failed.count) + " of the " +
-                                    std::to_string(job.workers) + " jobs could not start (" +
-                                    failed.why + "); the others exported their share");
+    warn(JobWarning::FewerJobs,
+         std::to_string(failed.count) + " of the " + std::to_string(job.workers) +
+             " jobs could not start (" + failed.why + "); " +
+             (failed.count < job.workers ? "the others exported their share"
+                                         : "the command's own thread exported the records"));
   cutter.groupOrder().report(warn);
   warnOfNumbers(numberNotes, warn);
   return count;
