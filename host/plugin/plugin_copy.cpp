@@ -121,15 +121,23 @@ class CopyFiles {
     for (auto deepest = folders.rbegin(); deepest != folders.rend(); ++deepest)
       folders_.insert(folders_.begin(), add('d', *deepest));
     root_ = add('d', root);
-    paths_.push_back('\0');
-    registered_ = registerTemporaryTree(paths_.c_str());
+    names_.push_back('\0');
+    paths_ = std::make_unique<char[]>(names_.size());
+    std::memcpy(paths_.get(), names_.data(), names_.size());
+    registered_ = registerTemporaryTree(paths_.get());
   }
-  // Removes what was made; nothing thrown.
+  // Removes what was made; nothing thrown. While a signal is being handled
+  // the handler may be reading the list: it is left to the handler, and
+  // kept, as the process is ending.
   ~CopyFiles() {
     if (!registered_) return;
     const TemporaryPathStep step;
-    removeTemporaryTree(paths_.c_str());
-    releaseTemporaryTree(paths_.c_str());
+    if (!step.mayProceed()) {
+      static_cast<void>(paths_.release());
+      return;
+    }
+    removeTemporaryTree(paths_.get());
+    releaseTemporaryTree(paths_.get());
   }
   CopyFiles(const CopyFiles &) = delete;
   CopyFiles &operator=(const CopyFiles &) = delete;
@@ -169,18 +177,19 @@ class CopyFiles {
   std::string copyPath() { return path(copyPath_); }
 
  private:
-  // Appends an entry; its offset.
+  // Appends an entry to `names_`; its offset.
   std::size_t add(char kind, const std::string &name) {
-    const std::size_t at = paths_.size();
-    paths_ += kind;
-    paths_ += name;
-    paths_ += '\0';
+    const std::size_t at = names_.size();
+    names_ += kind;
+    names_ += name;
+    names_ += '\0';
     entries_.push_back(at);
     return at;
   }
-  char *path(std::size_t entry) { return paths_.data() + entry + 1; }
+  char *path(std::size_t entry) { return paths_.get() + entry + 1; }
 
-  std::string paths_;  // as the signal cleanup takes them; its size fixed once registered
+  std::string names_;              // the list while it is made
+  std::unique_ptr<char[]> paths_;  // the list as the signal cleanup takes it
   std::vector<std::size_t> entries_;
   std::size_t randomAt_ = 0;  // where mkdtemp's random part is in each name
   std::size_t root_ = 0;
