@@ -9,6 +9,10 @@ set -euo pipefail
 # The version the figures in docs/performance.md were measured with.
 version=2.0.0-r.1
 dir="$1/duckdb"
+# Test runs side by side share the folder: one installs, the others wait.
+mkdir -p "$1"
+exec 9> "$1/duckdb.lock"
+flock 9
 installed=$(node -p 'require(require("path").resolve(process.argv[1])).version' \
   "$dir/node_modules/@duckdb/node-api/package.json" 2>/dev/null || true)
 [ "$installed" = "$version" ] && exit 0

@@ -66,5 +66,8 @@ bench/inline_memory.sh "$build" "$results"
 echo "== from a database query: SQLite and PostgreSQL against their own CSV writers"
 bench/database_bench.sh "$build" "$results"
 
+echo "== through ODBC: MariaDB's driver against MariaDB's own client"
+bench/odbc_bench.sh "$build" "$results"
+
 echo
 "$python" bench/summarize.py "$results" | tee "$results/summary.txt"

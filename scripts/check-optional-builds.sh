@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the two reduced forms of the project and checks each:
 #   build/no-databases  sepfmt-export without its database clients
-#                       (SEPFMT_WITH_SQLITE=OFF, SEPFMT_WITH_POSTGRES=OFF): a
-#                       report with data inline exports, a report whose data
-#                       comes from SQLite or PostgreSQL is refused with exit
+#                       (SEPFMT_WITH_SQLITE=OFF, SEPFMT_WITH_POSTGRES=OFF,
+#                       SEPFMT_WITH_ODBC=OFF): a report with data inline
+#                       exports, a report whose data comes from SQLite,
+#                       PostgreSQL or ODBC is refused with exit
 #                       code 2 and the name of the build option;
 #   build/plugin-alone  the plug-in and its tests without the host
 #                       (SEPFMT_BUILD_HOST=OFF): configured, built, tested.
@@ -15,12 +16,13 @@ failed=0
 
 without=build/no-databases
 cmake -S . -B "$without" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSEPFMT_UNITY_BUILD=ON -DSEPFMT_BUILD_TESTS=OFF \
-  -DSEPFMT_WITH_SQLITE=OFF -DSEPFMT_WITH_POSTGRES=OFF >/dev/null
+  -DSEPFMT_WITH_SQLITE=OFF -DSEPFMT_WITH_POSTGRES=OFF -DSEPFMT_WITH_ODBC=OFF >/dev/null
 cmake --build "$without" --target sepfmt-export
 command="$without/plugin/sepfmt-export"
 reports=$(mktemp -d)
 trap 'rm -rf "$reports"' EXIT
-for database in sqlite:SQLite:SEPFMT_WITH_SQLITE postgres:PostgreSQL:SEPFMT_WITH_POSTGRES; do
+for database in sqlite:SQLite:SEPFMT_WITH_SQLITE postgres:PostgreSQL:SEPFMT_WITH_POSTGRES \
+  odbc:ODBC:SEPFMT_WITH_ODBC; do
   IFS=: read -r key name option <<< "$database"
   cat > "$reports/$key.json" <<REPORT
 {"columns": [{"name": "name"}],

@@ -3,11 +3,16 @@
 # any is missing. Runs apt-get as root (or through sudo).
 set -euo pipefail
 
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev clang-format clang-tidy pkg-config
+packages=(cmake ninja-build ccache g++ clang libclang-rt-14-dev clang-format clang-tidy pkg-config
           googletest libgtest-dev libgmock-dev nlohmann-json3-dev libcli11-dev valgrind python3
           libsqlite3-dev sqlite3 libpq-dev postgresql
+          unixodbc-dev odbc-mariadb odbc-postgresql libsqliteodbc mariadb-server mariadb-client
           zlib1g-dev libzstd-dev gzip zstd
-          python3-pandas nodejs)
+          python3-pandas nodejs
+          libreoffice-calc-nogui)
+# LibreOffice Calc without its windows (82 MB to fetch, 266 MB installed,
+# without recommends) is for the reading page's spreadsheet import, which
+# the documented commands' test runs.
 # DuckDB runs in Node.js, for the documented commands' test and as the
 # bench's peer; its client comes from npm.
 command -v npm >/dev/null || packages+=(npm)

@@ -77,7 +77,8 @@ done < <(find "$build/tests" -type f -perm -u+x -name '*_test' | sort)
 echo "-- ${#checks[@]} test binaries under memcheck, side by side"
 
 check standard_readers env SEPFMT_TEST_EXPORT_WRAPPER="$wrapper" /usr/bin/python3 \
-  tests/readers/read_back.py --export "$modules/sepfmt-export" --data tests/cli/data
+  tests/readers/read_back.py --export "$modules/sepfmt-export" --data tests/cli/data \
+  --duckdb build/docs
 echo "-- the standard readers' test, its sepfmt-export runs under memcheck"
 
 # ctest numbers its tests from 1 in the order it lists them.

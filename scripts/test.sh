@@ -3,9 +3,10 @@
 # AddressSanitizer + UndefinedBehaviorSanitizer build, the ThreadSanitizer
 # build, the optimised build (the release flags) and an optimised Clang
 # build; runs every command of README.md and docs/ (tests/docs/run_commands.py);
-# and checks the sources: formatting as .clang-format says
+# checks the sources: formatting as .clang-format says
 # (scripts/check-format.sh) and the clang-tidy checks of .clang-tidy
-# (scripts/check-tidy.sh).
+# (scripts/check-tidy.sh); and checks that the CI run fails whenever one of
+# its parts fails (tests/ci/ci_status_test.py).
 #
 # The builds run one after another, each on every core; the tests of a build
 # run while the next one builds, clang-tidy runs beside them and the commands
@@ -64,6 +65,9 @@ finish_parts() {
 echo "== formatting"
 run_part format scripts/check-format.sh
 report format || true
+# That the CI run fails whenever one of its parts fails.
+parts+=(ci-status)
+start_part ci-status python3 tests/ci/ci_status_test.py
 
 for preset in "${presets[@]}"; do
   cmake --preset "$preset" > "$logs/$preset-configure.log" 2>&1 ||

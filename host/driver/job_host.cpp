@@ -144,6 +144,10 @@ inline std::uint16_t JobHost::getReportText(const FieldItem *field, const Format
                   "the plug-in asked for the text of a field the host never made");
   const Value &value = currentValue(*known);
   if (known->decimalCommaLikeThousands) decimalCommaLikeThousands_ = true;
+  if (isNull(value) && isTextKind(known->model->kind)) {
+    *textOut = answer(nullptr, nullptr);
+    return StatusOk;
+  }
   // A text of the record or a constant stays unchanged while the plug-in
   // writes it: answered as it stands, without a copy.
   const auto *text = std::get_if<std::string>(&value);
@@ -181,6 +185,10 @@ inline std::uint16_t JobHost::formatValue(const FieldItem *field, const void *sp
   // The field's own format record (the grid path), or one of the plug-in's
   // two records, told apart by the size each one begins with.
   if (spec == field->formatSpec) {
+    if (isNull(*found) && isTextKind(known->model->kind)) {
+      *textOut = answer(nullptr, nullptr);
+      return StatusOk;
+    }
     renderByReportFormat(*found, format, nextAnswerText());
     *textOut = answer();
     return StatusOk;
@@ -194,7 +202,9 @@ inline std::uint16_t JobHost::formatValue(const FieldItem *field, const void *sp
     return StatusOk;
   }
   if (size == sizeof(DateFormatSpec) && categoryOf(known->model->kind) == ValueCategory::Date) {
-    renderByDateSpec(*found, *static_cast<const DateFormatSpec *>(spec), format, nextAnswerText());
+    const auto &dateSpec = *static_cast<const DateFormatSpec *>(spec);
+    if (dateSpec.fourDigitYear == 0 && std::holds_alternative<Date>(*found)) twoDigitYear_ = true;
+    renderByDateSpec(*found, dateSpec, format, nextAnswerText());
     *textOut = answer();
     return StatusOk;
   }

@@ -44,7 +44,9 @@ class JobHost {
   // The failure behind the last host status a callback answered.
   const std::optional<HostError> &failure() const { return failure_; }
   std::uint16_t failureStatus() const { return failureStatus_; }
-  NumberNotes numberNotes() const { return {decimalCommaLikeThousands_, emptyDecimalMark_}; }
+  NumberNotes numberNotes() const {
+    return {decimalCommaLikeThousands_, emptyDecimalMark_, twoDigitYear_};
+  }
 
  private:
   // The callbacks of the record (JobServicesAdapter).
@@ -114,6 +116,7 @@ class JobHost {
   std::uint16_t failureStatus_ = 0;
   bool decimalCommaLikeThousands_ = false;
   bool emptyDecimalMark_ = false;
+  bool twoDigitYear_ = false;
 };
 
 }  // namespace sepfmt::host

@@ -12,6 +12,11 @@ void warnOfNumbers(const NumberNotes &notes, const WarningListener &warn) {
     warn(JobWarning::EmptyDecimalMark,
          "the regional settings' decimal mark (sDecimal) is empty; numbers are written with \".\" "
          "as their decimal mark");
+  if (notes.twoDigitYear)
+    warn(JobWarning::TwoDigitYear,
+         "the regional short date (sShortDate) has a two-digit year, so dates of different "
+         "centuries are written alike (1899-12-31, 1999-12-31 and 2099-12-31 all end in 99); "
+         "a four-digit year (yyyy) in sShortDate keeps them apart");
 }
 
 }  // namespace sepfmt::host

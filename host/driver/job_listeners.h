@@ -16,24 +16,30 @@ enum class JobWarning {
   GroupOrder,        // a group's key came back after its group ended
   DecimalComma,      // a decimal comma of the report may be taken for a thousands separator
   EmptyDecimalMark,  // the regional decimal mark was empty, "." written instead
+  TwoDigitYear,      // dates were written with the regional short date's two-digit year
   FewerJobs,         // jobs of a parallel export could not start: the others did their share
 };
 using WarningListener = std::function<void(JobWarning warning, const std::string &message)>;
 
-// What the host saw of the plug-in's numbers over a job, or over part of it.
+// What the host saw of the plug-in's numbers, and of its dates, over a job
+// or over part of it.
 struct NumberNotes {
   // The report showed a number whose decimal comma and three decimals read
   // as a thousands separator under regional settings with a decimal point.
   bool decimalCommaLikeThousands = false;
   bool emptyDecimalMark = false;  // a number was asked for with no decimal mark
+  // A date was written by a short date with two digits of the year: the
+  // century is lost.
+  bool twoDigitYear = false;
 
   void add(const NumberNotes &other) {
     decimalCommaLikeThousands = decimalCommaLikeThousands || other.decimalCommaLikeThousands;
     emptyDecimalMark = emptyDecimalMark || other.emptyDecimalMark;
+    twoDigitYear = twoDigitYear || other.twoDigitYear;
   }
 };
 
-// The warnings the notes call for.
+// The warnings the notes call for, each once.
 void warnOfNumbers(const NumberNotes &notes, const WarningListener &warn);
 
 }  // namespace sepfmt::host

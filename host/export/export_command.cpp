@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 #include <utility>
@@ -15,10 +16,10 @@
 #include "host/driver/job_budget.h"
 #include "host/export/format_choice.h"
 #include "host/export/options_file.h"
+#include "host/export/profile_value.h"
 #include "host/export/progress_line.h"
 #include "host/output/encoding_sink.h"
 #include "host/output/output_target.h"
-#include "host/output/same_file.h"
 #include "host/plugin/options_block.h"
 #include "host/plugin/plugin_locator.h"
 #include "host/plugin/profile_snapshot.h"
@@ -55,22 +56,53 @@ struct StartingOptions {
   bool useBlock = true;
 };
 
-// An options file that is also the output would be overwritten by the
-// export, or the export by the options.
-void refuseOptionsFileAsOutput(const ExportRequest &request) {
-  if (request.outputPath == "-") return;
-  const std::pair<const char *, const std::optional<std::string> &> optionsFiles[] = {
-      {"--options", request.optionsFile}, {"--save-options", request.saveOptionsFile}};
-  for (const auto &[option, file] : optionsFiles) {
-    if (file && namesSameFile(*file, request.outputPath))
-      fail(ErrorKind::Usage, std::string(option) + " " + *file + " and -o " + request.outputPath +
-                                 ": they name the same file; give the options file a name of "
-                                 "its own");
+// The plug-in as the command line or the environment names it.
+std::string pluginLabel(const std::optional<std::string> &named, const std::string &path) {
+  if (!named) return "the plug-in " + path;
+  const char *fromEnvironment = std::getenv("SEPFMT_PLUGIN");
+  if (fromEnvironment != nullptr && *named == fromEnvironment)
+    return "the plug-in " + path + " ($SEPFMT_PLUGIN)";
+  return "--plugin " + path;
+}
+
+// The files the command line names, and the plug-in's own.
+std::vector<RunFile> commandLineFiles(const ExportRequest &request) {
+  std::vector<RunFile> files;
+  if (request.outputPath != "-")
+    files.push_back({"-o " + request.outputPath, request.outputPath, true});
+  else if (std::optional<RunFile> output = standardOutputFile())
+    files.push_back(*output);
+  if (request.saveOptionsFile)
+    files.push_back({"--save-options " + *request.saveOptionsFile, *request.saveOptionsFile, true});
+  files.push_back({"the report " + request.reportPath, request.reportPath, false});
+  if (request.profile) files.push_back(*request.profile);
+  if (request.optionsFile)
+    files.push_back({"--options " + *request.optionsFile, *request.optionsFile, false});
+  if (const std::optional<std::string> plugin = findPlugin(request.plugin)) {
+    files.push_back({pluginLabel(request.plugin, *plugin), *plugin, false});
+    const std::vector<RunFile> modules = languageModules(*plugin);
+    files.insert(files.end(), modules.begin(), modules.end());
+  }
+  return files;
+}
+
+// The file the report's records come from, when they come from one.
+std::optional<RunFile> dataFile(const ReportModel &model, const ExportRequest &request) {
+  const std::string &path = model.data.path;
+  switch (model.data.source) {
+    case DataSource::Csv:
+    case DataSource::JsonLines:
+      return RunFile{"the report's data file " + path, path, false};
+    case DataSource::Sqlite:
+      return RunFile{request.dataConnection ? "--data-connection " + *request.dataConnection
+                                            : "the report's SQLite database " + path,
+                     path, false};
+    default:
+      return std::nullopt;
   }
 }
 
 StartingOptions startingOptions(const ExportRequest &request) {
-  refuseOptionsFileAsOutput(request);
   StartingOptions start;
   if (request.format) start.formatId = parseFormatChoice(*request.format);
   if (request.optionsFile) {
@@ -105,13 +137,14 @@ const ReportDescription &emptyReport() {
 }
 
 // --data-connection: another SQLite file (relative to the current folder,
-// as every path of the command line) or PostgreSQL connection text.
+// as every path of the command line), PostgreSQL or ODBC connection text.
 void useDataConnection(ReportModel &model, const std::string &connection) {
   switch (model.data.source) {
     case DataSource::Sqlite:
       model.data.path = std::filesystem::absolute(connection).string();
       return;
     case DataSource::Postgres:
+    case DataSource::Odbc:
       model.data.connection = connection;
       return;
     default:
@@ -120,14 +153,33 @@ void useDataConnection(ReportModel &model, const std::string &connection) {
   }
 }
 
+// Whether the plug-in keeps every comma of a number: under standard quoting,
+// and under regional settings whose decimal mark is a comma. Then no
+// decimal comma of the report is taken for a thousands separator.
+bool numbersKeepTheirCommas(const ExportRequest &request, const StartingOptions &start,
+                            const FormatInstance &instance, const ProfileSnapshot &profile) {
+  if (describeOptionsBlock(start.formatId, instance.encodeOptions()).standardQuoting) return true;
+  if (!request.profile) return false;
+  // The reading the plug-in's jobs have.
+  const std::optional<std::string> decimal =
+      intlValue(profile.taken() ? profile.path() : request.profile->path, "sDecimal");
+  return decimal && decimal->rfind(',', 0) == 0;
+}
+
+// The command's own way out of what a warning says, after it.
+const char *commandAdvice(JobWarning warning) {
+  switch (warning) {
+    case JobWarning::DecimalComma:
+      return "; regional settings with a decimal comma or standard quoting (--standard) keep it";
+    case JobWarning::TwoDigitYear:
+      return ", as the preset --regional iso (yyyy-MM-dd) does";
+    default:
+      return "";
+  }
+}
+
 void printWarning(JobWarning warning, const std::string &message) {
-  // A decimal comma is kept whole under regional settings with a decimal
-  // comma, and by standard quoting, which keeps every comma of a number.
-  std::fprintf(stderr, "sepfmt-export: warning: %s%s\n", message.c_str(),
-               warning == JobWarning::DecimalComma
-                   ? "; regional settings with a decimal comma or standard quoting (--standard) "
-                     "keep it"
-                   : "");
+  std::fprintf(stderr, "sepfmt-export: warning: %s%s\n", message.c_str(), commandAdvice(warning));
 }
 
 // A file name the command is to write: "" or one ending in a folder
@@ -184,6 +236,9 @@ unsigned defaultExportJobs() {
 }
 
 void runExport(const ExportRequest &request) {
+  // No file is read or written before every two are known to be two files.
+  std::vector<RunFile> files = commandLineFiles(request);
+  refuseSharedFiles(files);
   const StartingOptions start = startingOptions(request);
   // A mark the encoding cannot have is refused before anything is done.
   std::optional<std::string> mark;
@@ -206,6 +261,10 @@ void runExport(const ExportRequest &request) {
   const ProfileSnapshot profile;
   ReportModel model = readReportFile(request.reportPath);
   if (request.dataConnection) useDataConnection(model, *request.dataConnection);
+  if (const std::optional<RunFile> data = dataFile(model, request)) {
+    files.push_back(*data);
+    refuseSharedFiles(files);
+  }
   if (request.headerRow) headerRowReport(model);  // a report it cannot have is refused now
   const HostReport report(model);
   const unsigned jobs = exportJobs(request, model, profile);
@@ -243,8 +302,10 @@ void runExport(const ExportRequest &request) {
     const ProgressListener onProgress = [&progress](unsigned long long records, double fraction) {
       progress.update(records, fraction);
     };
-    const WarningListener onWarning = [&progress, &target](JobWarning warning,
-                                                           const std::string &message) {
+    const bool commasKept = numbersKeepTheirCommas(request, start, instance, profile);
+    const WarningListener onWarning = [&progress, &target, commasKept](JobWarning warning,
+                                                                       const std::string &message) {
+      if (warning == JobWarning::DecimalComma && commasKept) return;
       target.checkWrites();  // a failed write ends the export before its warnings
       progress.finish();
       printWarning(warning, message);

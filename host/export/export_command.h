@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/driver/parallel_export.h"
+#include "host/export/run_files.h"
 #include "host/plugin/options_block.h"
 #include "host/report/pieced_source.h"
 
@@ -32,6 +33,8 @@ struct ExportRequest {
   // gzip, zstd or none; without it the output's suffix (.gz, .zst) decides.
   std::optional<std::string> compression;
   std::optional<std::string> plugin;
+  // The profile the plug-in reads, as chooseProfile answered it.
+  std::optional<RunFile> profile;
   // Replaces the report's database: an SQLite file or a PostgreSQL connection text.
   std::optional<std::string> dataConnection;
   // Threads that export, each with its own copy of the plug-in.

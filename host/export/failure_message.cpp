@@ -25,10 +25,6 @@ int reportFailure(const HostError &error) {
 }
 
 std::string parseErrorMessage(const CLI::ParseError &error, const CLI::App &app) {
-  if (dynamic_cast<const CLI::ExcludesError *>(&error) != nullptr)
-    return "settings given twice: the settings come from one place: the command line (--separator, "
-           "--quote, "
-           "--same-...), --options FILE or --dialogs";
   if (dynamic_cast<const CLI::ExtrasError *>(&error) != nullptr) {
     std::string extras;
     for (const std::string &argument : app.remaining())

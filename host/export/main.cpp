@@ -1,6 +1,7 @@
 // sepfmt-export: exports a report described in a file through the sepfmt
 // plug-in, as comma-, tab- or character-separated text.
 #include <CLI/CLI.hpp>
+#include <cstdint>
 #include <cstdio>
 #include <new>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "host/export/export_command.h"
 #include "host/export/failure_message.h"
 #include "host/export/intl_section.h"
+#include "host/export/option_checks.h"
 #include "host/export/profile_choice.h"
 #include "host/export/regional_presets.h"
 #include "host/output/compression.h"
@@ -40,7 +42,11 @@ constexpr const char *Examples =
     "  mkdir -p ~/.config/sepfmt && sepfmt-export intl > ~/.config/sepfmt/win.ini\n\n"
     "A file named with -o is written beside its target under a temporary name and\n"
     "renamed when the export succeeded, so a failed or interrupted export leaves the\n"
-    "old file as it was. A file named *.gz is written in gzip, *.zst in zstd (both\n"
+    "old file as it was. No two files of a run may be one file, however they are\n"
+    "spelled or linked: an -o or --save-options that names the report, its data\n"
+    "file or database, the profile, the options file, the plug-in or a language\n"
+    "module, or the other one, is refused (exit code 2). A file named *.gz is written in gzip, "
+    "*.zst in zstd (both\n"
     "at level 1), unless --compress says otherwise. With --encoding a character the\n"
     "encoding cannot represent stops the export with its line and column.\n\n";
 
@@ -114,9 +120,6 @@ int main(int argc, char **argv) {
           ->type_name("FILE");
   auto *dialogs = app.add_flag("--dialogs", request.dialogs,
                                "Ask for the settings in the plug-in's dialogs, on the terminal");
-  settings->excludes(optionsFile);
-  settings->excludes(dialogs);
-  optionsFile->excludes(dialogs);
   app.add_option("--save-options", request.saveOptionsFile,
                  "Keep this export's format and settings in FILE, to replay them with --options")
       ->type_name("FILE");
@@ -125,12 +128,13 @@ int main(int argc, char **argv) {
       app.add_option("--profile", profile,
                      "Read the regional settings and language from this profile (INI) file")
           ->type_name("FILE");
-  app.add_option("--regional", regional,
-                 "Take the regional settings of a preset shipped with the command: iso, us, de, "
-                 "or none for the plug-in's own")
-      ->type_name("NAME")
-      ->check(CLI::IsMember(regionalPresetNames()))
-      ->excludes(profileOption);
+  auto *regionalOption =
+      app.add_option(
+             "--regional", regional,
+             "Take the regional settings of a preset shipped with the command: iso, us, de, "
+             "or none for the plug-in's own")
+          ->type_name("NAME")
+          ->check(CLI::IsMember(regionalPresetNames()));
   app.add_flag("--bom", request.bom,
                "Begin the output with a byte-order mark in its encoding, as spreadsheets want");
   app.add_option("--encoding", request.encoding,
@@ -142,23 +146,25 @@ int main(int argc, char **argv) {
       ->type_name("NAME")
       ->check(CLI::IsMember(compressionNames()));
   app.add_option("--data-connection", request.dataConnection,
-                 "Run the report's query on this SQLite file, or the PostgreSQL server of this "
-                 "libpq connection text or URI, instead of the report's own")
+                 "Run the report's query on this SQLite file, the PostgreSQL server of this "
+                 "libpq connection text or URI, or through this ODBC connection text, instead of "
+                 "the report's own")
       ->type_name("TEXT");
   app.add_option("--jobs", request.jobs,
-                 "Export on N threads, each with its own copy of the plug-in (default: one per "
-                 "core; a grid report runs on one); the bytes are those of --jobs 1")
+                 "Export on N threads (1 to " + std::to_string(MaxExportJobs) +
+                     "), each with its own copy of the plug-in (default: one per core; a grid "
+                     "report runs on one); the bytes are those of --jobs 1")
       ->type_name("N")
-      ->check(CLI::Range(1U, MaxExportJobs));
+      ->check(wholeNumberIn(1, MaxExportJobs));
   app.add_option("--chunk-records", request.chunkRecords,
                  "With several jobs, hand each one N consecutive records at a time")
       ->type_name("N")
-      ->check(CLI::PositiveNumber);
+      ->check(wholeNumberIn(1, SIZE_MAX));
   app.add_option("--piece-bytes", request.pieceBytes,
                  "With several jobs, parse a CSV or JSON Lines file larger than N bytes on "
                  "several threads, in pieces of about N bytes")
       ->type_name("N")
-      ->check(CLI::PositiveNumber);
+      ->check(wholeNumberIn(1, SIZE_MAX));
   app.add_flag("--list-formats", listFormatsOnly,
                "List the plug-in's formats and their file types");
   app.add_option("--plugin", request.plugin,
@@ -177,10 +183,29 @@ int main(int argc, char **argv) {
     if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
     return reportFailure(parseErrorMessage(error, app), ExitUsage);
   }
+  const std::vector<const CLI::Option *> settingOptions =
+      static_cast<const CLI::Option_group *>(settings)->get_options();
+  const std::vector<OptionClash> clashes = {
+      {{regionalOption},
+       {profileOption},
+       "both choose the profile that the regional settings and the language come from; give one"},
+      {{optionsFile},
+       settingOptions,
+       "the options file holds all of the format's settings; give them on the command line or "
+       "keep them in the file, not both"},
+      {{dialogs},
+       settingOptions,
+       "the dialogs ask for the format's settings and take none from the command line; give them "
+       "on the command line or in the dialogs, not both"},
+      {{optionsFile},
+       {dialogs},
+       "both give the format's settings, from a file or from the dialogs; give one"},
+  };
   request.separatorGiven = separator->count() > 0;
   request.quoteGiven = quote->count() > 0;
 
   try {
+    refuseClashingOptions(clashes);
     checkRequest(request);
     requireFile(ErrorKind::Usage, "the profile", profile);
     requireFile(ErrorKind::Plugin, "the plug-in", request.plugin);
@@ -190,7 +215,7 @@ int main(int argc, char **argv) {
       std::fputs(formatIntlSection(settingsFromLocale()).c_str(), stdout);
       return ExitOk;
     }
-    chooseProfile(profile, regional);
+    request.profile = chooseProfile(profile, regional);
     if (listFormatsOnly) {
       listFormats(request.plugin);
       return ExitOk;

@@ -32,24 +32,31 @@ void checkProfile(const std::string &path) {
     fail(ErrorKind::Usage, "the profile " + path + ": not a regular file");
 }
 
-void useProfile(const std::string &path) {
+RunFile useProfile(const std::string &label, const std::string &path) {
   setenv("SEPFMT_PROFILE", path.c_str(), 1);
   checkProfile(path);
+  return {label, path, false};
+}
+
+RunFile usePreset(const std::string &label, const std::string &name) {
+  const std::string path = regionalPresetPath(name);
+  return useProfile(label + " (" + path + ")", path);
 }
 
 }  // namespace
 
-void chooseProfile(const std::string &profile, const std::string &regional) {
-  if (!regional.empty()) return useProfile(regionalPresetPath(regional));
-  if (!profile.empty()) return useProfile(profile);
+RunFile chooseProfile(const std::string &profile, const std::string &regional) {
+  if (!regional.empty()) return usePreset("--regional " + regional, regional);
+  if (!profile.empty()) return useProfile("--profile " + profile, profile);
   const std::string found = profilePath();
   struct stat info {};
   // With no profile at all the plug-in's own short date has two-digit
   // years, so 1899, 1999 and 9999 would all come out 99.
   if (!profileNamed() && stat(found.c_str(), &info) != 0)
-    return useProfile(regionalPresetPath(DefaultRegionalPreset));
+    return usePreset(std::string("the regional preset ") + DefaultRegionalPreset,
+                     DefaultRegionalPreset);
   // Named in $SEPFMT_PROFILE too, so that the export can take it once.
-  useProfile(found);
+  return useProfile("the profile " + found + (profileNamed() ? " ($SEPFMT_PROFILE)" : ""), found);
 }
 
 }  // namespace sepfmt::host

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "host/output/same_file.h"
 #include "host/output/signal_cleanup.h"
 
 namespace sepfmt::host {
@@ -18,21 +19,6 @@ namespace {
 
 [[noreturn]] void outputError(const std::string &what, const std::string &path) {
   fail(ErrorKind::Output, what + " " + path + ": " + std::strerror(errno));
-}
-
-// The file a path names once its symbolic links are followed; a link to a
-// file that does not exist yet names that file.
-std::filesystem::path followLinks(const std::filesystem::path &path) {
-  constexpr int MaxLinks = 40;  // as the kernel follows at most
-  std::filesystem::path current = path;
-  for (int i = 0; i < MaxLinks; ++i) {
-    std::error_code error;
-    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, error))) break;
-    const std::filesystem::path target = std::filesystem::read_symlink(current, error);
-    if (error) break;
-    current = target.is_absolute() ? target : current.parent_path() / target;
-  }
-  return current;
 }
 
 // The temporary file's name beside `target`: "." + the target's name +

@@ -25,17 +25,23 @@ std::vector<std::string> pluginCandidates(const std::string &executableDir) {
           (dir / SEPFMT_PLUGIN_DIR_FROM_BIN / PluginFileName).lexically_normal().string()};
 }
 
-std::string locatePlugin(const std::optional<std::string> &namedPath) {
+std::optional<std::string> findPlugin(const std::optional<std::string> &namedPath) {
   if (namedPath) {
-    if (access(namedPath->c_str(), F_OK) != 0)
-      fail(ErrorKind::Plugin, "plug-in not found: " + *namedPath);
+    if (access(namedPath->c_str(), F_OK) != 0) return std::nullopt;
     return *namedPath;
   }
-  std::string tried;
   for (const std::string &candidate : pluginCandidates(executableDirectory())) {
     if (access(candidate.c_str(), F_OK) == 0) return candidate;
-    tried += "\n  " + candidate;
   }
+  return std::nullopt;
+}
+
+std::string locatePlugin(const std::optional<std::string> &namedPath) {
+  if (std::optional<std::string> found = findPlugin(namedPath)) return *found;
+  if (namedPath) fail(ErrorKind::Plugin, "plug-in not found: " + *namedPath);
+  std::string tried;
+  for (const std::string &candidate : pluginCandidates(executableDirectory()))
+    tried += "\n  " + candidate;
   fail(ErrorKind::Plugin, "plug-in not found; looked for" + tried + "\n(name one with --plugin)");
 }
 

@@ -17,6 +17,9 @@ std::string executableDirectory();
 // The places searched, in order, when no path is named.
 std::vector<std::string> pluginCandidates(const std::string &executableDir);
 
+// The named path when given and it exists, else the first candidate that
+// exists; none when there is none.
+std::optional<std::string> findPlugin(const std::optional<std::string> &namedPath);
 // The named path when given (it must exist), else the first candidate that
 // exists. Throws HostError(ErrorKind::Plugin) listing the places tried.
 std::string locatePlugin(const std::optional<std::string> &namedPath);

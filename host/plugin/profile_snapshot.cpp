@@ -91,6 +91,7 @@ ProfileSnapshot::ProfileSnapshot() noexcept {
       why_ = std::string("the environment: ") + std::strerror(errno);
       return;
     }
+    path_ = path;
     taken_ = true;
   } catch (...) {
     why_ = "out of memory";

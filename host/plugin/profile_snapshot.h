@@ -28,9 +28,12 @@ class ProfileSnapshot {
   // Every job of the export reads the snapshot.
   bool taken() const { return taken_; }
   const std::string &why() const { return why_; }
+  // The name the jobs read it by, when taken.
+  const std::string &path() const { return path_; }
 
  private:
   std::optional<std::string> profile_;  // what $SEPFMT_PROFILE named
+  std::string path_;
   int descriptor_ = -1;
   bool taken_ = false;
   std::string why_;

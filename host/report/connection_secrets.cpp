@@ -6,11 +6,11 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "host/report/hidden_secrets.h"
+
 namespace sepfmt::host {
 
 namespace {
-
-constexpr std::string_view Hidden = "***";
 
 bool isUri(std::string_view text) {
   return text.starts_with("postgresql://") || text.starts_with("postgres://");
@@ -57,19 +57,11 @@ ConnectionSecrets::ConnectionSecrets(std::string_view connection) {
 }
 
 void ConnectionSecrets::add(std::string secret) {
-  if (!secret.empty()) secrets_.push_back(std::move(secret));
-  // Longer ones first, so that one inside another goes whole.
-  std::sort(secrets_.begin(), secrets_.end(),
-            [](const std::string &a, const std::string &b) { return a.size() > b.size(); });
+  addSecret(secrets_, std::move(secret));
 }
 
 std::string ConnectionSecrets::redacted(std::string message) const {
-  for (const std::string &secret : secrets_) {
-    for (std::size_t at = message.find(secret); at != std::string::npos;
-         at = message.find(secret, at + Hidden.size()))
-      message.replace(at, secret.size(), Hidden);
-  }
-  return message;
+  return hideSecrets(std::move(message), secrets_);
 }
 
 std::string ConnectionSecrets::malformedMessage(std::string libpqMessage) const {

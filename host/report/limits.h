@@ -17,9 +17,14 @@ inline constexpr std::size_t MaxValueBytes = 65535;
 inline constexpr std::size_t MaxFormatTextBytes = 256;
 inline constexpr std::size_t MaxPatternBytes = 1024;
 
-// One record of a data file (a line, with the line breaks inside its
-// quoted fields): more than this is not data but a runaway file.
+// One record: a line of a CSV or JSON Lines file, with the line breaks
+// inside its quoted fields but without the LF or CR LF that ends it, or
+// the text of one element of a report's inline data. More than this is not
+// data but a runaway file, whichever reader or piece size reads it.
 inline constexpr std::size_t MaxRecordBytes = 64u << 20;
+// The most bytes a record that has not ended within them may hold: the
+// record and the CR of a CR LF whose LF is still to be read.
+inline constexpr std::size_t MaxUnendedRecordBytes = MaxRecordBytes + 1;
 // A report file is read whole; larger inline data belongs in a data file.
 inline constexpr std::size_t MaxReportFileBytes = 256u << 20;
 // An options file holds one small block.

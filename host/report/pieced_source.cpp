@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "host/core/thread_signals.h"
+#include "host/report/limits.h"
 
 namespace sepfmt::host {
 
@@ -142,7 +143,10 @@ std::shared_ptr<PiecedSource::Piece> PiecedSource::cut() {
       if (ended) break;
       cutAt = lastCut(bytes);
       if (cutAt != 0) break;
-      if (want >= pieceBytes_ * LongestPieceFactor) {
+      // No line start after the first: a record that holds more bytes
+      // than a record may, or one longer than pieces grow, is the
+      // one-thread reader's, which refuses the first where it refuses it.
+      if (bytes.size() > MaxUnendedRecordBytes || want >= pieceBytes_ * LongestPieceFactor) {
         piece->readOnOne = true;
         break;
       }

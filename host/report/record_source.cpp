@@ -11,6 +11,7 @@
 #include "host/report/json_array_reader.h"
 #include "host/report/json_reader.h"
 #include "host/report/limits.h"
+#include "host/report/odbc_source.h"
 #include "host/report/postgres_source.h"
 #include "host/report/result_columns.h"
 #include "host/report/sqlite_source.h"
@@ -18,6 +19,26 @@
 namespace sepfmt::host {
 
 namespace {
+
+// A record of more than MaxRecordBytes, at `where` ("data.csv: line 3").
+[[noreturn]] void failRecordTooLong(const std::string &where) {
+  fail(ErrorKind::Report, where + ": a record longer than " + std::to_string(MaxRecordBytes >> 20) +
+                              " MiB (" + std::to_string(MaxRecordBytes) +
+                              " bytes), the most one record may take");
+}
+
+[[noreturn]] void failRecordTooLong(const std::string &path, long long line) {
+  failRecordTooLong(path + ": line " + std::to_string(line));
+}
+
+// A line's bytes that count as its record: without the CR of a CR LF.
+std::size_t recordBytesBefore(const char *lineFeed, std::size_t length) {
+  return length > 0 && lineFeed[-1] == '\r' ? length - 1 : length;
+}
+
+// A data file's buffer holds the longest record, its line break and the
+// stop byte, with room to read on.
+inline constexpr std::size_t MaxDataBufferBytes = MaxRecordBytes + DataBlockSize;
 
 // The records of the report's own "data" array, each parsed from its text
 // when it is read, as a JSON Lines file's are.
@@ -30,6 +51,7 @@ class InlineSource : public RecordSource {
     std::string_view text;
     if (!records_.next(text)) return false;
     const std::string where = report_.path + ": data[" + std::to_string(index_++) + "]";
+    if (text.size() > MaxRecordBytes) failRecordTooLong(where);
     const nlohmann::json object = parseJsonText(text, where);
     recordFromJson(report_, object, record, ValuePlace{where, {}, 0});
     return true;
@@ -103,14 +125,14 @@ class FileSource : public RecordSource {
     bufferOffset_ += static_cast<long long>(keepFrom);
     pos_ -= keepFrom;
     end_ = kept;
-    // The kept bytes are one record that has not ended within them.
-    if (kept > MaxRecordBytes)
-      fail(ErrorKind::Report, path_ + ": line " + std::to_string(line_ + 1) +
-                                  ": a record longer than " + std::to_string(MaxRecordBytes >> 20) +
-                                  " MiB, the most one record of a data file may take");
+    // The kept bytes are one record that has not ended within them: one
+    // that is too long already is refused before more is read. (A record
+    // is measured exactly once it ends.)
+    if (kept > MaxUnendedRecordBytes) failRecordTooLong(path_, line_ + 1);
     // One byte beyond the data always holds a line feed, which ends every
     // scan of an unquoted field without a test for the end of the data.
-    if (end_ + 1 >= buffer_.size()) buffer_.resize(buffer_.size() * 2);
+    if (end_ + 1 >= buffer_.size())
+      buffer_.resize(std::min(buffer_.size() * 2, MaxDataBufferBytes));
     const std::size_t read = file_->read(buffer_.data() + end_, buffer_.size() - 1 - end_);
     end_ += read;
     buffer_[end_] = '\n';
@@ -219,6 +241,8 @@ class CsvSource : public FileSource {
       const long long lineBefore = line_;
       switch (scanRow()) {
         case Scan::Row:
+          if (rowEnd_ - rowStart_ > MaxRecordBytes) [[unlikely]]
+            failRecordTooLong(path_, lineBefore + 1);
           for (const CopiedField &copy : copied_)
             fields_[copy.field] = std::string_view(unquoted_.data() + copy.offset, copy.size);
           return true;
@@ -237,6 +261,7 @@ class CsvSource : public FileSource {
     copied_.clear();
     unquoted_.clear();
     if (pos_ == end_) return eof_ ? Scan::End : Scan::NeedMore;
+    rowStart_ = pos_;
     ++line_;
     const long long firstLine = line_;
     const char *const buffer = buffer_.data();
@@ -251,18 +276,19 @@ class CsvSource : public FileSource {
         if (p == end_) {
           if (!eof_) return Scan::NeedMore;
           addField(span);
-          pos_ = p;
+          pos_ = rowEnd_ = p;
           return Scan::Row;
         }
         if (buffer[p] == '\n' || (buffer[p] == '\r' && p + 1 < end_ && buffer[p + 1] == '\n')) {
           addField(span);
+          rowEnd_ = p;
           pos_ = p + (buffer[p] == '\n' ? 1 : 2);
           return Scan::Row;
         }
         if (buffer[p] == '\r' && p + 1 == end_) {
           if (!eof_) return Scan::NeedMore;
           addField(span);  // a CR at the end of the file ends the line as well
-          pos_ = end_;
+          pos_ = rowEnd_ = end_;
           return Scan::Row;
         }
         if (buffer[p] != delimiter_)
@@ -279,12 +305,13 @@ class CsvSource : public FileSource {
         if (p == end_) {
           if (!eof_) return Scan::NeedMore;
           addField(trimmedSpan(buffer + start, p - start));
-          pos_ = p;
+          pos_ = rowEnd_ = p;
           return Scan::Row;
         }
         const char c = buffer[p];
         if (c == '\n') {
           addField(trimmedSpan(buffer + start, p - start));
+          rowEnd_ = p;
           pos_ = p + 1;
           return Scan::Row;
         }
@@ -294,6 +321,7 @@ class CsvSource : public FileSource {
             // The CR of the CR LF is no part of the field; one more CR
             // before it goes as well, as at the end of the file.
             addField(trimmedSpan(buffer + start, p - start));
+            rowEnd_ = p;
             pos_ = p + 2;
             return Scan::Row;
           }
@@ -375,6 +403,9 @@ class CsvSource : public FileSource {
   std::vector<CopiedField> copied_;  // the fields of the row with doubled quotes
   std::string unquoted_;
   std::vector<std::string_view> fields_;
+  // The bytes of the row scanned last, without the line break that ends it.
+  std::size_t rowStart_ = 0;
+  std::size_t rowEnd_ = 0;
 };
 
 // One JSON object per line; blank lines are skipped.
@@ -387,8 +418,11 @@ class JsonLinesSource : public FileSource {
   bool next(Record &record) override {
     std::string_view line;
     do {
-      if (!nextLine(line)) return false;
+      std::size_t bytes = 0;
+      if (!nextLine(line, bytes)) return false;
       ++line_;
+      if (bytes > MaxRecordBytes) [[unlikely]]
+        failRecordTooLong(path_, line_);
     } while (line.find_first_not_of(" \t\r") == std::string_view::npos);
     const ValuePlace where{path_, {}, line_};
     nlohmann::json object = parseJsonText(line, where.text());
@@ -398,8 +432,9 @@ class JsonLinesSource : public FileSource {
 
  private:
   // The next line without its line feed, as a view of the buffer that
-  // stays valid until the next call; false at the end of the file.
-  bool nextLine(std::string_view &line) {
+  // stays valid until the next call, and the bytes of its record; false at
+  // the end of the file.
+  bool nextLine(std::string_view &line, std::size_t &recordBytes) {
     std::size_t searched = pos_;  // the bytes before it hold no line feed
     for (;;) {
       const char *const buffer = buffer_.data();
@@ -407,6 +442,7 @@ class JsonLinesSource : public FileSource {
           static_cast<const char *>(std::memchr(buffer + searched, '\n', end_ - searched));
       if (feed != nullptr) {
         line = std::string_view(buffer + pos_, static_cast<std::size_t>(feed - buffer) - pos_);
+        recordBytes = recordBytesBefore(feed, line.size());
         pos_ = static_cast<std::size_t>(feed - buffer) + 1;
         return true;
       }
@@ -415,6 +451,7 @@ class JsonLinesSource : public FileSource {
         // The last line, without a line feed after it.
         if (pos_ == end_) return false;
         line = std::string_view(buffer_.data() + pos_, end_ - pos_);
+        recordBytes = line.size();
         pos_ = end_;
         return true;
       }
@@ -494,6 +531,8 @@ std::unique_ptr<RecordSource> openRecordSource(const ReportModel &report) {
       return openSqliteSource(report);
     case DataSource::Postgres:
       return openPostgresSource(report);
+    case DataSource::Odbc:
+      return openOdbcSource(report);
   }
   return nullptr;
 }

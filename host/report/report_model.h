@@ -71,7 +71,7 @@ struct GridModel {
   std::optional<std::string> totalLabel;  // a total row and column when set
 };
 
-enum class DataSource { Inline, Csv, JsonLines, Sqlite, Postgres };
+enum class DataSource { Inline, Csv, JsonLines, Sqlite, Postgres, Odbc };
 
 struct DataModel {
   DataSource source = DataSource::Inline;
@@ -79,10 +79,12 @@ struct DataModel {
   // the opening bracket of its "data" array at `inlineAt`.
   std::shared_ptr<const std::string> inlineText = std::make_shared<const std::string>("[]");
   std::size_t inlineAt = 0;
-  std::string path;        // files and SQLite databases, resolved
-  char delimiter = ',';    // DataSource::Csv
-  std::string connection;  // DataSource::Postgres: libpq's connection text (may hold a password)
-  std::string query;       // the databases: the SQL whose rows are the records
+  std::string path;      // files and SQLite databases, resolved
+  char delimiter = ',';  // DataSource::Csv
+  // DataSource::Postgres: libpq's connection text; DataSource::Odbc: an
+  // ODBC connection text. Either may hold a password.
+  std::string connection;
+  std::string query;  // the databases: the SQL whose rows are the records
 
   // Inline records of their own: `array` is the text of a JSON array.
   void setInlineRecords(std::string array) {

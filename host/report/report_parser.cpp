@@ -318,7 +318,8 @@ class Parser {
       model_.data.inlineAt = inlineAt_;
       return;
     }
-    if (data.is_object() && (data.contains("sqlite") || data.contains("postgres"))) {
+    if (data.is_object() &&
+        (data.contains("sqlite") || data.contains("postgres") || data.contains("odbc"))) {
       parseDatabaseData(data);
       return;
     }
@@ -339,19 +340,23 @@ class Parser {
   }
 
   // The rows of a query: on an SQLite file (relative to the report's
-  // folder) or on a PostgreSQL server.
+  // folder), on a PostgreSQL server or through an ODBC driver.
   void parseDatabaseData(const json &data) {
-    requireObject(data, "\"data\"", {"sqlite", "postgres", "query"});
-    const bool sqlite = data.contains("sqlite");
-    if (sqlite == data.contains("postgres"))
-      fail("\"data\" names one database: \"sqlite\" or \"postgres\"");
-    if (sqlite) {
+    requireObject(data, "\"data\"", {"sqlite", "postgres", "odbc", "query"});
+    const int named = static_cast<int>(data.contains("sqlite")) +
+                      static_cast<int>(data.contains("postgres")) +
+                      static_cast<int>(data.contains("odbc"));
+    if (named != 1) fail("\"data\" names one database: \"sqlite\", \"postgres\" or \"odbc\"");
+    if (data.contains("sqlite")) {
       model_.data.source = DataSource::Sqlite;
       model_.data.path = besideReport(text(data["sqlite"], "the SQLite database file name"));
-    } else {
+    } else if (data.contains("postgres")) {
       // Never shown in a message: the text may hold a password.
       model_.data.source = DataSource::Postgres;
       model_.data.connection = text(data["postgres"], "the PostgreSQL connection text");
+    } else {
+      model_.data.source = DataSource::Odbc;
+      model_.data.connection = text(data["odbc"], "the ODBC connection text");
     }
     model_.data.query = text(member(data, "query", "a database's \"data\""), "\"query\"");
     if (model_.data.query.find_first_not_of(" \t\r\n") == std::string::npos)

@@ -44,6 +44,11 @@ constexpr ValueCategory categoryOf(ValueKind kind) {
       return ValueCategory::Text;
   }
 }
+// The kinds the plug-in writes between quotes; a NULL of them is answered
+// with a null text, which standard quoting writes bare.
+constexpr bool isTextKind(ValueKind kind) {
+  return kind == KindString || kind == KindMemo;
+}
 constexpr bool isWholeNumberKind(ValueKind kind) {
   return kind <= KindUInt32;
 }

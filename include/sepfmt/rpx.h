@@ -261,7 +261,10 @@ struct FieldItem {
 };
 
 /* A null FormattedText answered with status 0, or a null text of a text
- * kind, is taken as an empty value. */
+ * kind, is taken as an empty value. Without standard quoting it is written
+ * as an empty text is. Under standard quoting it is a NULL: written bare,
+ * where an empty text is enclosed (""). A line that holds one empty value
+ * alone has it enclosed, so that the line is not read as no record. */
 typedef struct FormattedText {
   uint16_t size;
   uint8_t reserved0[4];

@@ -98,14 +98,31 @@ class ExportFormat {
   std::uint16_t detailsHidden = 0;
 
  private:
-  void pendLineStart() { pendingSeparator_ = lineStart_; }
+  void pendLineStart() {
+    pendingSeparator_ = lineStart_;
+    lineEmptySoFar_ = false;
+  }
   void pendSeparator() { pendingSeparator_ = settings_.separator; }
+  // A line that holds one empty value alone would read as no value at
+  // all: under standard quoting that value is enclosed at the line end.
   std::uint16_t putLineEnd() {
+    if (lineEmptySoFar_) {
+      lineEmptySoFar_ = false;
+      const std::uint16_t status = output_.put(settings_.quote.data(), settings_.quote.size());
+      if (status != StatusOk) return status;
+      const std::uint16_t closing = output_.put(settings_.quote.data(), settings_.quote.size());
+      if (closing != StatusOk) return closing;
+    }
     return output_.put(settings_.lineEnd.data(), settings_.lineEnd.size());
   }
   // The shape of a value of `kind` written after the pending separator.
-  FieldShape shapeHere(std::uint16_t kind, ValuePath path, const char *text,
-                       std::size_t length) const;
+  FieldShape shapeHere(std::uint16_t kind, ValuePath path, const char *text, std::size_t length);
+  // Notes whether a value of `shape` and `length` written after the pending
+  // separator leaves the line empty so far.
+  FieldShape atLineStart(FieldShape shape, std::size_t length);
+  // Under standard quoting, the text value that the host answered without
+  // a text: a NULL, written bare (an empty text is enclosed).
+  std::uint16_t putNull();
   // Joined writes: a value that fits the buffer's room, joined in it by the
   // rule where it is written. False, with nothing written, when it does not fit.
   bool putInRoom(std::uint16_t kind, const FormattedText *value, CommaRule rule,
@@ -126,6 +143,7 @@ class ExportFormat {
   JobSettings settings_;
   std::string_view lineStart_;
   std::string_view pendingSeparator_;
+  bool lineEmptySoFar_ = false;  // one empty value, written bare, is all the line holds
   JobOutput output_;
 
   // One record's sections, before its bytes are handed over.

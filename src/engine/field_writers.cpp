@@ -28,6 +28,11 @@ const char *mainTextOf(const FormattedText *value) {
   return value != nullptr && value->text != nullptr ? value->text : EmptyText;
 }
 
+// A text value answered without a text: under standard quoting a NULL.
+bool hasNoText(const FormattedText *value) {
+  return value == nullptr || value->text == nullptr;
+}
+
 // Most hosts answer a value with its main text alone.
 bool isLoneText(const FormattedText *value) {
   return value == nullptr || (value->part1 == nullptr && value->part2 == nullptr &&
@@ -124,16 +129,25 @@ void removeCommas(char *text, CommaRule rule) {
   text[copyByCommaRule(text, text, std::strlen(text), rule)] = '\0';
 }
 
-inline FieldShape ExportFormat::shapeHere(std::uint16_t kind, ValuePath path, const char *text,
-                                          std::size_t length) const {
-  FieldShape shape = shapeOf(settings_, kind, path, text, length);
-  // Under standard quoting an empty value that begins an empty line is
-  // enclosed: a line of it alone would read as no value at all.
-  if (settings_.standardQuoting && length == 0 && lineStart_.empty() &&
-      pendingSeparator_.data() == lineStart_.data()) {
-    shape.enclosed = true;
+inline FieldShape ExportFormat::atLineStart(FieldShape shape, std::size_t length) {
+  // Under standard quoting an empty value written bare at the start of a
+  // line leaves it empty; any value after it gives the line its separator.
+  // A line that stays empty gets the value enclosed at its end (putLineEnd).
+  if (settings_.standardQuoting && lineStart_.empty()) {
+    lineEmptySoFar_ =
+        pendingSeparator_.data() == lineStart_.data() && length == 0 && !shape.enclosed;
   }
   return shape;
+}
+
+inline FieldShape ExportFormat::shapeHere(std::uint16_t kind, ValuePath path, const char *text,
+                                          std::size_t length) {
+  return atLineStart(shapeOf(settings_, kind, path, text, length), length);
+}
+
+std::uint16_t ExportFormat::putNull() {
+  return putField(output_, settings_, pendingSeparator_, atLineStart(FieldShape{}, 0), EmptyText,
+                  0);
 }
 
 inline bool ExportFormat::putInRoom(std::uint16_t kind, const FormattedText *value, CommaRule rule,
@@ -193,7 +207,9 @@ std::uint16_t ExportFormat::writeField(const FieldItem *field) {
   if (status != StatusOk) return status;
 
   const CommaRule rule = isNumericKind(kind) ? settings_.commaRule : CommaRule::KeepAll;
-  if (isTextKind(kind)) {
+  if (isTextKind(kind) && settings_.standardQuoting && hasNoText(value)) {
+    status = putNull();
+  } else if (isTextKind(kind)) {
     const char *text = mainTextOf(value);
     status = putShaped(kind, ValuePath::Field, text, std::strlen(text));
   } else if (!output_.joined() && !settings_.readerForm()) {
@@ -229,6 +245,12 @@ std::uint16_t ExportFormat::writeCell(const FieldItem *field, std::uint32_t /*re
       hostcall::formatValue(job, field, field->formatSpec, value, &formatted);
   if (status != StatusOk) return status;
   const std::uint16_t kind = field->valueInfo->kind;
+  if (isTextKind(kind) && settings_.standardQuoting && hasNoText(formatted)) {
+    const std::uint16_t nullStatus = putNull();
+    if (nullStatus != StatusOk) return nullStatus;
+    pendSeparator();
+    return StatusOk;
+  }
   if (isTextKind(kind)) {
     const char *text = mainTextOf(formatted);
     return writeCellText(field, text, std::strlen(text));

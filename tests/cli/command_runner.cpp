@@ -12,6 +12,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "build_paths.h"
+
 extern char **environ;
 
 namespace sepfmt::test {
@@ -110,20 +112,20 @@ bool exportIsWrapped() {
 CommandResult runExport(const std::vector<std::string> &arguments,
                         const std::vector<std::string> &environment) {
   // A wrapper (the memory check's valgrind) runs the command in its place.
-  if (!exportIsWrapped()) return runCommand(SEPFMT_EXPORT_PATH, arguments, environment);
-  std::vector<std::string> wrapped{SEPFMT_EXPORT_PATH};
+  if (!exportIsWrapped()) return runCommand(buildPaths::exportCommand, arguments, environment);
+  std::vector<std::string> wrapped{buildPaths::exportCommand};
   wrapped.insert(wrapped.end(), arguments.begin(), arguments.end());
   return runCommand(std::getenv("SEPFMT_TEST_EXPORT_WRAPPER"), wrapped, environment);
 }
 
 std::string examplePath(const std::string &name) {
-  return std::string(SEPFMT_EXAMPLES_DIR) + "/" + name;
+  return std::string(buildPaths::examples) + "/" + name;
 }
 std::string dataPath(const std::string &name) {
-  return std::string(SEPFMT_TEST_DATA_DIR) + "/cli/data/" + name;
+  return std::string(buildPaths::testData) + "/cli/data/" + name;
 }
 std::string expectedPath(const std::string &name) {
-  return std::string(SEPFMT_TEST_DATA_DIR) + "/cli/expected/" + name;
+  return std::string(buildPaths::testData) + "/cli/expected/" + name;
 }
 
 }  // namespace sepfmt::test

@@ -103,6 +103,20 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--same-number-formats"},
                  "1250\r\n",
                  "the report shows numbers with a decimal comma and three decimals"},
+        // Regional settings with a decimal comma, and standard quoting, keep
+        // every comma of a number: nothing is lost, nothing said.
+        DataCase{"report_decimal_comma_kept_by_a_regional_decimal_comma",
+                 decimalCommaReport(3, R"([{"v": 1.25}])"),
+                 "",
+                 "",
+                 {"--regional", "de", "--same-number-formats"},
+                 "\"1,250\"\r\n"},
+        DataCase{"report_decimal_comma_kept_by_standard_quoting",
+                 decimalCommaReport(3, R"([{"v": 1.25}])"),
+                 "",
+                 "",
+                 {"--standard", "--same-number-formats"},
+                 "\"1,250\"\r\n"},
         DataCase{"report_decimal_comma_kept",
                  decimalCommaReport(2, R"([{"v": 1.25}])"),
                  "",
@@ -269,6 +283,68 @@ TEST(RegionalPresets, IsoWhereNoProfileIsFound) {
   const CommandResult own = runExport({examplePath("sales.json")}, noProfile);
   EXPECT_EQ(own.exitCode, 0) << own.err;
   EXPECT_EQ(own.out, readFile(expectedPath("sales.deu.csv")));
+}
+
+// A short date with a two-digit year (what `intl` writes for the C.UTF-8
+// locale) writes dates of three centuries alike: said once, only where
+// dates are written by the regional settings.
+TEST(RegionalSettings, ATwoDigitYearIsSaidOnce) {
+  const std::string dir = makeTempDir();
+  writeFile(dir + "/win.ini", "[Intl]\nsDecimal=.\nsShortDate=MM/dd/yy\n");
+  const std::string sections =
+      R"("sections": [{"kind": "header"}, {"kind": "detail", "fields": [{"column": "d"}]}, {"kind": "footer"}])";
+  writeFile(dir + "/dates.json",
+            R"({"columns": [{"name": "d", "kind": "date"}], )" + sections +
+                R"(, "data": [{"d": "1899-12-31"}, {"d": "1999-12-31"}, {"d": "2099-12-31"}]})");
+  writeFile(dir + "/no_dates.json", R"({"columns": [{"name": "d", "kind": "date"}], )" + sections +
+                                        R"(, "data": [{"d": null}, {"d": null}]})");
+  const std::string warning =
+      "sepfmt-export: warning: the regional short date (sShortDate) has a two-digit year, so "
+      "dates of different centuries are written alike (1899-12-31, 1999-12-31 and 2099-12-31 all "
+      "end in 99); a four-digit year (yyyy) in sShortDate keeps them apart, as the preset "
+      "--regional iso (yyyy-MM-dd) does\n";
+  const std::string profile = dir + "/win.ini";
+  struct Case {
+    const char *name;
+    std::vector<std::string> options;
+    const char *report;
+    const char *expected;
+    bool warned;
+  };
+  const char *const TwoDigits = "12/31/99\r\n12/31/99\r\n12/31/99\r\n";
+  for (const Case &c : std::vector<Case>{
+           {"two_digit_year", {"--profile", profile}, "dates.json", TwoDigits, true},
+           {"on_three_jobs",
+            {"--profile", profile, "--jobs", "3", "--chunk-records", "1"},
+            "dates.json",
+            TwoDigits,
+            true},
+           {"the_plug_in_s_own_yy_MM_dd",
+            {"--regional", "none"},
+            "dates.json",
+            "99-12-31\r\n99-12-31\r\n99-12-31\r\n",
+            true},
+           // The report's own date format, a four-digit year, or no date
+           // written at all: no century lost.
+           {"report_s_own_formats",
+            {"--profile", profile, "--same-date-formats"},
+            "dates.json",
+            "1899-12-31\r\n1999-12-31\r\n2099-12-31\r\n",
+            false},
+           {"iso",
+            {"--regional", "iso"},
+            "dates.json",
+            "1899-12-31\r\n1999-12-31\r\n2099-12-31\r\n",
+            false},
+           {"empty_dates", {"--profile", profile}, "no_dates.json", "\r\n\r\n", false},
+       }) {
+    std::vector<std::string> arguments = c.options;
+    arguments.push_back(dir + "/" + c.report);
+    const CommandResult result = runExport(arguments);
+    EXPECT_EQ(result.exitCode, 0) << c.name << ": " << result.err;
+    EXPECT_EQ(result.out, c.expected) << c.name;
+    EXPECT_EQ(result.err, c.warned ? warning : "") << c.name;
+  }
 }
 
 // pandas reads the iso preset's export back as dates and numbers.

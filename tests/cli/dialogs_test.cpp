@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "build_paths.h"
 #include "command_runner.h"
 
 namespace sepfmt::test {
@@ -24,7 +25,7 @@ class TerminalSession {
       const char *wrapper = std::getenv("SEPFMT_TEST_EXPORT_WRAPPER");
       std::vector<char *> argv;
       if (wrapper != nullptr && *wrapper != '\0') argv.push_back(const_cast<char *>(wrapper));
-      argv.push_back(const_cast<char *>(SEPFMT_EXPORT_PATH));
+      argv.push_back(const_cast<char *>(buildPaths::exportCommand));
       for (const std::string &argument : arguments)
         argv.push_back(const_cast<char *>(argument.c_str()));
       argv.push_back(nullptr);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "build_paths.h"
 #include "command_runner.h"
 
 namespace sepfmt::test {
@@ -124,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
                   report(GoodData),
                   {"--dialogs", "--standard"},
                   2,
-                  "the settings come from one place"},
+                  "--dialogs and --standard: the dialogs ask for the format's settings and take "
+                  "none from the command line"},
         ErrorCase{"separator_for_csv",
                   report(GoodData),
                   {"--separator", ";"},
@@ -173,12 +175,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "unknown encoding"},
         ErrorCase{"plugin_without_entry_points",
                   report(GoodData),
-                  {"--plugin", SEPFMT_MODULE_DIR "/sepfmtdeu.so"},
+                  {"--plugin", std::string(buildPaths::moduleDir) + "/sepfmtdeu.so"},
                   4,
                   "lacks the entry point RPXINITIALIZE"},
         ErrorCase{"plugin_not_a_module",
                   report(GoodData),
-                  {"--plugin", SEPFMT_EXAMPLES_DIR "/sales.csv"},
+                  {"--plugin", std::string(buildPaths::examples) + "/sales.csv"},
                   4,
                   "cannot load the plug-in"},
         ErrorCase{"missing_plugin",
@@ -344,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P(
                   reportOfFile("csv", "/dev/zero"),
                   {},
                   3,
-                  "/dev/zero: line 1: a record longer than 64 MiB"},
+                  "/dev/zero: line 1: a record longer than 64 MiB (67108864 bytes)"},
         ErrorCase{"options_file_of_the_wrong_type",
                   report(GoodData),
                   {"--options", "DIR/x.options"},
@@ -362,7 +364,7 @@ INSTANTIATE_TEST_SUITE_P(
                   report(GoodData),
                   {"--save-options", "DIR/out.csv"},
                   2,
-                  "/out.csv: they name the same file; give the options file a name of its own"},
+                  "/out.csv: they name the same file; each would overwrite the other"},
         // Settings that cannot be what they say.
         ErrorCase{"quote_of_seventeen_bytes",
                   report(GoodData),
@@ -372,9 +374,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "!\": 17 bytes, more than 16"},
         ErrorCase{"settings_from_two_places",
                   report(GoodData),
-                  {"--same-number-formats", "--options", SEPFMT_EXAMPLES_DIR "/contacts.options"},
+                  {"--same-number-formats", "--options",
+                   std::string(buildPaths::examples) + "/contacts.options"},
                   2,
-                  "the settings come from one place"},
+                  "/contacts.options and --same-number-formats: the options file holds all of the "
+                  "format's settings"},
         ErrorCase{"byte_order_mark_the_encoding_lacks",
                   report(GoodData),
                   {"--bom", "--encoding", "WINDOWS-1252"},
@@ -393,7 +397,7 @@ TEST(BadCommandLine, IsRefusedBeforeAnythingIsRead) {
   const std::string dir = makeTempDir();
   struct Case {
     std::vector<std::string> options;
-    const char *message;
+    std::string message;
   };
   for (const Case &c : std::vector<Case>{
            {{"-o", ""}, "-o \"\": names no file to write"},
@@ -403,6 +407,30 @@ TEST(BadCommandLine, IsRefusedBeforeAnythingIsRead) {
            {{"-f", "3"}, "unknown format \"3\": choose csv, tsv, chr or a format id 0 to 2"},
            {{"-f", "65536"}, "unknown format \"65536\""},
            {{"-f", "3", "--options", dir + "/none.options"}, "unknown format \"3\""},
+           // Options that cannot go together name each other and why.
+           {{"--regional", "de", "--profile", dir + "/german.ini"},
+            "--regional de and --profile " + dir +
+                "/german.ini: both choose the profile that the regional settings and the "
+                "language come from; give one"},
+           {{"--options", dir + "/F", "--standard"},
+            "--options " + dir +
+                "/F and --standard: the options file holds all of the format's "
+                "settings"},
+           {{"--options", dir + "/F", "--dialogs"},
+            "--options " + dir + "/F and --dialogs: both give the format's settings"},
+           {{"-f", "chr", "--separator", ";", "--dialogs"},
+            "--dialogs and --separator \";\": the dialogs ask for the format's settings"},
+           // A number option's value: not a number, or out of its range.
+           {{"--chunk-records", "abc"}, "--chunk-records: abc is not a number"},
+           {{"--jobs", "many"}, "--jobs: many is not a number"},
+           {{"--jobs", "1.5"}, "--jobs: 1.5 is not a number"},
+           {{"--jobs", "0"}, "--jobs: 0 is not in the range 1 to 256"},
+           {{"--jobs", "257"}, "--jobs: 257 is not in the range 1 to 256"},
+           {{"--jobs", "-1"}, "--jobs: -1 is not in the range 1 to 256"},
+           {{"--piece-bytes", "0"},
+            "--piece-bytes: 0 is not in the range 1 to 18446744073709551615"},
+           {{"--chunk-records", "18446744073709551616"},
+            "--chunk-records: 18446744073709551616 is not in the range 1 to 18446744073709551615"},
        }) {
     std::vector<std::string> arguments = c.options;
     arguments.insert(arguments.end(), {"--plugin", dir + "/none.so", dir + "/none.json"});
@@ -413,6 +441,21 @@ TEST(BadCommandLine, IsRefusedBeforeAnythingIsRead) {
     expectOneMessage(result);
   }
   EXPECT_EQ(listDir(dir), std::vector<std::string>{});
+}
+
+// The ends of the number options' ranges are taken.
+TEST(BadCommandLine, NumbersAtTheEndsOfTheirRangesAreTaken) {
+  for (const std::vector<std::string> &numbers :
+       {std::vector<std::string>{"--jobs", "256", "--chunk-records", "1", "--piece-bytes", "1"},
+        std::vector<std::string>{"--jobs", "1", "--chunk-records", "18446744073709551615",
+                                 "--piece-bytes", "18446744073709551615"}}) {
+    std::vector<std::string> arguments = {"--profile", dataPath("plain.ini")};
+    arguments.insert(arguments.end(), numbers.begin(), numbers.end());
+    arguments.push_back(examplePath("sales.json"));
+    const CommandResult result = runExport(arguments);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, readFile(expectedPath("sales.csv")));
+  }
 }
 
 TEST(BadOutput, UnwritableDirectoryIsNamed) {
@@ -442,7 +485,8 @@ TEST(BadOutput, AReadOnlyFolderNamesTheTemporaryFile) {
           ? runCommand("/usr/bin/setpriv",
                        [&] {
                          std::vector<std::string> asNobody = {"--reuid=65534", "--regid=65534",
-                                                              "--clear-groups", SEPFMT_EXPORT_PATH};
+                                                              "--clear-groups",
+                                                              buildPaths::exportCommand};
                          asNobody.insert(asNobody.end(), arguments.begin(), arguments.end());
                          return asNobody;
                        }())
@@ -483,8 +527,8 @@ TEST(BadInput, MemoryRunningOutWhileReadingIsAMessage) {
   for (int i = 0; i < 1000000; ++i) sections += std::string(i ? "," : "") + R"({"kind": "header"})";
   writeFile(dir + "/report.json", report(GoodData, sections + "]"));
   const CommandResult result = runCommand(
-      "/usr/bin/prlimit", {"--as=150000000", SEPFMT_EXPORT_PATH, "--profile", dataPath("plain.ini"),
-                           "-o", dir + "/out.csv", dir + "/report.json"});
+      "/usr/bin/prlimit", {"--as=150000000", buildPaths::exportCommand, "--profile",
+                           dataPath("plain.ini"), "-o", dir + "/out.csv", dir + "/report.json"});
   EXPECT_EQ(result.exitCode, 3) << result.err;
   EXPECT_NE(result.err.find("report.json: not enough memory to read it"), std::string::npos)
       << result.err;
@@ -514,9 +558,9 @@ TEST(BadInput, AnOptionsFileThatIsAPipeIsRefused) {
   const std::string dir = makeTempDir();
   ASSERT_EQ(mkfifo((dir + "/x.options").c_str(), 0600), 0);
   writeFile(dir + "/report.json", report(GoodData));
-  const CommandResult result =
-      runCommand("/usr/bin/timeout", {"60", SEPFMT_EXPORT_PATH, "--profile", dataPath("plain.ini"),
-                                      "--options", dir + "/x.options", dir + "/report.json"});
+  const CommandResult result = runCommand(
+      "/usr/bin/timeout", {"60", buildPaths::exportCommand, "--profile", dataPath("plain.ini"),
+                           "--options", dir + "/x.options", dir + "/report.json"});
   EXPECT_EQ(result.exitCode, 7) << result.err;
   EXPECT_NE(result.err.find(dir + "/x.options: the options file is not a regular file"),
             std::string::npos)
@@ -530,7 +574,7 @@ TEST(BadInput, AnOptionsFileThatIsAPipeIsRefused) {
 TEST(BadOutput, TheOptionsFileIsNotTheOutput) {
   const std::string dir = makeTempDir();
   writeFile(dir + "/report.json", report(GoodData));
-  const std::string options = readFile(SEPFMT_EXAMPLES_DIR "/contacts.options");
+  const std::string options = readFile(std::string(buildPaths::examples) + "/contacts.options");
   writeFile(dir + "/x.options", options);
   ASSERT_EQ(symlink("x.options", (dir + "/link.csv").c_str()), 0);
   for (const std::string &output : {dir + "/x.options", dir + "/link.csv"}) {
@@ -538,8 +582,8 @@ TEST(BadOutput, TheOptionsFileIsNotTheOutput) {
         runExport({"--profile", dataPath("plain.ini"), "--options", dir + "/x.options", "-o",
                    output, dir + "/report.json"});
     EXPECT_EQ(result.exitCode, 2) << output << ": " << result.err;
-    EXPECT_NE(result.err.find("--options " + dir + "/x.options and -o " + output +
-                              ": they name the same file"),
+    EXPECT_NE(result.err.find("-o " + output + " and --options " + dir +
+                              "/x.options: they name the same file"),
               std::string::npos)
         << result.err;
     EXPECT_EQ(readFile(dir + "/x.options"), options);

@@ -3,6 +3,7 @@
 // German ones (which also select the German resource module).
 #include <gtest/gtest.h>
 
+#include "build_paths.h"
 #include "command_runner.h"
 
 namespace sepfmt::test {
@@ -38,16 +39,21 @@ TEST_P(ExampleExport, WritesTheExpectedBytes) {
   EXPECT_EQ(result.out, readFile(expectedPath(c.expected)));
 }
 
+// The plug-in's own short date (yy-MM-dd) loses the century: said once.
+constexpr const char *TwoDigitYear = "the regional short date (sShortDate) has a two-digit year";
+
 const std::vector<std::string> SalesChr = {"--format", "chr", "--separator", ";", "--quote", "'"};
 const std::vector<std::string> GridChr = {"--format", "chr", "--separator", "|", "--quote", ""};
-const std::vector<std::string> ContactsChr = {"--options", SEPFMT_EXAMPLES_DIR "/contacts.options"};
+const std::vector<std::string> ContactsChr = {
+    "--options", std::string(buildPaths::examples) + "/contacts.options"};
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, ExampleExport,
     testing::Values(
-        ExampleCase{"sales_csv", "sales.json", "plain.ini", {}, "sales.csv"},
-        ExampleCase{"sales_tsv", "sales.json", "plain.ini", {"--format", "tsv"}, "sales.tsv"},
-        ExampleCase{"sales_chr", "sales.json", "plain.ini", SalesChr, "sales.chr"},
+        ExampleCase{"sales_csv", "sales.json", "plain.ini", {}, "sales.csv", TwoDigitYear},
+        ExampleCase{
+            "sales_tsv", "sales.json", "plain.ini", {"--format", "tsv"}, "sales.tsv", TwoDigitYear},
+        ExampleCase{"sales_chr", "sales.json", "plain.ini", SalesChr, "sales.chr", TwoDigitYear},
         // German settings have a decimal comma, which numbers keep.
         ExampleCase{"sales_csv_german", "sales.json", "german.ini", {}, "sales.deu.csv"},
         ExampleCase{
@@ -71,11 +77,23 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--format", "tsv"},
                     "quarterly.tsv"},
         ExampleCase{"grid_chr_german", "quarterly.json", "german.ini", GridChr, "quarterly.chr"},
+        // A grid per group: lines of 1, 3 and 4 fields.
         ExampleCase{
-            "contacts_csv", "contacts.json", "plain.ini", {"--format", "csv"}, "contacts.csv"},
-        ExampleCase{
-            "contacts_tsv", "contacts.json", "plain.ini", {"--format", "tsv"}, "contacts.tsv"},
-        ExampleCase{"contacts_chr", "contacts.json", "plain.ini", ContactsChr, "contacts.chr"},
+            "grid_per_group_standard", "hours.json", "plain.ini", {"--standard"}, "hours.csv"},
+        ExampleCase{"contacts_csv",
+                    "contacts.json",
+                    "plain.ini",
+                    {"--format", "csv"},
+                    "contacts.csv",
+                    TwoDigitYear},
+        ExampleCase{"contacts_tsv",
+                    "contacts.json",
+                    "plain.ini",
+                    {"--format", "tsv"},
+                    "contacts.tsv",
+                    TwoDigitYear},
+        ExampleCase{"contacts_chr", "contacts.json", "plain.ini", ContactsChr, "contacts.chr",
+                    TwoDigitYear},
         ExampleCase{"contacts_csv_german", "contacts.json", "german.ini", {}, "contacts.deu.csv"},
         ExampleCase{"contacts_tsv_german",
                     "contacts.json",
@@ -86,8 +104,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "contacts.deu.chr"},
         // Summaries of every kind with details hidden, kinds without a name,
         // skipped fields; a repeated detail and a hidden section.
-        ExampleCase{
-            "summaries", "../tests/cli/data/features.json", "plain.ini", {}, "features.csv"},
+        ExampleCase{"summaries",
+                    "../tests/cli/data/features.json",
+                    "plain.ini",
+                    {},
+                    "features.csv",
+                    TwoDigitYear},
         ExampleCase{"repetition", "../tests/cli/data/repeat.json", "plain.ini", {}, "repeat.csv"},
         ExampleCase{"grid_per_group",
                     "../tests/cli/data/grid_groups.json",
@@ -175,7 +197,8 @@ TEST(Command, SaysItsVersion) {
 TEST(Command, TakesThePluginFromTheEnvironment) {
   const std::vector<std::string> arguments = {"--profile", dataPath("plain.ini"),
                                               examplePath("sales.json")};
-  const CommandResult found = runExport(arguments, {"SEPFMT_PLUGIN=" SEPFMT_PLUGIN_PATH});
+  const CommandResult found =
+      runExport(arguments, {std::string("SEPFMT_PLUGIN=") + buildPaths::plugin});
   EXPECT_EQ(found.exitCode, 0) << found.err;
   EXPECT_EQ(found.out, readFile(expectedPath("sales.csv")));
   const CommandResult missing = runExport(arguments, {"SEPFMT_PLUGIN=/nonexistent/sepfmt.so"});

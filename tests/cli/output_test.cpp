@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "build_paths.h"
 #include "command_runner.h"
 
 extern char **environ;
@@ -105,9 +106,9 @@ class PipedExport {
     for (std::string &argument : exportTo(dir, dir + "/out.csv")) arguments.push_back(argument);
     const char *wrapper = std::getenv("SEPFMT_TEST_EXPORT_WRAPPER");
     if (wrapper != nullptr && *wrapper != '\0')
-      arguments.insert(arguments.begin(), SEPFMT_EXPORT_PATH);
+      arguments.insert(arguments.begin(), buildPaths::exportCommand);
     const std::string program =
-        wrapper != nullptr && *wrapper != '\0' ? std::string(wrapper) : SEPFMT_EXPORT_PATH;
+        wrapper != nullptr && *wrapper != '\0' ? std::string(wrapper) : buildPaths::exportCommand;
     std::vector<char *> argv{const_cast<char *>(program.c_str())};
     for (std::string &argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
@@ -117,9 +118,14 @@ class PipedExport {
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv.data(), environ);
+    const int spawned =
+        posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {  // no command will open the pipe: feed() fails instead of waiting
+      pid_ = -1;
+      return;
+    }
     feed_ = open((dir + "/data.csv").c_str(), O_WRONLY);  // waits for the command to open it
   }
   ~PipedExport() {

@@ -14,6 +14,7 @@
 #include <random>
 #include <thread>
 
+#include "build_paths.h"
 #include "command_runner.h"
 
 extern char **environ;
@@ -54,7 +55,7 @@ enum class Stop { Term, Interrupt, ClosedPipe };
 int interruptedRun(const Fixture &f, Stop stop, std::chrono::microseconds delay) {
   int out[2];
   if (pipe(out) != 0) return -1;
-  const std::string program = SEPFMT_EXPORT_PATH;
+  const std::string program = buildPaths::exportCommand;
   const std::string profile = dataPath("plain.ini");
   const std::string tmp = "TMPDIR=" + f.tmp;
   std::vector<char *> argv = {const_cast<char *>(program.c_str()),
@@ -169,7 +170,7 @@ constexpr bool Sanitized = false;
 CommandResult underAddressLimit(unsigned kib, const std::vector<std::string> &arguments,
                                 const std::vector<std::string> &environment) {
   std::vector<std::string> command = {"--as=" + std::to_string(kib * 1024ULL), "--",
-                                      SEPFMT_EXPORT_PATH};
+                                      buildPaths::exportCommand};
   command.insert(command.end(), arguments.begin(), arguments.end());
   return runCommand("/usr/bin/prlimit", command, environment);
 }
@@ -222,7 +223,7 @@ TEST(ParallelCleanup, ATmpdirWhereCopiesCannotRunGivesOneLine) {
         "--mount", "--propagation",
         "private", "/bin/sh",
         "-c",      "mount -t tmpfs -o " + mountOptions + " tmpfs \"$0\" || exit 99; exec \"$@\"",
-        f.tmp,     SEPFMT_EXPORT_PATH,
+        f.tmp,     buildPaths::exportCommand,
         "--jobs",  "4"};
     command.insert(command.end(), arguments.begin(), arguments.end());
     const CommandResult result = runCommand("/usr/bin/unshare", command, {"TMPDIR=" + f.tmp});

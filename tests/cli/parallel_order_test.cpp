@@ -6,6 +6,7 @@
 // it of --jobs 1.
 #include <gtest/gtest.h>
 
+#include "build_paths.h"
 #include "command_runner.h"
 
 namespace sepfmt::test {
@@ -72,7 +73,7 @@ CommandResult exportInto(const std::string &limit, std::vector<std::string> argu
   std::vector<std::string> command = {"-c", "trap '' XFSZ; exec prlimit --fsize=\"$0\" -- \"$@\"",
                                       limit};
   if (exportIsWrapped()) command.emplace_back(std::getenv("SEPFMT_TEST_EXPORT_WRAPPER"));
-  command.emplace_back(SEPFMT_EXPORT_PATH);
+  command.emplace_back(buildPaths::exportCommand);
   command.insert(command.end(), arguments.begin(), arguments.end());
   return runCommand("/bin/sh", command);
 }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <thread>
 
+#include "build_paths.h"
 #include "command_runner.h"
 
 namespace sepfmt::test {
@@ -28,7 +29,7 @@ std::string records(int from, int to) {
 }
 
 std::string presetPath(const std::string &name) {
-  return std::string(SEPFMT_TEST_DATA_DIR) + "/../host/export/regional/" + name + ".ini";
+  return std::string(buildPaths::testData) + "/../host/export/regional/" + name + ".ini";
 }
 
 TEST(ParallelProfile, AProfileChangedDuringTheExportChangesNoLine) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "build_paths.h"
 #include "command_runner.h"
 
 namespace sepfmt::test {
@@ -13,7 +14,7 @@ namespace {
 
 // The lines of the README's shell blocks that run the command.
 std::vector<std::string> exampleLines() {
-  std::istringstream readme(readFile(SEPFMT_EXAMPLES_DIR "/../README.md"));
+  std::istringstream readme(readFile(std::string(buildPaths::examples) + "/../README.md"));
   std::vector<std::string> lines;
   bool inShell = false;
   for (std::string line; std::getline(readme, line);) {
@@ -30,11 +31,11 @@ TEST(Readme, EveryExportExampleRuns) {
   const std::vector<std::string> lines = exampleLines();
   ASSERT_GE(lines.size(), 8u) << "the README's examples were not found";
   const std::string dir = makeTempDir();
-  const std::string source = SEPFMT_EXAMPLES_DIR "/..";
+  const std::string source = std::string(buildPaths::examples) + "/..";
   const char *wrapper = std::getenv("SEPFMT_TEST_EXPORT_WRAPPER");
   const std::string command =
       (wrapper != nullptr && *wrapper != '\0' ? std::string(wrapper) + " " : "") +
-      SEPFMT_EXPORT_PATH;
+      buildPaths::exportCommand;
   // The options the dialogs would have kept, for the line that replays them.
   const std::string setUp = "cd " + dir + " && ln -sfn " + source + "/examples examples && " +
                             "ln -sfn " + source + "/tests tests && X='" + command +

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "build_paths.h"
 #include "command_runner.h"
 #include "database_reports.h"
 #include "postgres_cluster.h"
@@ -11,7 +12,7 @@
 namespace sepfmt::test {
 namespace {
 
-const std::string Expected = std::string(SEPFMT_TEST_DATA_DIR) + "/database/expected/shop.csv";
+const std::string Expected = std::string(buildPaths::testData) + "/database/expected/shop.csv";
 
 TEST(ShopExample, FromSqlite) {
   const std::string dir = makeTempDir();

@@ -8,6 +8,7 @@
 
 #include <stdexcept>
 
+#include "build_paths.h"
 #include "command_runner.h"
 #include "database_reports.h"
 
@@ -217,8 +218,8 @@ TEST(SqliteFailure, ADatabaseThatIsAPipeIsRefused) {
   const std::string report = writeReport(
       dir, detailReport(json::parse(IdColumn), {{"sqlite", "t.db"}, {"query", "SELECT 1 AS id"}}));
   const CommandResult result =
-      runCommand("/usr/bin/timeout", {"60", SEPFMT_EXPORT_PATH, "--profile", dataPath("plain.ini"),
-                                      "--same-number-formats", report});
+      runCommand("/usr/bin/timeout", {"60", buildPaths::exportCommand, "--profile",
+                                      dataPath("plain.ini"), "--same-number-formats", report});
   EXPECT_EQ(result.exitCode, 20) << result.err;
   EXPECT_NE(result.err.find("t.db: cannot open the SQLite database: not a regular file"),
             std::string::npos)

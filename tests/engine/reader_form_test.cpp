@@ -142,6 +142,86 @@ INSTANTIATE_TEST_SUITE_P(
 
 using ReaderFormTest = EngineTest;
 
+// A value the host answered without a text is a NULL: under standard
+// quoting written bare, where an empty text is enclosed; in the usual form
+// both are the empty text between quotes. A line that holds one empty value
+// alone encloses it, so that the line is not read as no record.
+struct NullCase {
+  const char *name;
+  std::uint16_t extensions;
+  std::vector<std::uint16_t> kinds;
+  std::vector<host::TextParts> values;  // {} is a null text
+  const char *written;                  // the line without its end
+  bool nullRecord = false;              // the first value a null FormattedText instead
+};
+
+void PrintTo(const NullCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+const NullCase nullCases[] = {
+    {"null_before_a_text", Standard, {RPX_KIND_TEXT, RPX_KIND_MEMO}, {{}, textOnly("a")}, ",\"a\""},
+    {"null_after_a_text", Standard, {RPX_KIND_TEXT, RPX_KIND_MEMO}, {textOnly("a"), {}}, "\"a\","},
+    {"empty_text_then_null", Standard, {RPX_KIND_TEXT, RPX_KIND_TEXT}, {textOnly(""), {}}, "\"\","},
+    {"two_nulls", Standard, {RPX_KIND_TEXT, RPX_KIND_MEMO}, {{}, {}}, ","},
+    {"null_alone", Standard, {RPX_KIND_TEXT}, {{}}, "\"\""},
+    {"null_record_before_a_text",
+     Standard,
+     {RPX_KIND_MEMO, RPX_KIND_TEXT},
+     {{}, textOnly("a")},
+     ",\"a\"",
+     true},
+    {"empty_number_before_a_text",
+     Standard,
+     {4, RPX_KIND_TEXT},
+     {textOnly(""), textOnly("a")},
+     ",\"a\""},
+    {"empty_number_alone", Standard, {4}, {textOnly("")}, "\"\""},
+    {"null_with_the_guard",
+     Standard | Guard,
+     {RPX_KIND_TEXT, RPX_KIND_TEXT},
+     {textOnly("x"), {}},
+     "\"x\","},
+    {"usual_form_null", 0, {RPX_KIND_TEXT, RPX_KIND_MEMO}, {{}, textOnly("a")}, "\"\",\"a\""},
+    {"usual_form_null_record", 0, {RPX_KIND_TEXT}, {{}}, "\"\"", true},
+    {"guard_alone_keeps_the_usual_null", Guard, {RPX_KIND_TEXT}, {{}}, "\"\""},
+};
+
+class NullTexts : public ReaderFormTest, public ::testing::WithParamInterface<NullCase> {};
+
+TEST_P(NullTexts, AreBareUnderStandardQuotingOnly) {
+  const NullCase &c = GetParam();
+  for (const bool grid : {false, true}) {
+    for (const Form form : {Form::Pieces, Form::Joined}) {
+      SCOPED_TRACE(std::string(grid ? "grid cells, " : "fields, ") +
+                   (form == Form::Pieces ? "piece by piece" : "joined writes"));
+      ReportBuilder report(grid ? GridMode : 0);
+      report.section(HeaderSection);
+      host::MemorySection &detail = report.detail();
+      report.section(FooterSection);
+      host::MemoryCellRow *row =
+          grid ? &report.cellList(static_cast<std::uint16_t>(c.kinds.size())).row() : nullptr;
+      for (std::size_t i = 0; i < c.kinds.size(); ++i) {
+        host::MemoryField &field = detail.field(c.kinds[i], c.values[i]);
+        if (i == 0 && c.nullRecord) field.nullReportText().nullFormattedText();
+        if (grid) row->cell(field);
+      }
+      RecordingJobServices host(report);
+      if (form == Form::Joined) host.record().capabilities = RPX_JOB_JOINED_WRITES;
+      TestFormat format(report.report());
+      format.setSameNumberFormats(1);
+      format.setExtensionBits(c.extensions);
+      ASSERT_EQ(runJob(format, host), StatusOk);
+      // Outside standard quoting a grid record ends its own line as well.
+      const std::string end = grid && (c.extensions & Standard) == 0 ? "\r\n\r\n" : "\r\n";
+      EXPECT_EQ(host.output(), c.written + end);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ReaderFormTest, NullTexts, ::testing::ValuesIn(nullCases),
+                         sepfmt::RowName());
+
 // Under Shift-JIS, 0x81 0x40 is one character whose trail byte is '@', and
 // 0x83 0x7C one whose trail byte is '|'.
 const ReaderCase doubleByteCases[] = {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "build_paths.h"
 #include "host/memory/report_builder.h"
 #include "plugin_fixture.h"
 #include "tests/recording_host/recording_job_services.h"
@@ -147,7 +148,7 @@ class InterleavedJobs : public PluginTest {
     if (HasFatalFailure()) return;
     // Read at every job start: the same settings for every job here.
     const std::string profile =
-        std::string(SEPFMT_TEST_DATA_DIR) + "/multi_instance/data/regional.ini";
+        std::string(buildPaths::testData) + "/multi_instance/data/regional.ini";
     setenv("SEPFMT_PROFILE", profile.c_str(), 1);
     add("csv_regional_formats", RPX_FORMAT_CSV, commaTabBlock(0, 0), salesReport);
     add("tsv_grid", RPX_FORMAT_TSV, commaTabBlock(0, 0), gridReport);

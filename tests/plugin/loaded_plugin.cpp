@@ -4,14 +4,16 @@
 
 #include <stdexcept>
 
+#include "build_paths.h"
+
 namespace sepfmt::test {
 
 std::string pluginPath() {
-  return SEPFMT_PLUGIN_PATH;
+  return buildPaths::plugin;
 }
 
 std::string faultPluginPath() {
-  return std::string(SEPFMT_MODULE_DIR) + "/" + SEPFMT_FAULTS_MODULE_NAME;
+  return std::string(buildPaths::moduleDir) + "/" + SEPFMT_FAULTS_MODULE_NAME;
 }
 
 LoadedPlugin::LoadedPlugin(const std::string &path) : module_(path) {

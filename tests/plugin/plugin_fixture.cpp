@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "build_paths.h"
+
 namespace sepfmt::test {
 
 Bytes bytesOf(const void *data, std::size_t size) {
@@ -80,7 +82,7 @@ Bytes charSepRecord(const char *separator, std::uint8_t quoteChar, std::uint16_t
 void PluginTest::SetUp() {
   // No user profile: no language module is chosen and the regional settings
   // are the defaults, whatever the machine has.
-  const std::string noProfile = std::string(SEPFMT_TEST_DATA_DIR) + "/plugin/absent-profile.ini";
+  const std::string noProfile = std::string(buildPaths::testData) + "/plugin/absent-profile.ini";
   setenv("SEPFMT_PROFILE", noProfile.c_str(), 1);
   plugin_ = std::make_unique<LoadedPlugin>(path_);
   ASSERT_EQ(plugin_->initialize(0), StatusOk);

@@ -1,12 +1,13 @@
 #!/usr/bin/python3
 """Exports a table of awkward values through sepfmt-export with standard quoting and reads each
 export back with readers that other people wrote: Python's csv module, with the dialect the
-options give, and the sqlite3 command's CSV import. Every value must come back exactly, on the
+options give, and the sqlite3 command's CSV import. NULL texts against empty ones are read back by
+DuckDB (its Node.js client), by PostgreSQL's COPY (a throwaway server) and by pandas. Every value must come back exactly, on the
 report path, the value path (numbers and dates formatted by German regional settings) and in a
 grid. A separator or quote of several characters is a dialect neither reader accepts; those
 exports are read by the small RFC 4180 reader below, generalised to texts.
 
-Usage: read_back.py --export PATH/sepfmt-export --data tests/cli/data
+Usage: read_back.py --export PATH/sepfmt-export --data tests/cli/data --duckdb BUILD/docs
 """
 
 import argparse
@@ -19,7 +20,10 @@ import sys
 import tempfile
 import unittest
 
+from postgres_server import PostgresServer
+
 ARGS = None
+SOURCE = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
 # Texts that break a reader when they are not quoted and escaped the standard way.
 TEXTS = [
@@ -102,6 +106,52 @@ def grid_report():
                        "corner": "Region, \"all\""},
               "data": data}
     return report, rows
+
+
+def null_report():
+    """Two text columns holding NULLs (JSON null, a missing key) and empty texts, each first and
+    last on a line, and the rows they read back as (None for a NULL)."""
+    rows = [[None, "a"], ["", "b"], ["x", None], [None, None], ["", ""], [None, ""]]
+    data = [{k: v for k, v in zip(["note", "code"], row) if v is not None or k == "note"}
+            for row in rows]
+    report = {"columns": [{"name": "note", "kind": "string"}, {"name": "code", "kind": "memo"}],
+              "sections": [{"kind": "header"},
+                           {"kind": "detail", "fields": [{"column": "note"}, {"column": "code"}]},
+                           {"kind": "footer"}],
+              "data": data}
+    return report, rows
+
+
+def read_duckdb(path):
+    """DuckDB's read_csv as docs/reading-the-output.md gives it, NULLs as null."""
+    subprocess.run(["bash", os.path.join(SOURCE, "bench", "install_duckdb.sh"), ARGS.duckdb],
+                   check=True, stdout=subprocess.DEVNULL)
+    script = """
+const { DuckDBInstance } = require('@duckdb/node-api');
+DuckDBInstance.create().then(async (db) => {
+  const result = await (await db.connect()).runAndReadAll(
+    "SELECT * FROM read_csv('" + process.argv[1] + "', header = false, all_varchar = true, " +
+    "allow_quoted_nulls = false)");
+  console.log(JSON.stringify(result.getRows()));
+});"""
+    environment = dict(os.environ, NODE_PATH=os.path.join(ARGS.duckdb, "duckdb", "node_modules"))
+    result = subprocess.run(["node", "-e", script, path], capture_output=True, text=True,
+                            env=environment, check=True)
+    return json.loads(result.stdout)
+
+
+def read_postgres(server, path, width):
+    """psql's \\copy into a table of `width` text columns, its rows as JSON in file order."""
+    names = ", ".join("c%d text" % i for i in range(width))
+    columns = ", ".join("c%d" % i for i in range(width))
+    result = subprocess.run(
+        ["psql", "-v", "ON_ERROR_STOP=1", "-qAt",
+         "-c", "CREATE TABLE t(line serial, %s)" % names,
+         "-c", "\\copy t(%s) FROM '%s' (FORMAT csv)" % (columns, path),
+         "-c", "SELECT json_agg(json_build_array(%s) ORDER BY line) FROM t" % columns,
+         "-c", "DROP TABLE t"],
+        capture_output=True, text=True, env=server.environment(os.environ), check=True)
+    return json.loads(result.stdout.splitlines()[0])
 
 
 def read_general(text, separator, quote):
@@ -261,11 +311,61 @@ class StandardReaders(unittest.TestCase):
         self.assertIn("-20.00", [row[4] for row in guarded_rows])
 
 
+class NullAgainstEmpty(unittest.TestCase):
+    """Under standard quoting a NULL text is written bare and an empty text "": readers that
+    tell them apart read each back as it was; pandas reads both alike."""
+
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        report, self.rows = null_report()
+        self.report = os.path.join(self.dir.name, "report.json")
+        with open(self.report, "w", encoding="utf-8") as f:
+            json.dump(report, f)
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def export(self, options):
+        out = os.path.join(self.dir.name, "out.csv")
+        wrapper = [os.environ["SEPFMT_TEST_EXPORT_WRAPPER"]] if os.environ.get(
+            "SEPFMT_TEST_EXPORT_WRAPPER") else []
+        subprocess.run(wrapper + [ARGS.export, "--profile", os.path.join(ARGS.data, "plain.ini"),
+                                  "-o", out] + options + [self.report], check=True)
+        with open(out, "rb") as f:
+            return out, f.read()
+
+    def test_the_bytes(self):
+        _, standard = self.export(["--standard"])
+        self.assertEqual(standard, b',"a"\r\n"","b"\r\n"x",\r\n,\r\n"",""\r\n,""\r\n')
+        # The usual form writes both as the empty text between quotes.
+        _, usual = self.export([])
+        self.assertEqual(usual, b'"","a"\r\n"","b"\r\n"x",""\r\n"",""\r\n"",""\r\n"",""\r\n')
+
+    def test_duckdb_and_postgresql_read_nulls_back(self):
+        out, _ = self.export(["--standard"])
+        with self.subTest(reader="duckdb"):
+            self.assertEqual(read_duckdb(out), self.rows)
+        with self.subTest(reader="postgresql"), PostgresServer() as server:
+            self.assertEqual(read_postgres(server, out, 2), self.rows)
+
+    def test_pandas_reads_both_alike(self):
+        import pandas
+        out, _ = self.export(["--standard"])
+        kept = pandas.read_csv(out, header=None, dtype=str, keep_default_na=False)
+        self.assertEqual(kept.values.tolist(),
+                         [["" if v is None else v for v in row] for row in self.rows])
+        missing = pandas.read_csv(out, header=None, dtype=str)
+        self.assertEqual(missing.isna().values.tolist(),
+                         [[v is None or v == "" for v in row] for row in self.rows])
+
+
 def main():
     global ARGS
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--export", required=True)
     parser.add_argument("--data", required=True)
+    parser.add_argument("--duckdb", required=True,
+                        help="the folder bench/install_duckdb.sh installs DuckDB's client in")
     ARGS, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 

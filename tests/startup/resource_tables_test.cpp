@@ -7,6 +7,7 @@
 #include <string>
 
 #include "boundary/own_resources.h"
+#include "build_paths.h"
 #include "platform/resource_table.h"
 #include "row_name.h"
 
@@ -137,7 +138,7 @@ TEST(ResourceTablesTest, OwnDialogTemplatesFollowTheirLayout) {
 }
 
 TEST(ResourceTablesTest, GermanModuleKeepsLayoutAndSeparators) {
-  void *module = dlopen(SEPFMT_GERMAN_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+  void *module = dlopen(buildPaths::germanModule, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(module, nullptr) << dlerror();
   const auto version = reinterpret_cast<std::uint32_t (*)()>(dlsym(module, "GetResDllVersion"));
   const auto *table = static_cast<const ResourceTable *>(dlsym(module, "SepfmtResourceTable"));

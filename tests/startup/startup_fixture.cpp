@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "build_paths.h"
 #include "tests/recording_host/recording_job_services.h"
 
 namespace sepfmt::startup_test {
@@ -16,7 +17,7 @@ namespace fs = std::filesystem;
 }  // namespace
 
 std::string testModule(const std::string &name) {
-  return std::string(STARTUP_MODULE_DIR) + "/sepfmt" + name + ".so";
+  return std::string(buildPaths::startupModuleDir) + "/sepfmt" + name + ".so";
 }
 
 PluginDirectory::PluginDirectory(const std::string &subdirectory) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "build_paths.h"
 #include "fault_hooks.h"
 #include "host/memory/report_builder.h"
 #include "host/plugin/plugin_module.h"
@@ -20,9 +21,9 @@ namespace sepfmt::startup_test {
 
 // A test resource module built from tests/startup/modules: sepfmt<name>.so.
 std::string testModule(const std::string &name);
-inline const std::string germanModule = SEPFMT_GERMAN_MODULE_PATH;
-inline const std::string realPlugin = SEPFMT_PLUGIN_PATH;
-inline const std::string faultPlugin = SEPFMT_FAULTS_PLUGIN_PATH;
+inline const std::string germanModule = buildPaths::germanModule;
+inline const std::string realPlugin = buildPaths::plugin;
+inline const std::string faultPlugin = buildPaths::faultsPlugin;
 
 // A report whose one detail record holds a text field per value.
 std::unique_ptr<host::ReportBuilder> oneRecordReport(const std::vector<std::string> &values);
