@@ -81,7 +81,10 @@ void ChunkWorkers::hand(RecordChunk &chunk) {
     const std::lock_guard lock(mutex_);
     waiting_.push_back(&chunk);
     anotherWorker = threads_.size() < count_ && waiting_.size() > available_;
-    if (anotherWorker) ++available_;
+    if (anotherWorker) {
+      ++available_;
+      ++starting_;
+    }
   }
   handed_.notify_one();
   if (anotherWorker) {
@@ -90,6 +93,7 @@ void ChunkWorkers::hand(RecordChunk &chunk) {
     } catch (const std::system_error &error) {
       const std::lock_guard lock(mutex_);
       --available_;
+      --starting_;
       failedWorkers_ += count_ - static_cast<unsigned>(threads_.size());
       if (whyFailed_.empty()) whyFailed_ = std::string("cannot start a thread: ") + error.what();
       count_ = static_cast<unsigned>(threads_.size());
@@ -120,8 +124,17 @@ void ChunkWorkers::workerFailed(const std::string &why) {
 }
 
 ChunkWorkers::Failures ChunkWorkers::failures() {
-  const std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
+  started_.wait(lock, [this] { return starting_ == 0; });
   return {failedWorkers_, whyFailed_};
+}
+
+void ChunkWorkers::workerStarted() {
+  {
+    const std::lock_guard lock(mutex_);
+    --starting_;
+  }
+  started_.notify_all();
 }
 
 void ChunkWorkers::waitFor(const RecordChunk &chunk) {
@@ -138,6 +151,7 @@ void ChunkWorkers::waitFor(const RecordChunk &chunk) {
 
 void ChunkWorkers::work(unsigned index) {
   if (index == 0) {
+    workerStarted();
     exportAll(entryPoints_, instance_);
     return;
   }
@@ -154,11 +168,15 @@ void ChunkWorkers::work(unsigned index) {
   }
   if (!copy) {
     // No copy here: the other workers export the chunks.
-    const std::lock_guard lock(mutex_);
-    --available_;
-    workerFailed(why);
+    {
+      const std::lock_guard lock(mutex_);
+      --available_;
+      workerFailed(why);
+    }
+    workerStarted();
     return;
   }
+  workerStarted();
   exportAll(copy->entryPoints(), copy->instance());
 }
 

@@ -33,8 +33,9 @@ class ChunkWorkers {
   void hand(RecordChunk &chunk);
   // Waits until `chunk` is exported.
   void waitFor(const RecordChunk &chunk);
-  // Workers that were to start and could not (no thread, no copy) so far,
-  // and why the first of them could not.
+  // Workers that were to start and could not (no thread, no copy), and
+  // why the first of them could not; waits for the workers still making
+  // their copies.
   struct Failures {
     unsigned count = 0;
     std::string why;
@@ -49,6 +50,8 @@ class ChunkWorkers {
   void exportHere(RecordChunk &chunk);
   // Under the lock.
   void workerFailed(const std::string &why);
+  // A worker has its instance, or failed to get one.
+  void workerStarted();
 
   const EntryPoints &entryPoints_;
   const FormatInstance &instance_;
@@ -58,13 +61,15 @@ class ChunkWorkers {
   std::vector<std::unique_ptr<PluginCopy>> copies_;  // per worker; its own slot each
   std::vector<std::thread> threads_;
   std::mutex mutex_;
-  std::condition_variable handed_;  // a chunk to export, or stop
-  std::condition_variable done_;    // a chunk is exported
+  std::condition_variable handed_;   // a chunk to export, or stop
+  std::condition_variable done_;     // a chunk is exported
+  std::condition_variable started_;  // a worker has its instance, or has none
   std::deque<RecordChunk *> waiting_;
   std::vector<const RecordChunk *> exported_;  // done and not yet waited for
   std::size_t available_ = 0;                  // workers started and not exporting
   bool stopping_ = false;
   bool onCallersThread_ = false;  // no worker thread could start
+  unsigned starting_ = 0;         // workers asked for that have no instance yet, nor failed
   unsigned failedWorkers_ = 0;
   std::string whyFailed_;
 };

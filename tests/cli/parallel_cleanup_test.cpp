@@ -35,16 +35,33 @@ std::string data(int records) {
   return text;
 }
 
-// A folder with the report and its data, and an empty TMPDIR of its own.
+// A TMPDIR of its own, empty, with a path short enough that the copies of
+// the plug-in are made in it: a copy's folder is as long as the plug-in's,
+// and takes the first of $TMPDIR and /tmp that leaves room for
+// "/sfXXXXXX/c".
+std::string shortTmpdir() {
+  std::string pattern = "/tmp/sftXXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) return "";
+  return pattern;
+}
+
+// A folder with the report and its data, and a TMPDIR.
 struct Fixture {
   std::string dir = makeTempDir();
-  std::string tmp = dir + "/tmp";
+  std::string tmp = shortTmpdir();
   std::string report = dir + "/report.json";
-  explicit Fixture(int records) {
-    writeFile(report, Report);
+  explicit Fixture(int records, const std::string &reportText = Report) {
+    writeFile(report, reportText);
     writeFile(dir + "/data.csv", data(records));
-    mkdir(tmp.c_str(), 0700);
+    const std::string plugin = buildPaths::plugin;
+    const std::size_t pluginFolder = plugin.rfind('/');
+    EXPECT_FALSE(tmp.empty());
+    EXPECT_LE(tmp.size() + std::string("/sfXXXXXX/c").size(), pluginFolder)
+        << "the copies would be made in /tmp";
   }
+  ~Fixture() { rmdir(tmp.c_str()); }
+  Fixture(const Fixture &) = delete;
+  Fixture &operator=(const Fixture &) = delete;
 };
 
 // How a run was stopped.
@@ -209,8 +226,19 @@ TEST(ParallelCleanup, TheDefaultJobsRunWhereverOneJobRuns) {
 
 // A TMPDIR on a file system of its own (in a mount namespace of the
 // command's own): where nothing may run, or where no copy fits.
+// Fifty fields a record: exporting a chunk takes far longer than cutting
+// it, so the first job does not keep up alone and the others are started.
+std::string wideReport() {
+  std::string fields;
+  for (int i = 0; i < 50; ++i) fields += std::string(i == 0 ? "" : ", ") + R"({"column": "n"})";
+  std::string report = Report;
+  const std::string detail = R"({"column": "name"}, {"column": "n"})";
+  report.replace(report.find(detail), detail.size(), fields);
+  return report;
+}
+
 TEST(ParallelCleanup, ATmpdirWhereCopiesCannotRunGivesOneLine) {
-  const Fixture f(5000);
+  const Fixture f(5000, wideReport());
   const std::vector<std::string> arguments = {"--profile", dataPath("plain.ini"), "--chunk-records",
                                               "16", f.report};
   std::vector<std::string> oneJob = arguments;
