@@ -88,14 +88,15 @@ case "$name" in
   env)
     exec /usr/bin/env "$@" ;;
   sepfmt-export)
+    # Without the database clients: a report of one refused by name.
     report="${*: -1}"
-    if grep -q '"sqlite"' "$report" 2>/dev/null; then
-      printf '%s\n' "sepfmt-export: $report: the report's data comes from SQLite, and this sepfmt-export was built without its client (build it with -DSEPFMT_WITH_SQLITE=ON)" "Run with --help for more information." >&2
-      exit 2
-    elif grep -q '"postgres"' "$report" 2>/dev/null; then
-      printf '%s\n' "sepfmt-export: $report: the report's data comes from PostgreSQL, and this sepfmt-export was built without its client (build it with -DSEPFMT_WITH_POSTGRES=ON)" "Run with --help for more information." >&2
-      exit 2
-    fi ;;
+    for client in sqlite:SQLite:SQLITE postgres:PostgreSQL:POSTGRES odbc:ODBC:ODBC; do
+      IFS=: read -r key name option <<< "$client"
+      if grep -q "\"$key\"" "$report" 2>/dev/null; then
+        printf '%s\n' "sepfmt-export: $report: the report's data comes from $name, and this sepfmt-export was built without its client (build it with -DSEPFMT_WITH_$option=ON)" "Run with --help for more information." >&2
+        exit 2
+      fi
+    done ;;
 esac
 exit 0
 '''
