@@ -16,11 +16,12 @@ constexpr unsigned long long MiB = 1024 * 1024;
 // on a 64-bit system (HEAP_MAX_SIZE); a thread that finds the arenas taken
 // may get one of its own.
 constexpr unsigned long long ArenaReserve = 64 * MiB;
-// A loaded copy of the plug-in with its module heap, and a job's chunks:
-// their records and the output they make, a few MiB at most.
-constexpr unsigned long long CopyAndChunks = 16 * MiB;
-// Parsed records take a few times the bytes they were parsed from.
-constexpr unsigned long long RecordsPerPieceByte = 4;
+// A loaded copy of the plug-in with its module heap.
+constexpr unsigned long long CopyBytes = 16 * MiB;
+// A range takes its bytes, the records parsed from them (a few times as
+// many) and the output they make.
+constexpr unsigned long long RangePerByte = 6;
+constexpr unsigned long long RangesPerJob = 2;
 // Thread stack size when none can be learnt (glibc's default without a
 // stack limit).
 constexpr unsigned long long FallbackStack = 8 * MiB;
@@ -47,17 +48,13 @@ unsigned long long mappedNow() {
 
 }  // namespace
 
-JobBudget jobsWithinAddressSpace(unsigned jobs, std::size_t pieceBytes,
-                                 std::size_t piecesPerThread) {
+JobBudget jobsWithinAddressSpace(unsigned jobs, std::size_t pieceBytes) {
   jobs = std::max(jobs, 1U);
   struct rlimit limit {};
   if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return {jobs, 0};
   const unsigned long long stack = threadStack();
-  const unsigned long long worker = stack + ArenaReserve + CopyAndChunks;
-  const unsigned long long parser =
-      stack + ArenaReserve + piecesPerThread * pieceBytes * RecordsPerPieceByte;
-  // A parser comes with every two jobs: each job is charged half of one.
-  const unsigned long long perJob = worker + parser / 2;
+  const unsigned long long perJob =
+      stack + ArenaReserve + CopyBytes + RangesPerJob * RangePerByte * pieceBytes;
   const unsigned long long mapped = mappedNow();
   const unsigned long long free = limit.rlim_cur > mapped ? limit.rlim_cur - mapped : 0;
   // The first job keeps room for what it needs alone.

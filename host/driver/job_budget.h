@@ -1,7 +1,7 @@
 // How many jobs of a parallel export fit the address space the process may
 // still take (RLIMIT_AS, `ulimit -v`). Each job beyond the first takes a
-// thread's stack, a malloc arena of its own, a loaded copy of the plug-in
-// with its chunks, and its share of the parsing threads; the first job
+// thread's stack, a malloc arena of its own, a loaded copy of the plug-in,
+// and the ranges it holds: their bytes, records and output; the first job
 // keeps room for what one job alone needs. With no limit every job fits.
 #pragma once
 
@@ -14,9 +14,7 @@ struct JobBudget {
   unsigned long long limit;  // the address space limit, in bytes (0: none)
 };
 
-// A thread parses beside every two jobs, with `piecesPerThread` pieces of
-// `pieceBytes` ahead.
-JobBudget jobsWithinAddressSpace(unsigned jobs, std::size_t pieceBytes,
-                                 std::size_t piecesPerThread);
+// Each job holds two ranges of about `pieceBytes`.
+JobBudget jobsWithinAddressSpace(unsigned jobs, std::size_t pieceBytes);
 
 }  // namespace sepfmt::host

@@ -1,8 +1,12 @@
 #include "host/driver/summary.h"
 
+#include "host/core/host_error.h"
+
 namespace sepfmt::host {
 
 void Accumulator::reset() {
+  resetSeen_ = true;
+  sums_.clear();
   sum_ = Decimal();
   count_ = 0;
   extreme_ = std::monostate{};
@@ -18,7 +22,17 @@ void Accumulator::add(const Record &record) {
   ++count_;
   switch (summary_.function) {
     case SummaryFunction::Sum:
-      sum_ = sum_ + std::get<Decimal>(value);
+      if (!part_) {
+        sum_ = sum_ + std::get<Decimal>(value);
+        break;
+      }
+      try {
+        sum_ = sum_ + std::get<Decimal>(value);
+      } catch (const HostError &) {
+        // Too large for one sum: the next one starts with this value.
+        sums_.push_back(sum_);
+        sum_ = std::get<Decimal>(value);
+      }
       break;
     case SummaryFunction::Count:
       break;
@@ -28,6 +42,29 @@ void Accumulator::add(const Record &record) {
     case SummaryFunction::Maximum:
       if (isNull(extreme_) || compareValues(value, extreme_) > 0) extreme_ = value;
       break;
+  }
+}
+
+void Accumulator::append(const Accumulator &later) {
+  if (later.resetSeen_) {
+    sums_.clear();
+    sum_ = later.sum_;
+    count_ = later.count_;
+    extreme_ = later.extreme_;
+    return;
+  }
+  count_ += later.count_;
+  if (summary_.function == SummaryFunction::Sum) {
+    for (const Decimal &sum : later.sums_) sum_ = sum_ + sum;
+    sum_ = sum_ + later.sum_;
+  }
+  if (isNull(later.extreme_)) return;
+  if (isNull(extreme_)) {
+    extreme_ = later.extreme_;
+  } else if (summary_.function == SummaryFunction::Minimum) {
+    if (compareValues(later.extreme_, extreme_) < 0) extreme_ = later.extreme_;
+  } else if (summary_.function == SummaryFunction::Maximum) {
+    if (compareValues(later.extreme_, extreme_) > 0) extreme_ = later.extreme_;
   }
 }
 
@@ -46,15 +83,21 @@ Value Accumulator::result() const {
 
 namespace sepfmt::host {
 
-Summaries::Summaries(const HostReport &report) : groupCount_(report.model().groups.size()) {
+Summaries::Summaries(const HostReport &report, bool part)
+    : groupCount_(report.model().groups.size()) {
   for (const HostField &field : report.fields()) {
     if (field.cell == CellRole::None && field.model->source == FieldSource::Summary) {
       accumulatorOf_.push_back(accumulators_.size());
-      accumulators_.emplace_back(field.model->summary);
+      accumulators_.emplace_back(field.model->summary, part);
     } else {
       accumulatorOf_.push_back(NoColumn);
     }
   }
+}
+
+void Summaries::append(const Summaries &later) {
+  for (std::size_t i = 0; i < accumulators_.size(); ++i)
+    accumulators_[i].append(later.accumulators_[i]);
 }
 
 void Summaries::add(std::span<const Record> records, std::uint16_t groupsStarting) {

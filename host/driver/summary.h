@@ -1,6 +1,14 @@
 // Running summaries of one column (or a count of records): sum, count,
 // minimum or maximum of the values added since the last reset. Nothing
 // (an empty field) is left out.
+//
+// A part's summaries are those of a run of records on their own, to be put
+// after the summaries of the records before them: whether a reset came in
+// the run, and what came after the last one. A part's sum never fails: it
+// is kept as consecutive sums that each fit, so that putting it after
+// another sum adds them in record order and fails where a sum of the
+// records one by one would leave the range of a number (or later, never
+// sooner).
 #pragma once
 
 #include <cstdint>
@@ -14,16 +22,23 @@ namespace sepfmt::host {
 
 class Accumulator {
  public:
-  explicit Accumulator(const Summary &summary) : summary_(summary) {}
+  explicit Accumulator(const Summary &summary, bool part = false)
+      : summary_(summary), part_(part) {}
 
   void reset();
   void add(const Record &record);
+  // `later`, a part's accumulator, after this one. Throws when the sum
+  // leaves the range of a number.
+  void append(const Accumulator &later);
   // Sum and count start at 0; minimum and maximum of no values are nothing.
   Value result() const;
   const Summary &summary() const { return summary_; }
 
  private:
   Summary summary_;
+  bool part_ = false;
+  bool resetSeen_ = false;     // a part's: a reset came in it
+  std::vector<Decimal> sums_;  // a part's: earlier consecutive sums, before sum_
   Decimal sum_;
   std::int64_t count_ = 0;
   Value extreme_;
@@ -33,7 +48,9 @@ class Accumulator {
 // records added so far: what a field of the next record answers from.
 class Summaries {
  public:
-  explicit Summaries(const HostReport &report);
+  explicit Summaries(const HostReport &report) : Summaries(report, false) {}
+  // The summaries of a part: see Accumulator.
+  static Summaries part(const HostReport &report) { return Summaries(report, true); }
 
   // Adds a report record (one data record, or the records of a grid).
   // `groupsStarting` is the number of innermost levels whose group begins
@@ -44,8 +61,13 @@ class Summaries {
     return accumulators_[accumulatorOf_[fieldIndex]].result();
   }
   bool empty() const { return accumulators_.empty(); }
+  // The summaries of `later`, a part of the same report, after these.
+  // Throws when a sum leaves the range of a number.
+  void append(const Summaries &later);
 
  private:
+  Summaries(const HostReport &report, bool part);
+
   std::size_t groupCount_;
   std::vector<Accumulator> accumulators_;   // one per summary field
   std::vector<std::size_t> accumulatorOf_;  // per field: its accumulator, or NoColumn

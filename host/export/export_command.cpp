@@ -190,12 +190,6 @@ void checkOutputName(const char *option, const std::string &path) {
     fail(ErrorKind::Usage, std::string(option) + " \"" + path + "\": names no file to write");
 }
 
-// Parsing costs about half of what exporting a record does: half as many
-// threads parse as export.
-std::size_t parsingThreads(unsigned jobs) {
-  return std::max(1U, jobs / 2);
-}
-
 // The jobs the export runs on: those asked, fewer when the address space
 // limit leaves no room for them, one when the profile could not be taken
 // once for all of them. Either is said in a line.
@@ -209,8 +203,7 @@ unsigned exportJobs(const ExportRequest &request, const ReportModel &model,
                                             profile.why() + "); the export runs on one");
     return 1;
   }
-  const JobBudget budget =
-      jobsWithinAddressSpace(request.jobs, request.pieceBytes, PiecesAheadPerThread);
+  const JobBudget budget = jobsWithinAddressSpace(request.jobs, request.pieceBytes);
   if (budget.jobs < request.jobs)
     printWarning(JobWarning::FewerJobs,
                  "the address space limit (ulimit -v, " + std::to_string(budget.limit >> 20) +
@@ -268,11 +261,15 @@ void runExport(const ExportRequest &request) {
   if (request.headerRow) headerRowReport(model);  // a report it cannot have is refused now
   const HostReport report(model);
   const unsigned jobs = exportJobs(request, model, profile);
-  // The records are read and parsed on a thread of their own, ahead of the
-  // export; with several jobs, a large data file is parsed on more.
+  // With one job, the records are read and parsed on a thread of their
+  // own, ahead of the export; with several, each job reads its own ranges.
   const bool parallel = jobs > 1;
-  ReadAheadSource source(
-      openRecordSource(model, parallel ? parsingThreads(jobs) : 0, request.pieceBytes));
+  std::unique_ptr<RecordSource> source;
+  std::unique_ptr<RangeSupply> ranges;
+  if (parallel)
+    ranges = openRangeSupply(model, request.pieceBytes, request.chunkRecords);
+  else
+    source = std::make_unique<ReadAheadSource>(openRecordSource(model));
 
   const PluginModule module(locatePlugin(request.plugin));
   const PluginSession session(module);
@@ -316,10 +313,10 @@ void runExport(const ExportRequest &request) {
         return std::make_unique<PluginCopy>(module.path(), report.description(), start.formatId,
                                             options);
       };
-      runParallelExportJob(session.entryPoints(), instance, copy, report, source, sink,
-                           {jobs, request.chunkRecords}, onProgress, onWarning);
+      runParallelExportJob(session.entryPoints(), instance, copy, report, *ranges, sink, {jobs},
+                           onProgress, onWarning);
     } else {
-      runExportJob(session.entryPoints(), instance, report, source, sink, onProgress, onWarning);
+      runExportJob(session.entryPoints(), instance, report, *source, sink, onProgress, onWarning);
     }
     progress.finish();
     if (converter) converter->flush();

@@ -8,7 +8,6 @@
 #include "host/driver/parallel_export.h"
 #include "host/export/run_files.h"
 #include "host/plugin/options_block.h"
-#include "host/report/pieced_source.h"
 
 namespace sepfmt::host {
 
