@@ -1,5 +1,6 @@
 #include "host/driver/parallel_export.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -161,6 +162,10 @@ unsigned long long FusedExport::run() {
 }
 
 void FusedExport::thread(unsigned worker) {
+  // A worker writes ranges to the output: it takes the signals its own
+  // writes raise (a closed pipe, a file past its size limit), which end
+  // the process as they would on the caller's thread.
+  takeSignalsOnThisThread({SIGPIPE, SIGXFSZ});
   std::string why;
   try {
     copies_[worker] = copy_();

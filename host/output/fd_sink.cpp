@@ -146,6 +146,26 @@ std::size_t FdSink::take(const char *data, std::size_t size) {
     setFailure(ErrorKind::Output, "the compressed output to " + name_ + " has already ended");
     return 0;
   }
+  if (size >= BufferSize) {
+    // A large block (a parallel export's range) is written as it is, after
+    // what was buffered before it: no copy, and no hand-over per buffer.
+    if (bufferNext() != buffers_[filling_].get() && !handOver()) return 0;
+    if (writer_.joinable()) {
+      std::unique_lock lock(mutex_);
+      if (!writerIdle(lock)) {
+        const std::string failure = *writeFailure_;
+        lock.unlock();
+        setFailure(ErrorKind::Output, failure);
+        return 0;
+      }
+    }
+    if (std::optional<std::string> failure = writeBlock(data, size, false)) {
+      setFailure(ErrorKind::Output, *failure);
+      return 0;
+    }
+    taken_ += size;
+    return size;
+  }
   // The bytes fill the buffer, which goes out, as often as they need.
   std::size_t left = size;
   for (;;) {

@@ -1,6 +1,8 @@
 // A buffered sink over a file descriptor (a file or standard output). A
 // thread of its own writes each full buffer while the export fills the
-// other one, so the export's thread makes no write call of its own; the
+// other one, so the export's thread makes no write call of its own (a
+// block of a buffer's size or more is written by the caller, once the
+// writer has written what came before it); the
 // descriptor gets the same bytes in the same order as if it did, and a
 // failed write stops the writing there and fails the sink at the next
 // buffer it is handed (or at flush()). With a compressor, the writer

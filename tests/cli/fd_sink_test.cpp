@@ -82,15 +82,18 @@ TEST_P(FdSinkWrites, EveryByteInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     FdSink, FdSinkWrites,
-    testing::Combine(testing::Values(WriteCase{"nothing", {}}, WriteCase{"one_byte", {1}},
-                                     WriteCase{"a_buffer_exactly", {Buffer}},
-                                     WriteCase{"lines_over_many_buffers",
-                                               std::vector<std::size_t>(20000, 93)},
-                                     WriteCase{"pieces_larger_than_both_buffers",
-                                               {7, 3 * Buffer + 5, 1, Buffer - 1}},
-                                     WriteCase{"around_the_buffer_edge",
-                                               {Buffer - 1, 1, 1, Buffer, Buffer + 1}}),
-                     testing::ValuesIn(Compressions)),
+    testing::Combine(
+        testing::Values(
+            WriteCase{"nothing", {}}, WriteCase{"one_byte", {1}},
+            WriteCase{"a_buffer_exactly", {Buffer}},
+            WriteCase{"lines_over_many_buffers", std::vector<std::size_t>(20000, 93)},
+            WriteCase{"pieces_larger_than_both_buffers", {7, 3 * Buffer + 5, 1, Buffer - 1}},
+            WriteCase{"around_the_buffer_edge", {Buffer - 1, 1, 1, Buffer, Buffer + 1}},
+            // Whole blocks, as a parallel export's ranges come,
+            // between buffered lines.
+            WriteCase{"blocks_between_lines",
+                      {93, 93, 5 * Buffer, 4 * Buffer + 3, 93, Buffer - 93, 2 * Buffer, 1}}),
+        testing::ValuesIn(Compressions)),
     [](const testing::TestParamInfo<std::tuple<WriteCase, CompressionCase>> &info) {
       return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
     });
