@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,6 +48,17 @@ unsigned long long mappedNow() {
 }
 
 }  // namespace
+
+unsigned jobsThatPay(const ReportModel &report, unsigned cores) {
+  if (report.gridMode ||
+      (report.data.source != DataSource::Csv && report.data.source != DataSource::JsonLines))
+    return 1;
+  struct stat info {};
+  if (stat(report.data.path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return 1;
+  const unsigned long long extra =
+      static_cast<unsigned long long>(info.st_size) / DataBytesPerExtraJob;
+  return static_cast<unsigned>(std::min<unsigned long long>(std::max(cores, 1U), 1 + extra));
+}
 
 JobBudget jobsWithinAddressSpace(unsigned jobs, std::size_t pieceBytes) {
   jobs = std::max(jobs, 1U);

@@ -7,12 +7,25 @@
 
 #include <cstddef>
 
+#include "host/report/report_model.h"
+
 namespace sepfmt::host {
 
 struct JobBudget {
   unsigned jobs;             // at most the jobs asked, at least 1
   unsigned long long limit;  // the address space limit, in bytes (0: none)
 };
+
+// The data bytes a job beyond the first needs to pay for itself: its
+// thread, its copy of the plug-in and its ranges cost a job about this
+// many bytes' worth of exporting, in CPU time, once over.
+inline constexpr unsigned long long DataBytesPerExtraJob = 12ull << 20;
+
+// The jobs that pay on the report's data, up to `cores`: one for each
+// DataBytesPerExtraJob of a CSV or JSON Lines data file beyond the first;
+// one for a grid report, inline data, a pipe, and a database query, whose
+// rows are not known before they are read.
+unsigned jobsThatPay(const ReportModel &report, unsigned cores);
 
 // Each job holds two ranges of about `pieceBytes`.
 JobBudget jobsWithinAddressSpace(unsigned jobs, std::size_t pieceBytes);

@@ -190,25 +190,27 @@ void checkOutputName(const char *option, const std::string &path) {
     fail(ErrorKind::Usage, std::string(option) + " \"" + path + "\": names no file to write");
 }
 
-// The jobs the export runs on: those asked, fewer when the address space
+// The jobs the export runs on: those asked (by default those that pay on
+// the data, up to one per core), fewer when the address space
 // limit leaves no room for them, one when the profile could not be taken
 // once for all of them. Either is said in a line.
 unsigned exportJobs(const ExportRequest &request, const ReportModel &model,
                     const ProfileSnapshot &profile) {
   // A grid report's opening and closing sections frame one job: it runs
   // as one.
-  if (request.jobs <= 1 || model.gridMode) return 1;
+  const unsigned asked = request.jobs != 0 ? request.jobs : jobsThatPay(model, defaultExportJobs());
+  if (asked <= 1 || model.gridMode) return 1;
   if (!profile.taken()) {
     printWarning(JobWarning::FewerJobs, "the profile cannot be read once for every job (" +
                                             profile.why() + "); the export runs on one");
     return 1;
   }
-  const JobBudget budget = jobsWithinAddressSpace(request.jobs, request.pieceBytes);
-  if (budget.jobs < request.jobs)
+  const JobBudget budget = jobsWithinAddressSpace(asked, request.pieceBytes);
+  if (budget.jobs < asked)
     printWarning(JobWarning::FewerJobs,
                  "the address space limit (ulimit -v, " + std::to_string(budget.limit >> 20) +
                      " MiB) leaves room for " + std::to_string(budget.jobs) + " of the " +
-                     std::to_string(request.jobs) + " jobs; the export runs on " +
+                     std::to_string(asked) + " jobs; the export runs on " +
                      std::to_string(budget.jobs));
   return budget.jobs;
 }

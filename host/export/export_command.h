@@ -36,8 +36,9 @@ struct ExportRequest {
   std::optional<RunFile> profile;
   // Replaces the report's database: an SQLite file or a PostgreSQL connection text.
   std::optional<std::string> dataConnection;
-  // Threads that export, each with its own copy of the plug-in.
-  unsigned jobs = defaultExportJobs();
+  // Threads that export, each with its own copy of the plug-in; 0: those
+  // that pay on the data, up to one per core (jobsThatPay).
+  unsigned jobs = 0;
   std::size_t chunkRecords = DefaultChunkRecords;
   // With several jobs, a data file is parsed in pieces of about this many bytes.
   std::size_t pieceBytes = DefaultPieceBytes;

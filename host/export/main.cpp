@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "host/core/host_error.h"
+#include "host/driver/job_budget.h"
 #include "host/export/exit_codes.h"
 #include "host/export/export_command.h"
 #include "host/export/failure_message.h"
@@ -152,8 +153,11 @@ int main(int argc, char **argv) {
       ->type_name("TEXT");
   app.add_option("--jobs", request.jobs,
                  "Export on N threads (1 to " + std::to_string(MaxExportJobs) +
-                     "), each with its own copy of the plug-in (default: one per core; a grid "
-                     "report runs on one); the bytes are those of --jobs 1")
+                     "), each with its own copy of the plug-in (default: one per " +
+                     std::to_string(DataBytesPerExtraJob >> 20) +
+                     " MiB of a CSV or JSON Lines data file, up to one per core; other data and a "
+                     "grid report "
+                     "run on one); the bytes are those of --jobs 1")
       ->type_name("N")
       ->check(wholeNumberIn(1, MaxExportJobs));
   app.add_option("--chunk-records", request.chunkRecords,
