@@ -146,26 +146,7 @@ std::size_t FdSink::take(const char *data, std::size_t size) {
     setFailure(ErrorKind::Output, "the compressed output to " + name_ + " has already ended");
     return 0;
   }
-  if (size >= BufferSize) {
-    // A large block (a parallel export's range) is written as it is, after
-    // what was buffered before it: no copy, and no hand-over per buffer.
-    if (bufferNext() != buffers_[filling_].get() && !handOver()) return 0;
-    if (writer_.joinable()) {
-      std::unique_lock lock(mutex_);
-      if (!writerIdle(lock)) {
-        const std::string failure = *writeFailure_;
-        lock.unlock();
-        setFailure(ErrorKind::Output, failure);
-        return 0;
-      }
-    }
-    if (std::optional<std::string> failure = writeBlock(data, size, false)) {
-      setFailure(ErrorKind::Output, *failure);
-      return 0;
-    }
-    taken_ += size;
-    return size;
-  }
+  if (size >= 2 * BufferSize) return takeBlocks(data, size);
   // The bytes fill the buffer, which goes out, as often as they need.
   std::size_t left = size;
   for (;;) {
@@ -179,6 +160,44 @@ std::size_t FdSink::take(const char *data, std::size_t size) {
     if (left == 0) break;
     if (!handOver()) return 0;
   }
+  taken_ += size;
+  return size;
+}
+
+std::size_t FdSink::takeBlocks(const char *data, std::size_t size) {
+  // The buffer being filled is filled up and goes out, as in take().
+  char *const start = buffers_[filling_].get();
+  const auto room = static_cast<std::size_t>(start + BufferSize - bufferNext());
+  std::memcpy(bufferNext(), data, room);
+  setBuffer(start + BufferSize, start + BufferSize);
+  if (!handOver()) return 0;
+  data += room;
+  std::size_t left = size - room;
+  // Then whole buffers' worth straight from the caller's bytes, once the
+  // writer has written what came before them; the rest is buffered.
+  const std::size_t whole = left - left % BufferSize;
+  if (writer_.joinable()) {
+    std::unique_lock lock(mutex_);
+    if (!writerIdle(lock)) {
+      const std::string failure = *writeFailure_;
+      lock.unlock();
+      setFailure(ErrorKind::Output, failure);
+      return 0;
+    }
+  }
+  // Compressed a buffer's worth at a time, as the writer compresses them.
+  const std::size_t step = compressor_ ? BufferSize : std::max<std::size_t>(whole, 1);
+  for (std::size_t done = 0; done < whole; done += step) {
+    if (std::optional<std::string> failure = writeBlock(data + done, step, false)) {
+      setFailure(ErrorKind::Output, *failure);
+      return 0;
+    }
+  }
+  data += whole;
+  left -= whole;
+  char *const next = buffers_[filling_].get();
+  std::memcpy(next, data, left);
+  setBuffer(next + left, next + BufferSize);
   taken_ += size;
   return size;
 }

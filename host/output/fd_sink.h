@@ -1,8 +1,9 @@
 // A buffered sink over a file descriptor (a file or standard output). A
 // thread of its own writes each full buffer while the export fills the
-// other one, so the export's thread makes no write call of its own (a
-// block of a buffer's size or more is written by the caller, once the
-// writer has written what came before it); the
+// other one, so the export's thread makes no write call of its own (but
+// for a large block, such as a parallel export's range: its whole buffers'
+// worth are written by the caller, without a copy, once the writer has
+// written what came before them); the
 // descriptor gets the same bytes in the same order as if it did, and a
 // failed write stops the writing there and fails the sink at the next
 // buffer it is handed (or at flush()). With a compressor, the writer
@@ -55,6 +56,9 @@ class FdSink : public OutputSink {
 
  private:
   std::size_t take(const char *data, std::size_t size) override;
+  // take() for a block of two buffers or more. What reaches the descriptor
+  // is what take() would write: the same bytes, buffer by buffer.
+  std::size_t takeBlocks(const char *data, std::size_t size);
   // The buffer filled so far goes to be written, and the other one is
   // filled next; `last` ends the compressed stream with it. False when a
   // write has failed.
