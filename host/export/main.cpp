@@ -161,12 +161,13 @@ int main(int argc, char **argv) {
       ->type_name("N")
       ->check(wholeNumberIn(1, MaxExportJobs));
   app.add_option("--chunk-records", request.chunkRecords,
-                 "With several jobs, hand each one N consecutive records at a time")
+                 "With several jobs, hand each one N consecutive records at a time, where "
+                 "the data does not come in byte ranges")
       ->type_name("N")
       ->check(wholeNumberIn(1, SIZE_MAX));
   app.add_option("--piece-bytes", request.pieceBytes,
-                 "With several jobs, parse a CSV or JSON Lines file larger than N bytes on "
-                 "several threads, in pieces of about N bytes")
+                 "With several jobs, hand each one a byte range of about N bytes of a CSV or "
+                 "JSON Lines file larger than N bytes, which it reads and parses itself")
       ->type_name("N")
       ->check(wholeNumberIn(1, SIZE_MAX));
   app.add_flag("--list-formats", listFormatsOnly,
