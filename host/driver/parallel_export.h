@@ -29,7 +29,7 @@ namespace sepfmt::host {
 // Records per range when they do not come from a file in byte ranges, and
 // the bytes of a byte range, when the caller names none.
 inline constexpr std::size_t DefaultChunkRecords = 1024;
-inline constexpr std::size_t DefaultPieceBytes = 256 * 1024;
+inline constexpr std::size_t DefaultPieceBytes = 128 * 1024;
 
 // Another instance, in a module of its own; throws when none can be made.
 using InstanceCopier = std::function<std::unique_ptr<PluginCopy>()>;
