@@ -65,6 +65,13 @@ bool replacedBy(const CLI::Option *option, const std::vector<const CLI::Option *
 
 }  // namespace
 
+bool commandLineGives(const CLI::App &app, const std::vector<std::string> &commandLine,
+                      const std::vector<const CLI::Option *> &options) {
+  const std::vector<const CLI::Option *> given = givenOptions(app, commandLine);
+  return std::any_of(options.begin(), options.end(),
+                     [&given](const CLI::Option *option) { return among(given, option); });
+}
+
 std::string defaultsFilePath() {
   const char *config = std::getenv("XDG_CONFIG_HOME");
   if (config != nullptr && *config == '/')

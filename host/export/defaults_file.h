@@ -28,4 +28,8 @@ std::vector<std::string> defaultArguments(const std::string &path, const CLI::Ap
                                           const std::vector<std::string> &commandLine,
                                           const std::vector<OptionClash> &clashes);
 
+// Whether `commandLine` gives one of `options` itself.
+bool commandLineGives(const CLI::App &app, const std::vector<std::string> &commandLine,
+                      const std::vector<const CLI::Option *> &options);
+
 }  // namespace sepfmt::host

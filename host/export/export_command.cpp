@@ -187,19 +187,27 @@ bool numbersKeepTheirCommas(const ExportRequest &request, const StartingOptions 
 }
 
 // The command's own way out of what a warning says, after it.
-const char *commandAdvice(JobWarning warning) {
+const char *commandAdvice(JobWarning warning, bool implied) {
+  if (warning == JobWarning::RoundedNumbers && implied)
+    return "; to keep every digit, leave out --regional and --profile: the implied report then "
+           "writes every value as the data has it";
   switch (warning) {
     case JobWarning::DecimalComma:
       return "; regional settings with a decimal comma or standard quoting (--standard) keep it";
     case JobWarning::TwoDigitYear:
       return ", as the preset --regional iso (yyyy-MM-dd) does";
+    case JobWarning::RoundedNumbers:
+      return "; to keep every digit, give that column a report format with more \"decimals\" "
+             "and export with --same-number-formats, or export the data by its implied report "
+             "(sepfmt-export DATA.csv, or --query), which writes every value as it is";
     default:
       return "";
   }
 }
 
-void printWarning(JobWarning warning, const std::string &message) {
-  std::fprintf(stderr, "sepfmt-export: warning: %s%s\n", message.c_str(), commandAdvice(warning));
+void printWarning(JobWarning warning, const std::string &message, bool implied) {
+  std::fprintf(stderr, "sepfmt-export: warning: %s%s\n", message.c_str(),
+               commandAdvice(warning, implied));
 }
 
 // A file name the command is to write: "" or one ending in a folder
@@ -300,12 +308,13 @@ void runExport(const ExportRequest &given) {
       progress.update(records, fraction);
     };
     const bool commasKept = numbersKeepTheirCommas(request, start, instance);
-    const WarningListener onWarning = [&progress, &target, commasKept](JobWarning warning,
-                                                                       const std::string &message) {
+    const bool implied = chosen.implied();
+    const WarningListener onWarning = [&progress, &target, commasKept, implied](
+                                          JobWarning warning, const std::string &message) {
       if (warning == JobWarning::DecimalComma && commasKept) return;
       target.checkWrites();  // a failed write ends the export before its warnings
       progress.finish();
-      printWarning(warning, message);
+      printWarning(warning, message, implied);
     };
     // A grid report's opening and closing sections frame one job: it runs
     // as one.

@@ -193,11 +193,13 @@ int main(int argc, char **argv) {
   app.add_option("--text-columns", request.textColumns,
                  "Implied report: keep these columns as text, as they are written")
       ->type_name("NAME,...")
-      ->delimiter(',');
+      ->delimiter(',')
+      ->allow_extra_args(false);
   app.add_option("--column-kind", request.columnKinds,
                  "Implied report: give the column NAME this kind (number, date, boolean, "
                  "string, ...), instead of the one its values suggest")
-      ->type_name("NAME=KIND");
+      ->type_name("NAME=KIND")
+      ->allow_extra_args(false);
   app.add_flag("--print-report", request.printReport,
                "Write the report a data file or --query implies, as a report file to edit, "
                "instead of exporting");
@@ -252,7 +254,8 @@ int main(int argc, char **argv) {
        "both give the format's settings, from a file or from the dialogs; give one"},
   };
   // The defaults file's options come first, so that the command line's win.
-  std::vector<std::string> arguments(argv + 1, argv + argc);
+  const std::vector<std::string> commandLine(argv + 1, argv + argc);
+  std::vector<std::string> arguments = commandLine;
   const bool defaultsIgnored =
       std::find(arguments.begin(), std::find(arguments.begin(), arguments.end(), "--"),
                 "--no-defaults") != std::find(arguments.begin(), arguments.end(), "--");
@@ -276,7 +279,9 @@ int main(int argc, char **argv) {
   request.standardGiven = standard->count() > 0;
   request.numberFormatsGiven = sameNumbers->count() > 0;
   request.dateFormatsGiven = sameDates->count() > 0;
-  request.regionalGiven = regionalOption->count() > 0 || profileOption->count() > 0;
+  // Regional settings the command line itself asks for; those of the
+  // defaults file leave an implied report's values as the data has them.
+  request.regionalGiven = commandLineGives(app, commandLine, {regionalOption, profileOption});
   request.separatorGiven = separator->count() > 0;
   request.quoteGiven = quote->count() > 0;
 
