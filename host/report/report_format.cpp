@@ -84,7 +84,7 @@ ReportFormat applyFormatKeys(ReportFormat format, const nlohmann::json &keys,
                              const std::string &where) {
   if (!keys.is_object()) fail(ErrorKind::Report, where + ": \"format\" must be an object");
   for (const auto &[key, value] : keys.items()) {
-    if (key == "decimals" && value == "own") {
+    if (key == "decimals" && value.is_string() && value.get_ref<const std::string &>() == "own") {
       format.number.ownDecimals = true;
     } else if (key == "decimals") {
       if (!value.is_number_integer() || value.get<int>() < 0 ||
