@@ -19,6 +19,7 @@ enum class JobWarning {
   EmptyDecimalMark,  // the regional decimal mark was empty, "." written instead
   TwoDigitYear,      // dates were written with the regional short date's two-digit year
   RoundedNumbers,    // numbers lost digits to the regional settings' decimal places
+  FewerJobs,         // jobs of a parallel export could not start: the others did their share
 };
 using WarningListener = std::function<void(JobWarning warning, const std::string &message)>;
 
