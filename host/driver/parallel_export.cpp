@@ -457,8 +457,8 @@ void FusedExport::write(RangeSlot &slot) {
     if (chunk.failure) std::rethrow_exception(chunk.failure);
   }
   if (chunk.failureAfter) std::rethrow_exception(chunk.failureAfter);
+  numberNotes_.add(chunk.numberNotes, count_);
   count_ += chunk.count;
-  numberNotes_.add(chunk.numberNotes);
   if (progress_ && chunk.count > 0) progress_(count_, chunk.progress);
 }
 
