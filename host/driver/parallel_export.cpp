@@ -63,9 +63,14 @@ class FusedExport {
         summarized_(!Summaries(report).empty()),
         groupOrder_(report.model()),
         copies_(workers_),
-        slots_(workers_) {
-    for (auto &slots : slots_)
-      for (auto &slot : slots) slot = std::make_unique<RangeSlot>(report);
+        slots_(workers_),
+        waiters_(workers_) {
+    for (unsigned worker = 0; worker < workers_; ++worker) {
+      for (auto &slot : slots_[worker]) {
+        slot = std::make_unique<RangeSlot>(report);
+        slot->owner = worker;
+      }
+    }
   }
   ~FusedExport() { stop(); }
   FusedExport(const FusedExport &) = delete;
@@ -110,8 +115,22 @@ class FusedExport {
 
   bool summarized_;  // the report has summary fields
 
+  // A worker waits for the entry of one index (read, or its chain), or
+  // with NoEntry for a slot of its own, a void or the end; it is woken for
+  // that alone, or by wakeAll.
+  static constexpr std::size_t NoEntry = static_cast<std::size_t>(-1);
+  struct Waiter {
+    std::condition_variable wake;
+    std::size_t index = NoEntry;
+    bool waiting = false;
+  };
+  // Under the lock.
+  void waitAs(unsigned worker, std::size_t index, std::unique_lock<std::mutex> &lock);
+  void wakeFor(std::size_t index);
+  void wakeWorker(unsigned worker);
+  void wakeAll();
+
   std::mutex mutex_;
-  std::condition_variable changed_;  // an entry, a slot or the end changed
   std::map<std::size_t, Entry> entries_;
   std::size_t nextWritten_ = 0;
   bool writing_ = false;
@@ -125,15 +144,38 @@ class FusedExport {
 
   std::vector<std::unique_ptr<PluginCopy>> copies_;  // per worker
   std::vector<std::array<std::unique_ptr<RangeSlot>, RangesPerWorker>> slots_;
+  std::vector<Waiter> waiters_;  // per worker
   std::vector<std::thread> threads_;
 };
+
+void FusedExport::waitAs(unsigned worker, std::size_t index, std::unique_lock<std::mutex> &lock) {
+  Waiter &waiter = waiters_[worker];
+  waiter.index = index;
+  waiter.waiting = true;
+  waiter.wake.wait(lock);
+  waiter.waiting = false;
+}
+
+void FusedExport::wakeFor(std::size_t index) {
+  for (Waiter &waiter : waiters_)
+    if (waiter.waiting && waiter.index == index) waiter.wake.notify_one();
+}
+
+void FusedExport::wakeWorker(unsigned worker) {
+  if (waiters_[worker].waiting) waiters_[worker].wake.notify_one();
+}
+
+void FusedExport::wakeAll() {
+  for (Waiter &waiter : waiters_)
+    if (waiter.waiting) waiter.wake.notify_one();
+}
 
 void FusedExport::stop() {
   {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
+    wakeAll();
   }
-  changed_.notify_all();
   for (std::thread &thread : threads_) thread.join();
   threads_.clear();
   // Unloaded one after the other once no worker runs: a copy unloaded
@@ -196,25 +238,26 @@ RangeSlot *FusedExport::freeSlot(unsigned worker, const RangeSlot *besides) {
         return slot.get();
       }
     }
-    changed_.wait(lock);
+    waitAs(worker, NoEntry, lock);
   }
 }
 
 void FusedExport::release(RangeSlot &slot) {
-  {
-    const std::lock_guard lock(mutex_);
-    slot.inUse = false;
-  }
-  changed_.notify_all();
+  const std::lock_guard lock(mutex_);
+  slot.inUse = false;
+  wakeWorker(slot.owner);
 }
 
 bool FusedExport::take(RangeSlot &slot, std::size_t want) {
   try {
+    const unsigned epoch = supply_.epoch();
     const bool took = supply_.take(slot.read, want);
     if (took) publishRead(slot);
-    // Taking may have made ranges void: their workers look again.
-    { const std::lock_guard lock(mutex_); }
-    changed_.notify_all();
+    if (supply_.epoch() != epoch) {
+      // Taking made ranges void: their workers look again.
+      const std::lock_guard lock(mutex_);
+      wakeAll();
+    }
     return took;
   } catch (...) {
     // The supply itself failed (the data file cannot be opened again):
@@ -222,7 +265,7 @@ bool FusedExport::take(RangeSlot &slot, std::size_t want) {
     const std::lock_guard lock(mutex_);
     if (!failure_) failure_ = std::current_exception();
     stopping_ = true;
-    changed_.notify_all();
+    wakeAll();
     return false;
   }
 }
@@ -235,7 +278,7 @@ Entry *FusedExport::entryOf(std::size_t index, const RangeSlot &slot,
     if (found != entries_.end() && found->second.read &&
         supply_.current(index, found->second.epoch))
       return &found->second;
-    changed_.wait(lock);
+    waitAs(slot.owner, index, lock);
   }
 }
 
@@ -262,8 +305,7 @@ void FusedExport::publishRead(RangeSlot &slot) {
   }
   if (!supply_.current(read)) return;
   entries_[read.index] = std::move(entry);
-  lock.unlock();
-  changed_.notify_all();
+  wakeFor(read.index);
 }
 
 bool FusedExport::recordAfter(unsigned worker, RangeSlot &slot, RangeSlot *&taken, Record &record) {
@@ -283,7 +325,7 @@ bool FusedExport::recordAfter(unsigned worker, RangeSlot &slot, RangeSlot *&take
         for (auto &free : slots_[worker])
           if (free.get() != &slot && !free->inUse) other = free.get();
       if (other == nullptr) {
-        changed_.wait(lock);
+        waitAs(worker, index, lock);
         continue;
       }
       other->inUse = true;
@@ -360,7 +402,7 @@ void FusedExport::process(unsigned worker, RangeSlot &slot, RangeSlot *&taken,
       for (;;) {
         Entry &previous = *entryOf(index - 1, slot, lock);
         if (previous.chain) return &*previous.chain;
-        changed_.wait(lock);
+        waitAs(slot.owner, index - 1, lock);
       }
     }();
     RecordChunk &chunk = slot.chunk;
@@ -371,8 +413,8 @@ void FusedExport::process(unsigned worker, RangeSlot &slot, RangeSlot *&taken,
     chain = chainAfter(before, slot);
     Entry &own = *entryOf(index, slot, lock);
     own.chain = std::move(chain);
+    wakeFor(index);
   }
-  changed_.notify_all();
 
   RecordChunk &chunk = slot.chunk;
   chunk.output.clear();
@@ -397,8 +439,6 @@ void FusedExport::finish(RangeSlot &slot) {
     own = entryOf(slot.read.index, slot, lock);
   } catch (const RangeDropped &) {
     slot.inUse = false;
-    lock.unlock();
-    changed_.notify_all();
     return;
   }
   own->done = &slot;
@@ -425,17 +465,16 @@ void FusedExport::writeInOrder(std::unique_lock<std::mutex> &lock) {
     }
     lock.lock();
     slot.inUse = false;
+    wakeWorker(slot.owner);
     if (nextWritten_ > 0) entries_.erase(nextWritten_ - 1);
     ++nextWritten_;
     if (failed || last) {
       if (failed && !failure_) failure_ = failed;
       stopping_ = true;
+      wakeAll();
     }
   }
   writing_ = false;
-  lock.unlock();
-  changed_.notify_all();
-  lock.lock();
 }
 
 void FusedExport::write(RangeSlot &slot) {
@@ -477,7 +516,7 @@ void FusedExport::work(unsigned worker, const EntryPoints &entryPoints,
         // a void that hands out more.
         std::unique_lock lock(mutex_);
         slot->inUse = false;
-        changed_.wait(lock, [&] { return stopping_ || supply_.epoch() != epoch; });
+        while (!stopping_ && supply_.epoch() == epoch) waitAs(worker, NoEntry, lock);
         if (stopping_) return;
         continue;
       }

@@ -30,6 +30,7 @@ struct RangeSlot {
   unsigned long long firstNumber = 1;  // the data record number of its first record
   Summaries part;                      // of its records but the last
   bool inUse = false;                  // handed to a range not yet written
+  unsigned owner = 0;                  // the worker whose slot it is
 };
 
 }  // namespace sepfmt::host
