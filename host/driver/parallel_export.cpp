@@ -561,7 +561,7 @@ unsigned long long runParallelExportJob(const EntryPoints &entryPoints,
     warn(JobWarning::FewerJobs, std::to_string(fused.failedWorkers()) + " of the " +
                                     std::to_string(job.workers) + " jobs could not start (" +
                                     fused.whyFailed() + "); " +
-                                    (fused.failedWorkers() < job.workers
+                                    (fused.failedWorkers() + 1 < job.workers
                                          ? "the others exported their share"
                                          : "the command's own thread exported the records"));
   fused.groupOrder().report(warn);
