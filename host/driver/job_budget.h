@@ -19,7 +19,7 @@ struct JobBudget {
 // The data bytes a job beyond the first needs to pay for itself: its
 // thread, its copy of the plug-in and its ranges cost a job about this
 // many bytes' worth of exporting, in CPU time, once over.
-inline constexpr unsigned long long DataBytesPerExtraJob = 12ull << 20;
+inline constexpr unsigned long long DataBytesPerExtraJob = 8ull << 20;
 
 // The jobs that pay on the report's data, up to `cores`: one for each
 // DataBytesPerExtraJob of a CSV or JSON Lines data file beyond the first;
