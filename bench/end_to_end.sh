@@ -90,9 +90,9 @@ rm -f "$results/time.txt"
 cat "$out"
 
 # Instructions of sepfmt-export's own threads at 100,000 rows (callgrind,
-# every instruction of the process from its start): the thread that cuts
-# the chunks and writes them (with --jobs 1 the export's own), the
-# workers', the reader's and the writer's, which repeat exactly where the
+# every instruction of the process from its start): the command's own
+# thread (with --jobs 4 one of the workers), the other workers', the
+# reader's (--jobs 1) and the writer's, which repeat exactly where the
 # times move with the load. A thread is told by the function it runs.
 callgrind="$results/callgrind-end-to-end"
 for jobs in 1 4; do
@@ -104,8 +104,7 @@ for jobs in 1 4; do
     name=export
     grep -q 'ReadAheadSource::read()' "$file" && name=reader
     grep -q 'FdSink::writeBlocks()' "$file" && name=writer
-    grep -q 'ChunkWorkers::work(' "$file" && name=worker
-    grep -q 'PiecedSource::parseThread()' "$file" && name=parser
+    grep -q 'FusedExport::thread(' "$file" && name=worker
     echo "jobs-$jobs-$name-thread 100000 $(sed -n 's/^totals: //p' "$file")"
   done
 done | tee "$results/end_to_end_instructions.txt"
