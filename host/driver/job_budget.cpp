@@ -50,7 +50,8 @@ unsigned long long mappedNow() {
 }  // namespace
 
 unsigned jobsThatPay(const ReportModel &report, unsigned cores) {
-  if (report.gridMode ||
+  // On two cores one job's reader and export threads keep both busy.
+  if (cores <= OneJobsCores || report.gridMode ||
       (report.data.source != DataSource::Csv && report.data.source != DataSource::JsonLines))
     return 1;
   struct stat info {};

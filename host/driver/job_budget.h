@@ -21,10 +21,15 @@ struct JobBudget {
 // many bytes' worth of exporting, in CPU time, once over.
 inline constexpr unsigned long long DataBytesPerExtraJob = 8ull << 20;
 
+// The cores on which one job (its reader, export and writer threads) is
+// as fast as several.
+inline constexpr unsigned OneJobsCores = 2;
+
 // The jobs that pay on the report's data, up to `cores`: one for each
 // DataBytesPerExtraJob of a CSV or JSON Lines data file beyond the first;
-// one for a grid report, inline data, a pipe, and a database query, whose
-// rows are not known before they are read.
+// one on OneJobsCores cores or fewer, and for a grid report, inline data,
+// a pipe, and a database query, whose rows are not known before they are
+// read.
 unsigned jobsThatPay(const ReportModel &report, unsigned cores);
 
 // Each job holds two ranges of about `pieceBytes`.
