@@ -73,12 +73,14 @@ extern "C" {
 
 enum {
   StatusOk = 0,
-  StatusNoMemory = 2,    /* a storage request failed */
-  StatusShortWrite = 3,  /* writeOutput wrote another count, or a text did not fit one write */
-  StatusNullPointer = 5, /* a null or unknown pointer or handle, report data that does not
-                            hold together, a call outside a job or from inside a call */
-  StatusCancelled = 6,   /* the user cancelled an options dialog */
-  StatusTextMissing = 7  /* the module has no texts: a required text is missing */
+  StatusNoMemory = 2,     /* a storage request failed */
+  StatusShortWrite = 3,   /* writeOutput wrote another count, or a text did not fit one write */
+  StatusNullPointer = 5,  /* a null or unknown pointer or handle, report data that does not
+                             hold together, a call outside a job or from inside a call */
+  StatusDialectClash = 5, /* the same value: standard quoting asked for with a separator and
+                             quote that a reader could not tell from the values */
+  StatusCancelled = 6,    /* the user cancelled an options dialog */
+  StatusTextMissing = 7   /* the module has no texts: a required text is missing */
 };
 
 /* Value returned by RPXGETVERSION. */

@@ -1,19 +1,136 @@
-// The one writer of a field's bytes: the pending separator, then the value
-// in the shape decided for it (the quote text, the formula guard, the text
-// with its quotes doubled, the quote text again). The sink decides only when
-// the bytes reach the host: a writeOutput call per piece, the job's line
-// buffer, or the buffer's free room filled in place.
+// Where a field's bytes are decided: the shape of a value (shapeOf: bare or
+// enclosed in the quote text, with the formula guard, with its quotes
+// doubled, leaving its line empty) and the one writer of a field's bytes
+// (putField: the pending separator, then the value in that shape). Every
+// form goes through the pair; the output decides only when the bytes reach
+// the host: a writeOutput call per piece, the job's line buffer, or the
+// buffer's free room filled in place.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
-#include "engine/field_shape.h"
 #include "engine/job_output.h"
 #include "engine/job_settings.h"
+#include "engine/value_kinds.h"
 
 namespace sepfmt::engine {
+
+// Written in front of a value that a spreadsheet would run as a formula.
+inline constexpr char FormulaGuard = '\'';
+
+// Where the value comes from: a field, whose number kinds follow the comma
+// rule, or a grid cell, written as formatted.
+enum class ValuePath : std::uint8_t { Field, Cell };
+
+// What the job's settings, a value's kind and its path decide of its shape,
+// before its text is known; fixed for a field for the whole job.
+struct ShapeRule {
+  bool textKind = false;           // a text: always enclosed, and a NULL when it has no text
+  bool guardable = false;          // the formula guard looks at its first byte
+  bool separatorEncloses = false;  // usual form: a field's number holding the separator
+  bool emptyField = false;         // the empty grid cell of the usual form: the separator alone
+};
+
+ShapeRule shapeRuleOf(const JobSettings &settings, std::uint16_t kind, ValuePath path);
+
+// The empty grid cell: the separator alone; under standard quoting an empty
+// value, which may begin a line.
+inline ShapeRule emptyFieldRule(const JobSettings &settings) {
+  ShapeRule rule = shapeRuleOf(settings, RPX_KIND_OTHER, ValuePath::Cell);
+  rule.emptyField = !settings.standardQuoting;
+  return rule;
+}
+
+struct FieldShape {
+  bool enclosed = false;
+  bool guarded = false;
+  bool doubled = false;
+  // Under standard quoting: the value is empty, bare and first on a line that
+  // has nothing before it, so the line still reads as empty.
+  bool leavesLineEmpty = false;
+};
+
+// A value as the writer takes it: its text, and whether the host gave no
+// text at all (a NULL under standard quoting, written bare).
+struct ValueText {
+  const char *text;
+  std::size_t length;
+  bool absent = false;
+};
+
+// The line as the writers leave it: the text in front of the next field
+// (the line start, or the separator once a field is written) and whether
+// one empty value, written bare, is all the line holds so far.
+struct LineState {
+  std::string_view lineStart;
+  std::string_view pending;
+  bool emptySoFar = false;
+
+  void start() {
+    pending = lineStart;
+    emptySoFar = false;
+  }
+  bool atEmptyStart() const { return lineStart.empty() && pending.data() == lineStart.data(); }
+};
+
+// Standard quoting: what the bytes of a value make of it.
+FieldShape standardShapeOf(const JobSettings &settings, bool textKind, bool guarded,
+                           const char *text, std::size_t length);
+// Whether the text holds the separator of several bytes.
+bool holdsLongSeparator(const JobSettings &settings, const char *text, std::size_t length);
+// Bytes to the next character: two for a double-byte character of the code
+// page when the settings step by character.
+std::size_t characterWidth(const JobSettings &settings, const char *at, std::size_t left);
+
+// A spreadsheet runs a cell that begins with one of these as a formula.
+inline bool beginsFormula(const char *text, std::size_t length) {
+  if (length == 0) return false;
+  switch (text[0]) {
+    case '=':
+    case '+':
+    case '-':
+    case '@':
+    case '\t':
+    case '\r':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether the text holds the separator (not empty).
+inline bool holdsSeparator(const JobSettings &settings, const char *text, std::size_t length) {
+  if (settings.separator.size() == 1) {
+    return length != 0 && std::memchr(text, settings.separator[0], length) != nullptr;
+  }
+  return holdsLongSeparator(settings, text, length);
+}
+
+// Every shape rule: the one decision of how a value is written after the
+// pending separator of `line`.
+inline FieldShape shapeOf(const JobSettings &settings, ShapeRule rule, const ValueText &value,
+                          const LineState &line) {
+  FieldShape shape;
+  if (settings.standardQuoting) {
+    // A text the host answered without one is a NULL: bare, unlike "".
+    if (!(rule.textKind && value.absent)) {
+      const bool guarded = rule.guardable && beginsFormula(value.text, value.length);
+      shape = standardShapeOf(settings, rule.textKind, guarded, value.text, value.length);
+    }
+    // An empty value alone at a line's start is enclosed at the line end,
+    // if nothing follows it on the line (putLineEnd).
+    shape.leavesLineEmpty = value.length == 0 && !shape.enclosed && line.atEmptyStart();
+    return shape;
+  }
+  shape.guarded = rule.guardable && beginsFormula(value.text, value.length);
+  // A number that keeps a comma may hold the separator; enclosed, it stays one value.
+  shape.enclosed = rule.textKind || shape.guarded ||
+                   (rule.separatorEncloses && holdsSeparator(settings, value.text, value.length));
+  return shape;
+}
 
 // The free room of the line buffer, filled in place; the caller has made
 // sure that the field fits.
@@ -80,26 +197,99 @@ inline std::size_t longestValue(const JobSettings &settings, FieldShape shape, s
   return 2 * settings.quote.size() + guard + (shape.doubled ? 2 * length : length);
 }
 
-// The pending separator and the value, in whichever form the output takes.
-inline std::uint16_t putField(JobOutput &output, const JobSettings &settings,
-                              std::string_view pending, FieldShape shape, const char *text,
-                              std::size_t length) {
-  if (!output.joined()) {
-    JobOutput::Pieces pieces(output);
-    const std::uint16_t status = pieces.put(pending.data(), pending.size());
-    if (status != StatusOk) return status;
-    return putValue(pieces, settings, shape, text, length);
+// A value already at hand. The writer takes values through three calls:
+// obtain (made after the pending separator when pieces go out one by one,
+// before anything otherwise; it may fail), text, and copyInto (joined
+// writes: copies a value that fits `room` where it is to go; false when
+// it does not fit, with nothing claimed).
+class ReadyValue {
+ public:
+  explicit ReadyValue(ValueText value) : value_(value) {}
+  static std::uint16_t obtain() { return StatusOk; }
+  const ValueText &text() const { return value_; }
+  static bool copyInto(char * /*to*/, std::size_t /*room*/, std::size_t & /*length*/) {
+    return false;
   }
-  if (pending.size() + longestValue(settings, shape, length) <= output.room()) {
+
+ private:
+  ValueText value_;
+};
+
+// The most bytes of a value that is shaped from its copy in the line buffer
+// and copied again when it turns out to be enclosed.
+inline constexpr std::size_t CopiedValueMost = 128;
+
+// Joined writes: the pending separator and a value in its shape, in the
+// buffer's free room when its longest form fits, else through the buffer.
+inline std::uint16_t putJoined(JobOutput &output, const JobSettings &settings,
+                               std::string_view pending, FieldShape shape, const ValueText &text) {
+  if (pending.size() + longestValue(settings, shape, text.length) <= output.room()) {
     InPlaceSink sink(output.end());
     sink.put(pending.data(), pending.size());
-    putValue(sink, settings, shape, text, length);
+    putValue(sink, settings, shape, text.text, text.length);
     output.advance(static_cast<std::size_t>(sink.end() - output.end()));
     return StatusOk;
   }
   const std::uint16_t status = output.put(pending.data(), pending.size());
   if (status != StatusOk) return status;
-  return putValue(output, settings, shape, text, length);
+  return putValue(output, settings, shape, text.text, text.length);
+}
+
+// The pending separator and the value, in whichever form the output takes;
+// on success the separator is pending for the next field.
+template <typename Value>
+[[gnu::always_inline]] inline std::uint16_t putField(JobOutput &output, const JobSettings &settings,
+                                                     LineState &line, ShapeRule rule,
+                                                     Value &value) {
+  const std::string_view pending = line.pending;
+  std::uint16_t status = StatusOk;
+  FieldShape shape;
+  std::size_t copied = 0;
+  char *const at = output.end() + pending.size();
+  if (!output.joined()) {
+    const JobOutput::Pieces pieces(output);
+    status = pieces.put(pending.data(), pending.size());
+    if (status == StatusOk) status = value.obtain();
+    if (status != StatusOk) return status;
+    const ValueText &text = value.text();
+    shape = shapeOf(settings, rule, text, line);
+    if (!rule.emptyField) status = putValue(pieces, settings, shape, text.text, text.length);
+  } else if (!rule.textKind && pending.size() <= output.room() &&
+             value.copyInto(at, output.room() - pending.size(), copied)) {
+    // Copied where it goes bare, and shaped from that copy; a value that is
+    // enclosed after all is written from a copy of its own.
+    shape = shapeOf(settings, rule, ValueText{at, copied}, line);
+    if (!shape.enclosed) {
+      copyBytes(output.end(), pending.data(), pending.size());
+      output.advance(pending.size() + copied);
+    } else {
+      char copy[CopiedValueMost];
+      copyBytes(copy, at, copied);
+      status = putJoined(output, settings, pending, shape, ValueText{copy, copied});
+    }
+  } else {
+    status = value.obtain();
+    if (status != StatusOk) return status;
+    const ValueText &text = value.text();
+    shape = shapeOf(settings, rule, text, line);
+    status = putJoined(output, settings, pending, shape, text);
+  }
+  if (status != StatusOk) return status;
+  line.emptySoFar = shape.leavesLineEmpty;
+  line.pending = settings.separator;
+  return StatusOk;
+}
+
+// The line end; first the enclosure of an empty value that is all the line
+// holds, so that the line does not read as no value at all.
+inline std::uint16_t putLineEnd(JobOutput &output, const JobSettings &settings, LineState &line) {
+  if (line.emptySoFar) {
+    line.emptySoFar = false;
+    std::uint16_t status = output.put(settings.quote.data(), settings.quote.size());
+    if (status == StatusOk) status = output.put(settings.quote.data(), settings.quote.size());
+    if (status != StatusOk) return status;
+  }
+  return output.put(settings.lineEnd.data(), settings.lineEnd.size());
 }
 
 }  // namespace sepfmt::engine
