@@ -452,9 +452,11 @@ enum {
    * record: the opening sections and group headers end their own line
    * before the first row, the text after the last row starts a line of its
    * own and ends it, and no empty line is written. Only a dialect that a
-   * reader can take back is accepted: a separator and a quote of one byte,
-   * neither empty, sharing no byte, neither holding a CR or a LF; any other
-   * makes RPXINITEXPORTFORMAT answer StatusNullPointer. */
+   * reader can take back is accepted: a quote of one byte and a separator of
+   * one byte or more (a value holding any byte of it is enclosed),
+   * sharing no byte, neither holding a CR or a LF (rpx_dialect_clash of
+   * sepfmt/rpx_options.h); any other makes RPXINITEXPORTFORMAT answer
+   * StatusDialectClash. */
   RPX_OPTION_STANDARD_QUOTING = 1,
   /* A value of a text kind, of kind 8 or of kind 12 and above whose first
    * byte is '=', '+', '-', '@', a tab or a CR is written with a leading

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "engine/dialect.h"
 #include "engine/line_texts.h"
 #include "platform/heap.h"
+#include "sepfmt/rpx_options.h"
 
 namespace sepfmt::engine {
 namespace {
@@ -73,7 +73,8 @@ void ExportFormat::setQuoteText(const char *text) {
 
 std::uint16_t ExportFormat::checkDialect() const {
   if ((extensions_ & RPX_OPTION_STANDARD_QUOTING) == 0) return StatusOk;
-  return findDialectClash(separator_, quote_) == DialectClash::None ? StatusOk : StatusDialectClash;
+  return rpx_dialect_clash(separator_, quote_) == RPX_DIALECT_READABLE ? StatusOk
+                                                                       : StatusDialectClash;
 }
 
 // A flag changed during a job changes the source of its fields: the walk

@@ -13,10 +13,6 @@ char *joinOnHeap(const ValueParts &parts, CommaRule rule, std::size_t &length) {
   return joined;
 }
 
-JoinedValue::~JoinedValue() {
-  platform::heapFree(heapBlock_);
-}
-
 std::uint16_t JoinedValue::obtain() {
   if (obtained_) return StatusOk;
   obtained_ = true;

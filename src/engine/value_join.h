@@ -11,6 +11,7 @@
 #include "engine/comma_rule.h"
 #include "engine/field_writer.h"
 #include "engine/line_texts.h"
+#include "platform/heap.h"
 #include "sepfmt/rpx.h"
 
 namespace sepfmt::engine {
@@ -83,7 +84,7 @@ class JoinedValue {
 
   JoinedValue(const FormattedText *value, CommaRule rule, bool onHeap)
       : parts_(value), rule_(rule), onHeap_(onHeap) {}
-  ~JoinedValue();
+  ~JoinedValue() { platform::heapFree(heapBlock_); }
   JoinedValue(const JoinedValue &) = delete;
   JoinedValue &operator=(const JoinedValue &) = delete;
 
