@@ -1,0 +1,134 @@
+// Rows at the writer's boundaries: short bare values that end just before,
+// at and just past the line buffer's room; empty values that are not texts
+// under standard quoting; values equal to a separator of several bytes, and
+// values that almost hold it. Each row gives the exact bytes, in both forms.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/job_output.h"
+#include "engine_fixture.h"
+#include "row_name.h"
+
+namespace sepfmt::testing {
+namespace {
+
+using BoundaryRows = EngineTest;
+using engine::LineBufferSize;
+
+std::string runBoth(ReportBuilder &report, const char *separator, std::uint16_t extensions,
+                    std::vector<std::string> *joinedWrites = nullptr) {
+  std::string outputs[2];
+  for (const bool joined : {false, true}) {
+    RecordingJobServices host(report);
+    host.askFor(joined ? std::uint32_t{RPX_JOB_JOINED_WRITES} : 0u);
+    TestFormat format(report.report(), separator);
+    format.setExtensionBits(extensions);
+    EXPECT_EQ(runJob(format, host), StatusOk);
+    outputs[joined ? 1 : 0] = host.output();
+    if (joined && joinedWrites != nullptr) *joinedWrites = host.writes();
+  }
+  EXPECT_EQ(outputs[1], outputs[0]) << "joined writes and pieces differ";
+  return outputs[1];
+}
+
+// Bare values of 100 bytes after a first one of `lead` bytes: the value of
+// field `count` ends `offset` bytes from the buffer's room.
+TEST_F(BoundaryRows, ShortBareValuesEndingAtTheRoom) {
+  for (const int offset : {-1, 0, 1}) {
+    for (const std::size_t count : {std::size_t{40}, std::size_t{120}}) {
+      SCOPED_TRACE("room " + std::to_string(offset) + ", " + std::to_string(count) + " fields");
+      ReportBuilder report;
+      host::MemorySection &detail = report.detail();
+      report.section(HeaderSection);
+      report.section(FooterSection);
+      // 40 fields of 101 bytes (separator and value) end at 40 * 101 - 1.
+      const std::size_t lead = LineBufferSize + static_cast<std::size_t>(offset) - 40 * 101 + 1;
+      std::string expected(lead, 'a');
+      detail.field(RPX_KIND_OTHER, textOnly(expected.c_str()));
+      const std::string value(100, 'v');
+      for (std::size_t field = 1; field < count; ++field) {
+        detail.field(RPX_KIND_OTHER, textOnly(value.c_str()));
+        expected += "," + value;
+      }
+      expected += "\r\n";
+      std::vector<std::string> writes;
+      EXPECT_EQ(runBoth(report, ",", 0, &writes), expected);
+      for (const std::string &write : writes) EXPECT_LE(write.size(), LineBufferSize);
+    }
+  }
+}
+
+struct EmptyValueCase {
+  const char *name;
+  std::vector<const char *> values;  // kind 8; "" is an empty value
+  const char *expected;
+  friend void PrintTo(const EmptyValueCase &c, std::ostream *os) { *os << c.name; }
+};
+
+const EmptyValueCase emptyValueCases[] = {
+    {"alone", {""}, "\"\"\r\n"},
+    {"first", {"", "b"}, ",b\r\n"},
+    {"in_the_middle", {"a", "", "b"}, "a,,b\r\n"},
+    {"at_the_end", {"a", ""}, "a,\r\n"},
+    {"two_alone", {"", ""}, ",\r\n"},
+};
+
+class EmptyValuesUnderStandardQuoting : public BoundaryRows,
+                                        public ::testing::WithParamInterface<EmptyValueCase> {};
+
+TEST_P(EmptyValuesUnderStandardQuoting, AreBareUnlessTheyAreAllTheLineHolds) {
+  const EmptyValueCase &c = GetParam();
+  ReportBuilder report;
+  host::MemorySection &detail = report.detail();
+  report.section(HeaderSection);
+  report.section(FooterSection);
+  for (const char *value : c.values) detail.field(RPX_KIND_OTHER, textOnly(value));
+  EXPECT_EQ(runBoth(report, ",", Standard), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(BoundaryRows, EmptyValuesUnderStandardQuoting,
+                         ::testing::ValuesIn(emptyValueCases), RowName());
+
+struct LongSeparatorCase {
+  const char *name;
+  const char *value;  // a number of kind 3, then a text
+  std::uint16_t extensions;
+  const char *expected;
+  friend void PrintTo(const LongSeparatorCase &c, std::ostream *os) { *os << c.name; }
+};
+
+// The separator "<|>"; a number that holds it whole is enclosed in the usual
+// form, and under standard quoting any byte of it encloses.
+const LongSeparatorCase longSeparatorCases[] = {
+    {"equal", "<|>", 0, "\"<|>\"<|>\"t\"\r\n"},
+    {"first_two_bytes", "<|", 0, "<|<|>\"t\"\r\n"},
+    {"last_two_bytes", "|>", 0, "|><|>\"t\"\r\n"},
+    {"split_by_a_byte", "<|x>", 0, "<|x><|>\"t\"\r\n"},
+    {"ending_with_it", "1<|>", 0, "\"1<|>\"<|>\"t\"\r\n"},
+    {"first_byte_then_it", "<<|>", 0, "\"<<|>\"<|>\"t\"\r\n"},
+    {"equal_standard", "<|>", Standard, "\"<|>\"<|>\"t\"\r\n"},
+    {"one_byte_standard", "|", Standard, "\"|\"<|>\"t\"\r\n"},
+    {"none_standard", "1.5", Standard, "1.5<|>\"t\"\r\n"},
+};
+
+class ValuesAgainstALongSeparator : public BoundaryRows,
+                                    public ::testing::WithParamInterface<LongSeparatorCase> {};
+
+TEST_P(ValuesAgainstALongSeparator, AreEnclosedExactlyWhenTheyHoldIt) {
+  const LongSeparatorCase &c = GetParam();
+  ReportBuilder report;
+  host::MemorySection &detail = report.detail();
+  report.section(HeaderSection);
+  report.section(FooterSection);
+  detail.field(3, textOnly(c.value));
+  detail.field(RPX_KIND_TEXT, textOnly("t"));
+  EXPECT_EQ(runBoth(report, "<|>", c.extensions), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(BoundaryRows, ValuesAgainstALongSeparator,
+                         ::testing::ValuesIn(longSeparatorCases), RowName());
+
+}  // namespace
+}  // namespace sepfmt::testing
