@@ -3,7 +3,8 @@
 # AddressSanitizer + UndefinedBehaviorSanitizer build, the ThreadSanitizer
 # build, the optimised build (the release flags) and an optimised Clang
 # build; runs every command of README.md and docs/ (tests/docs/run_commands.py);
-# checks the sources: formatting as .clang-format says
+# runs the signal tests over and over under load in the debug, sanitizer and
+# ThreadSanitizer builds (scripts/stress-signals.sh); checks the sources: formatting as .clang-format says
 # (scripts/check-format.sh) and the clang-tidy checks of .clang-tidy
 # (scripts/check-tidy.sh); and checks that the CI run fails whenever one of
 # its parts fails (tests/ci/ci_status_test.py).
@@ -89,6 +90,27 @@ done
 parts+=(docs)
 start_part docs python3 tests/docs/run_commands.py
 finish_parts
+
+# The signal stress check (scripts/stress-signals.sh) of the debug, sanitizer
+# and ThreadSanitizer builds, once every other part has ended: side by side on
+# two cores each where there are six, else one after the other.
+stress_presets=(default sanitize tsan)
+read -r -a stress_options <<< "${SEPFMT_STRESS_OPTIONS:---seconds 100}"
+mapfile -t cores < <(python3 -c 'import os; print(*sorted(os.sched_getaffinity(0)), sep="\n")')
+echo "== signal stress"
+for i in "${!stress_presets[@]}"; do
+  preset=${stress_presets[i]}
+  stress=(scripts/stress-signals.sh --build-dir "build/$preset" "${stress_options[@]}")
+  if [ ${#cores[@]} -ge $((2 * ${#stress_presets[@]})) ]; then
+    start_part "$preset-stress" taskset -c "${cores[2 * i]},${cores[2 * i + 1]}" "${stress[@]}"
+  else
+    run_part "$preset-stress" "${stress[@]}"
+  fi
+done
+wait
+for preset in "${stress_presets[@]}"; do
+  report "$preset-stress" || true
+done
 
 if [ ${#failed[@]} -gt 0 ]; then
   echo "test.sh: failed: ${failed[*]}"

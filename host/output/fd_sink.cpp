@@ -21,10 +21,9 @@ FdSink::FdSink(int fd, std::string name, bool startWriteback,
       compressor_(std::move(compressor)) {
   for (std::unique_ptr<char[]> &buffer : buffers_) buffer.reset(new char[BufferSize]);
   setBuffer(buffers_[0].get(), buffers_[0].get() + BufferSize);
-  // The writer takes only the signals its own writes raise (a closed pipe,
-  // a file past its size limit), which end the process as they would on
-  // the caller's thread; every other one goes to the caller.
-  const SignalsHeldForNewThreads held({SIGPIPE, SIGXFSZ});
+  // Every signal goes to the caller; the writer takes its own ones once it
+  // runs (writeBlocks).
+  const SignalsHeldForNewThreads held;
   try {
     writer_ = std::thread(&FdSink::writeBlocks, this);
   } catch (const std::system_error &) {
@@ -75,6 +74,10 @@ void FdSink::requestWriteback() {
 }
 
 void FdSink::writeBlocks() {
+  // The writer takes only the signals its own writes raise (a closed pipe,
+  // a file past its size limit), which end the process as they would on
+  // the caller's thread; every other one goes to the caller.
+  takeSignalsOnThisThread({SIGPIPE, SIGXFSZ});
   std::unique_lock lock(mutex_);
   for (;;) {
     if (block_ == nullptr) {

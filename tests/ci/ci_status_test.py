@@ -13,8 +13,8 @@ for, unless their call matches the case's pattern, when they fail.
 - With each script that .ci/run calls replaced by a stub that fails, it exits
   non-zero.
 - With each part inside the scripts failing (a configure, a build, a test
-  run, the docs run, the formatting check, clang-tidy, memcheck's runs, a
-  fuzzer, the reduced builds' checks), it exits non-zero. A case whose
+  run, the docs run, the formatting check, clang-tidy, the signal stress
+  check, memcheck's runs, a fuzzer, the reduced builds' checks), it exits non-zero. A case whose
   pattern matches no call fails too: it would prove nothing.
 """
 import concurrent.futures
@@ -39,6 +39,8 @@ SHIMMED = ["cmake", "ctest", "python3", "valgrind", "clang-format-14", "clang-ti
 SHIM = r'''#!/usr/bin/env bash
 name=$(basename "$0")
 call="$name $*"
+# A built program by its path from the build folders on.
+case "$0" in build/* | */build/*) call="build/${0#*build/} $*" ;; esac
 echo "$call" >> "$SHIM_LOG"
 if [ -n "${SHIM_FAIL:-}" ] && [[ "$call" =~ $SHIM_FAIL ]]; then
   echo "shim: $call fails" >&2
@@ -53,6 +55,7 @@ make_products() {
     [ -e "$source" ] && cp "$0" "$dir/fuzz/$(basename "$source" .cpp)"
   done
   cp "$0" "$dir/plugin/sepfmt-export"
+  mkdir -p "$dir/tests/cli" && cp "$0" "$dir/tests/cli/cli_output_test"
   # A test binary that loads the plug-in, and one that starts sepfmt-export.
   { cat "$0"; echo "# loads $absolute/plugin/sepfmt.so"; } > "$dir/tests/loading_test"
   { cat "$0"; echo "# starts $absolute/plugin/sepfmt-export"; } > "$dir/tests/starting_test"
@@ -81,21 +84,25 @@ case "$name" in
     fi ;;
   python3)
     # Inline programs are the scripts' own tools; the test programs are parts.
-    [ "$1" = "-c" ] && exec "$REAL_PYTHON" "$@" ;;
+    { [ "$1" = "-c" ] || [ "$1" = "-" ]; } && exec "$REAL_PYTHON" "$@" ;;
+  cli_output_test)
+    [[ " $* " == *" --gtest_list_tests "* ]] &&
+      printf 'Signals/InterruptedExport.\n  RemovesItsTemporaryFileAndEndsBySignal/SIGPIPE\n' ;;
   taskset)
     shift 2
     exec "$@" ;;
   env)
     exec /usr/bin/env "$@" ;;
   sepfmt-export)
+    # Without the database clients: a report of one refused by name.
     report="${*: -1}"
-    if grep -q '"sqlite"' "$report" 2>/dev/null; then
-      printf '%s\n' "sepfmt-export: $report: the report's data comes from SQLite, and this sepfmt-export was built without its client (build it with -DSEPFMT_WITH_SQLITE=ON)" "Run with --help for more information." >&2
-      exit 2
-    elif grep -q '"postgres"' "$report" 2>/dev/null; then
-      printf '%s\n' "sepfmt-export: $report: the report's data comes from PostgreSQL, and this sepfmt-export was built without its client (build it with -DSEPFMT_WITH_POSTGRES=ON)" "Run with --help for more information." >&2
-      exit 2
-    fi ;;
+    for client in sqlite:SQLite:SQLITE postgres:PostgreSQL:POSTGRES odbc:ODBC:ODBC; do
+      IFS=: read -r key name option <<< "$client"
+      if grep -q "\"$key\"" "$report" 2>/dev/null; then
+        printf '%s\n' "sepfmt-export: $report: the report's data comes from $name, and this sepfmt-export was built without its client (build it with -DSEPFMT_WITH_$option=ON)" "Run with --help for more information." >&2
+        exit 2
+      fi
+    done ;;
 esac
 exit 0
 '''
@@ -111,15 +118,20 @@ def part_cases():
         cases += [(f"{preset} configure", rf"^cmake --preset {preset}$"),
                   (f"{preset} build", rf"^cmake --build --preset {preset}$"),
                   (f"{preset} tests", rf"^ctest --preset {preset}$")]
+    cases += [(f"{preset} signal stress",
+               rf"^build/{preset}/tests/cli/cli_output_test .*--gtest_repeat")
+              for preset in ("default", "sanitize", "tsan")]
     cases += [("fuzz build", r"^cmake --build build/fuzz "),
-              ("a fuzzer", r"^options_fuzzer "),
+              ("a fuzzer", r"^build/fuzz/fuzz/options_fuzzer "),
               ("memcheck build", r"^cmake --build build/default$"),
               ("memcheck of a test binary", r"^valgrind .*loading_test$"),
               ("memcheck of the command's tests", r"^ctest --test-dir \S+/build/default -j"),
               ("memcheck of the standard readers", r"^env .*python3 tests/readers/read_back\.py"),
               ("reduced build without databases", r"^cmake --build build/no-databases "),
-              ("refusal without a client", r"^sepfmt-export --regional iso \S+/sqlite\.json$"),
-              ("inline export without clients", r"^sepfmt-export --regional iso examples/sales\.json$"),
+              ("refusal without a client",
+               r"^build/no-databases/plugin/sepfmt-export --regional iso \S+/sqlite\.json$"),
+              ("inline export without clients",
+               r"^build/no-databases/plugin/sepfmt-export --regional iso examples/sales\.json$"),
               ("plug-in alone build", r"^cmake --build build/plugin-alone$"),
               ("plug-in alone tests", r"^ctest --test-dir build/plugin-alone ")]
     return cases
@@ -162,8 +174,10 @@ def run_ci(stub_failing=None, shim_failing=None):
                              "exit 1\n" if name == stub_failing else "exit 0\n")
         log = os.path.join(top, "calls.log")
         open(log, "w").close()
+        # The stress check briefly and without busy loops: the shims take no signal.
         env = dict(os.environ, PATH=shims + ":/usr/bin:/bin", SHIM_LOG=log,
-                   REAL_PYTHON=sys.executable, CI="true")
+                   REAL_PYTHON=sys.executable, CI="true",
+                   SEPFMT_STRESS_OPTIONS="--seconds 1 --load 0")
         env.pop("SHIM_FAIL", None)
         if shim_failing:
             env["SHIM_FAIL"] = shim_failing

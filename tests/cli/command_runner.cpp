@@ -30,8 +30,11 @@ void writeFile(const std::string &path, const std::string &content) {
   out << content;
 }
 
+// Under $TMPDIR when it names a folder, else /tmp.
 std::string makeTempDir() {
-  std::string pattern = "/tmp/sepfmt-cli-XXXXXX";
+  const char *tmp = std::getenv("TMPDIR");
+  std::string pattern =
+      std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/sepfmt-cli-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   return pattern;
 }

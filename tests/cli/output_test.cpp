@@ -139,11 +139,13 @@ class PipedExport {
   void feed(const std::string &bytes) {
     ASSERT_EQ(write(feed_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
-  // Whether the temporary file appeared beside the output within a while.
+  // Whether the temporary file appeared beside the output within a while,
+  // looked for every 100 microseconds, so that a signal sent next lands while
+  // the export's threads start.
   bool temporaryFileAppears() const {
-    for (int i = 0; i < 600; ++i) {
+    for (int i = 0; i < 300000; ++i) {
       if (!temporaryFiles().empty()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     return false;
   }
@@ -239,6 +241,56 @@ INSTANTIATE_TEST_SUITE_P(Signals, InterruptedExport, testing::ValuesIn(endingSig
                          [](const testing::TestParamInfo<SignalCase> &info) {
                            return std::string(info.param.name);
                          });
+
+// The command with `arguments` (under the test wrapper when there is one),
+// its standard output on `out`, its files kept to `fileSizeLimit` bytes,
+// and SIGPIPE and SIGXFSZ at their default action; the exit status as a
+// shell shows it.
+int runExportLimited(std::vector<std::string> arguments, int out, rlim_t fileSizeLimit) {
+  const char *wrapper = std::getenv("SEPFMT_TEST_EXPORT_WRAPPER");
+  const bool wrapped = wrapper != nullptr && *wrapper != '\0';
+  if (wrapped) arguments.insert(arguments.begin(), buildPaths::exportCommand);
+  const std::string program = wrapped ? std::string(wrapper) : buildPaths::exportCommand;
+  std::vector<char *> argv{const_cast<char *>(program.c_str())};
+  for (std::string &argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const rlimit limit{fileSizeLimit, fileSizeLimit};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGPIPE, SIG_DFL);
+    signal(SIGXFSZ, SIG_DFL);
+    dup2(out, STDOUT_FILENO);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The signals that the export's own writes raise, on the thread that
+// writes the output, end it by the signal as they would on any thread: a
+// pipe nobody reads, and a file past the size limit, whose temporary file
+// goes with it.
+TEST(SignalOfAWrite, EndsTheExportByIt) {
+  const rlimit noCore{0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
+  const std::string dir = makeTempDir();
+  writeFile(dir + "/report.json", Report);
+  std::string data = "name\n";
+  for (int i = 0; i < 1000; ++i) data += "a\n";
+  writeFile(dir + "/data.csv", data);
+  int unread[2];
+  ASSERT_EQ(pipe(unread), 0);
+  close(unread[0]);
+  EXPECT_EQ(runExportLimited(exportTo(dir, "-"), unread[1], RLIM_INFINITY), 128 + SIGPIPE);
+  close(unread[1]);
+  const int null = open("/dev/null", O_WRONLY);
+  EXPECT_EQ(runExportLimited(exportTo(dir, dir + "/out.csv"), null, 1000), 128 + SIGXFSZ);
+  close(null);
+  EXPECT_EQ(listDir(dir).size(), 2u) << "only the report and the data are left";
+}
 
 // A full disk and a bad record: the one the export meets first decides
 // the message and the exit code, though the output is written behind the
