@@ -16,8 +16,9 @@ class ChunkCutter {
   ChunkCutter(const HostReport &report, RecordSource &source, std::size_t chunkRecords);
 
   // Fills `chunk` with the next records; the first chunk is cut even when
-  // there are none. A failure of the source ends the chunk and is kept in
-  // it.
+  // there are none. A failure of the source, of the group keys' comparison
+  // or of the summaries ends the chunk before the record at which the
+  // whole job would fail, and is kept in it: it goes out in record order.
   void cut(RecordChunk &chunk);
   // Every record is in a chunk cut.
   bool finished() const { return finished_; }
@@ -26,6 +27,9 @@ class ChunkCutter {
  private:
   // The next record into next_; a failure is kept in `chunk`.
   bool readNext(RecordChunk &chunk);
+  // current_ into `chunk`, with the levels that end with it; throws as
+  // the whole job would before processing it.
+  void takeCurrent(RecordChunk &chunk, bool haveNext);
 
   const ReportModel &model_;
   RecordSource &source_;

@@ -12,9 +12,9 @@ namespace sepfmt::host {
 namespace {
 
 // The chunk as a job of its own; throws as the whole job would have at the
-// first failure. The record before it is processed with its output thrown
-// away, so that the group levels still open and the first record of the
-// job are those of the whole job.
+// first failure. A chunk after which the whole job fails is not ended. The record before it is
+// processed with its output thrown away, so that the group levels still open and the first record
+// of the job are those of the whole job.
 void exportChunk(const EntryPoints &entryPoints, const FormatInstance &instance,
                  const HostReport &report, RecordChunk &chunk) {
   RpxInstance *const handle = instance.handle();
@@ -37,6 +37,8 @@ void exportChunk(const EntryPoints &entryPoints, const FormatInstance &instance,
     if (status != StatusOk) jobFailed(status, "RPXPROCESSRECORD", host);
     groupsStarting = chunk.groupsEnded[index];
   }
+  // The whole job fails after these records, before it would end.
+  if (chunk.failureAfter) return;
   const std::uint16_t ended = entryPoints.endJob(handle);
   if (ended != StatusOk) jobFailed(ended, "RPXENDJOB", host);
   chunk.numberNotes = host.numberNotes();
@@ -73,24 +75,66 @@ void ChunkWorkers::startWorker() {
 void ChunkWorkers::hand(RecordChunk &chunk) {
   chunk.failure = nullptr;
   chunk.output.clear();
+  if (onCallersThread_) return exportHere(chunk);
   bool anotherWorker = false;
   {
     const std::lock_guard lock(mutex_);
     waiting_.push_back(&chunk);
     anotherWorker = threads_.size() < count_ && waiting_.size() > available_;
-    if (anotherWorker) ++available_;
+    if (anotherWorker) {
+      ++available_;
+      ++starting_;
+    }
   }
   handed_.notify_one();
   if (anotherWorker) {
     try {
       startWorker();
-    } catch (const std::system_error &) {
-      if (threads_.empty()) throw;  // no thread at all: nothing would export the chunk
+    } catch (const std::system_error &error) {
       const std::lock_guard lock(mutex_);
       --available_;
+      --starting_;
+      failedWorkers_ += count_ - static_cast<unsigned>(threads_.size());
+      if (whyFailed_.empty()) whyFailed_ = std::string("cannot start a thread: ") + error.what();
       count_ = static_cast<unsigned>(threads_.size());
+      if (threads_.empty()) {
+        // No thread at all: the caller's thread exports this chunk and the
+        // ones after it.
+        onCallersThread_ = true;
+        waiting_.clear();
+      }
     }
+    if (onCallersThread_) exportHere(chunk);
   }
+}
+
+void ChunkWorkers::exportHere(RecordChunk &chunk) {
+  try {
+    exportChunk(entryPoints_, instance_, report_, chunk);
+  } catch (...) {
+    chunk.failure = std::current_exception();
+  }
+  const std::lock_guard lock(mutex_);
+  exported_.push_back(&chunk);
+}
+
+void ChunkWorkers::workerFailed(const std::string &why) {
+  ++failedWorkers_;
+  if (whyFailed_.empty()) whyFailed_ = why;
+}
+
+ChunkWorkers::Failures ChunkWorkers::failures() {
+  std::unique_lock lock(mutex_);
+  started_.wait(lock, [this] { return starting_ == 0; });
+  return {failedWorkers_, whyFailed_};
+}
+
+void ChunkWorkers::workerStarted() {
+  {
+    const std::lock_guard lock(mutex_);
+    --starting_;
+  }
+  started_.notify_all();
 }
 
 void ChunkWorkers::waitFor(const RecordChunk &chunk) {
@@ -107,18 +151,32 @@ void ChunkWorkers::waitFor(const RecordChunk &chunk) {
 
 void ChunkWorkers::work(unsigned index) {
   if (index == 0) {
+    workerStarted();
     exportAll(entryPoints_, instance_);
     return;
   }
   std::unique_ptr<PluginCopy> &copy = copies_[index];
+  std::string why;
   try {
     copy = copy_();
+  } catch (const std::bad_alloc &) {
+    why = "out of memory";
+  } catch (const std::exception &error) {
+    why = error.what();
   } catch (...) {
+    why = "unknown failure";
+  }
+  if (!copy) {
     // No copy here: the other workers export the chunks.
-    const std::lock_guard lock(mutex_);
-    --available_;
+    {
+      const std::lock_guard lock(mutex_);
+      --available_;
+      workerFailed(why);
+    }
+    workerStarted();
     return;
   }
+  workerStarted();
   exportAll(copy->entryPoints(), copy->instance());
 }
 

@@ -17,6 +17,7 @@ enum class JobWarning {
   DecimalComma,      // a decimal comma of the report may be taken for a thousands separator
   EmptyDecimalMark,  // the regional decimal mark was empty, "." written instead
   TwoDigitYear,      // dates were written with the regional short date's two-digit year
+  FewerJobs,         // jobs of a parallel export could not start: the others did their share
 };
 using WarningListener = std::function<void(JobWarning warning, const std::string &message)>;
 

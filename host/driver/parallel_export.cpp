@@ -51,13 +51,19 @@ unsigned long long runParallelExportJob(const EntryPoints &entryPoints,
     workers.waitFor(chunk);
     writeChunk(chunk, sink);
     if (chunk.failure) std::rethrow_exception(chunk.failure);
-    if (chunk.readFailure) std::rethrow_exception(chunk.readFailure);
+    if (chunk.failureAfter) std::rethrow_exception(chunk.failureAfter);
     count += chunk.count;
     numberNotes.add(chunk.numberNotes);
     if (progress) progress(count, chunk.progress);
     nextWritten = (nextWritten + 1) % chunks.size();
     --handedIn;
   }
+  if (const ChunkWorkers::Failures failed = workers.failures(); failed.count > 0 && warn)
+    warn(JobWarning::FewerJobs,
+         std::to_string(failed.count) + " of the " + std::to_string(job.workers) +
+             " jobs could not start (" + failed.why + "); " +
+             (failed.count < job.workers ? "the others exported their share"
+                                         : "the command's own thread exported the records"));
   cutter.groupOrder().report(warn);
   warnOfNumbers(numberNotes, warn);
   return count;

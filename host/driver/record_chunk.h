@@ -30,8 +30,9 @@ struct RecordChunk {
   std::optional<Record> before;
   std::uint16_t beforeGroupsStarting = 0;
   Summaries seed;
-  // The source failed after the chunk's records: thrown after them.
-  std::exception_ptr readFailure;
+  // The whole job fails after the chunk's records (the source, a group
+  // key or a summary failed at the next one): thrown after them.
+  std::exception_ptr failureAfter;
   double progress = 0;  // the source's, after the chunk's records
 
   std::span<const Record> record(std::size_t index) const { return {&records[index], 1}; }

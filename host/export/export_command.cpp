@@ -13,6 +13,7 @@
 #include "host/core/host_error.h"
 #include "host/driver/export_job.h"
 #include "host/driver/header_row.h"
+#include "host/driver/job_budget.h"
 #include "host/export/format_choice.h"
 #include "host/export/options_file.h"
 #include "host/export/profile_value.h"
@@ -21,6 +22,7 @@
 #include "host/output/output_target.h"
 #include "host/plugin/options_block.h"
 #include "host/plugin/plugin_locator.h"
+#include "host/plugin/profile_snapshot.h"
 #include "host/presenter/terminal_presenter.h"
 #include "host/report/read_ahead_source.h"
 #include "host/report/report_parser.h"
@@ -155,10 +157,12 @@ void useDataConnection(ReportModel &model, const std::string &connection) {
 // and under regional settings whose decimal mark is a comma. Then no
 // decimal comma of the report is taken for a thousands separator.
 bool numbersKeepTheirCommas(const ExportRequest &request, const StartingOptions &start,
-                            const FormatInstance &instance) {
+                            const FormatInstance &instance, const ProfileSnapshot &profile) {
   if (describeOptionsBlock(start.formatId, instance.encodeOptions()).standardQuoting) return true;
   if (!request.profile) return false;
-  const std::optional<std::string> decimal = intlValue(request.profile->path, "sDecimal");
+  // The reading the plug-in's jobs have.
+  const std::optional<std::string> decimal =
+      intlValue(profile.taken() ? profile.path() : request.profile->path, "sDecimal");
   return decimal && decimal->rfind(',', 0) == 0;
 }
 
@@ -190,6 +194,30 @@ void checkOutputName(const char *option, const std::string &path) {
 // threads parse as export.
 std::size_t parsingThreads(unsigned jobs) {
   return std::max(1U, jobs / 2);
+}
+
+// The jobs the export runs on: those asked, fewer when the address space
+// limit leaves no room for them, one when the profile could not be taken
+// once for all of them. Either is said in a line.
+unsigned exportJobs(const ExportRequest &request, const ReportModel &model,
+                    const ProfileSnapshot &profile) {
+  // A grid report's opening and closing sections frame one job: it runs
+  // as one.
+  if (request.jobs <= 1 || model.gridMode) return 1;
+  if (!profile.taken()) {
+    printWarning(JobWarning::FewerJobs, "the profile cannot be read once for every job (" +
+                                            profile.why() + "); the export runs on one");
+    return 1;
+  }
+  const JobBudget budget =
+      jobsWithinAddressSpace(request.jobs, request.pieceBytes, PiecesAheadPerThread);
+  if (budget.jobs < request.jobs)
+    printWarning(JobWarning::FewerJobs,
+                 "the address space limit (ulimit -v, " + std::to_string(budget.limit >> 20) +
+                     " MiB) leaves room for " + std::to_string(budget.jobs) + " of the " +
+                     std::to_string(request.jobs) + " jobs; the export runs on " +
+                     std::to_string(budget.jobs));
+  return budget.jobs;
 }
 
 }  // namespace
@@ -228,6 +256,9 @@ void runExport(const ExportRequest &request) {
            "--dialogs: the dialogs need a terminal, and this process has none");
   }
 
+  // Taken before any other thread runs, and before the plug-in loads: every
+  // job of the export reads this one reading of the profile.
+  const ProfileSnapshot profile;
   ReportModel model = readReportFile(request.reportPath);
   if (request.dataConnection) useDataConnection(model, *request.dataConnection);
   if (const std::optional<RunFile> data = dataFile(model, request)) {
@@ -236,11 +267,12 @@ void runExport(const ExportRequest &request) {
   }
   if (request.headerRow) headerRowReport(model);  // a report it cannot have is refused now
   const HostReport report(model);
+  const unsigned jobs = exportJobs(request, model, profile);
   // The records are read and parsed on a thread of their own, ahead of the
   // export; with several jobs, a large data file is parsed on more.
-  const bool parallel = request.jobs > 1 && !model.gridMode;
+  const bool parallel = jobs > 1;
   ReadAheadSource source(
-      openRecordSource(model, parallel ? parsingThreads(request.jobs) : 0, request.pieceBytes));
+      openRecordSource(model, parallel ? parsingThreads(jobs) : 0, request.pieceBytes));
 
   const PluginModule module(locatePlugin(request.plugin));
   const PluginSession session(module);
@@ -270,7 +302,7 @@ void runExport(const ExportRequest &request) {
     const ProgressListener onProgress = [&progress](unsigned long long records, double fraction) {
       progress.update(records, fraction);
     };
-    const bool commasKept = numbersKeepTheirCommas(request, start, instance);
+    const bool commasKept = numbersKeepTheirCommas(request, start, instance, profile);
     const WarningListener onWarning = [&progress, &target, commasKept](JobWarning warning,
                                                                        const std::string &message) {
       if (warning == JobWarning::DecimalComma && commasKept) return;
@@ -278,8 +310,6 @@ void runExport(const ExportRequest &request) {
       progress.finish();
       printWarning(warning, message);
     };
-    // A grid report's opening and closing sections frame one job: it runs
-    // as one.
     if (parallel) {
       const std::vector<std::uint8_t> options = instance.encodeOptions();
       const InstanceCopier copy = [&] {
@@ -287,7 +317,7 @@ void runExport(const ExportRequest &request) {
                                             options);
       };
       runParallelExportJob(session.entryPoints(), instance, copy, report, source, sink,
-                           {request.jobs, request.chunkRecords}, onProgress, onWarning);
+                           {jobs, request.chunkRecords}, onProgress, onWarning);
     } else {
       runExportJob(session.entryPoints(), instance, report, source, sink, onProgress, onWarning);
     }

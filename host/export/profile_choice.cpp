@@ -55,8 +55,8 @@ RunFile chooseProfile(const std::string &profile, const std::string &regional) {
   if (!profileNamed() && stat(found.c_str(), &info) != 0)
     return usePreset(std::string("the regional preset ") + DefaultRegionalPreset,
                      DefaultRegionalPreset);
-  checkProfile(found);
-  return {"the profile " + found + (profileNamed() ? " ($SEPFMT_PROFILE)" : ""), found, false};
+  // Named in $SEPFMT_PROFILE too, so that the export can take it once.
+  return useProfile("the profile " + found + (profileNamed() ? " ($SEPFMT_PROFILE)" : ""), found);
 }
 
 }  // namespace sepfmt::host

@@ -11,9 +11,9 @@ namespace sepfmt::host {
 // preset, else --profile's file, else the profile it finds itself
 // ($SEPFMT_PROFILE, else ~/.config/sepfmt/win.ini), else the iso preset,
 // and answers that file, named as the command line or the environment
-// names it. Throws HostError(ErrorKind::Usage) for a profile that exists
-// but is no regular file: a pipe or a device would stop the plug-in on its
-// read.
+// names it; $SEPFMT_PROFILE names the file afterwards. Throws
+// HostError(ErrorKind::Usage) for a profile that exists but is no regular
+// file: a pipe or a device would stop the plug-in on its read.
 RunFile chooseProfile(const std::string &profile, const std::string &regional);
 
 }  // namespace sepfmt::host

@@ -5,8 +5,9 @@
 // path is exactly as long as the original directory's, with the language
 // modules beside it linked in. The copy then picks its language module
 // exactly as the original does (the plug-in only probes beside itself, and
-// only when its own path fits its limit). The files are removed again as
-// soon as the copy is started; the loaded copy stays.
+// only when its own path fits its limit). The files are registered with
+// the signal cleanup before the first is made, and removed again as soon
+// as the copy is started, or its start failed; the loaded copy stays.
 #pragma once
 
 #include <memory>
