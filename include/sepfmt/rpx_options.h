@@ -162,9 +162,11 @@ static inline size_t rpx_char_sep_tail_offset(const uint8_t *block, size_t size)
 }
 
 /* Whether `length` bytes of tail are exactly the bits, a quote length of
- * at most 16 and that many bytes of quote. */
+ * at most 16 and that many bytes of quote. A length no tail can have is
+ * refused before a byte of it is read: the size word may not be the block's. */
 static inline int rpx_char_sep_tail_fits(const uint8_t *tail, size_t length) {
   if (length < RPX_CHARSEP_TAIL_FIXED) return 0;
+  if (length > (size_t)RPX_CHARSEP_TAIL_FIXED + RPX_SEPARATOR_MAX) return 0;
   if (tail[offsetof(CharSepOptionTail, quoteLength)] > RPX_SEPARATOR_MAX) return 0;
   return length == RPX_CHARSEP_TAIL_FIXED + (size_t)tail[offsetof(CharSepOptionTail, quoteLength)];
 }
