@@ -38,21 +38,7 @@ bool holdsText(const char *text, std::size_t length, std::string_view piece) {
   return false;
 }
 
-// Kinds the formula guard looks at: the texts, kind 8 and kinds from 12 up.
-bool isGuardedKind(std::uint16_t kind) {
-  return !isNumericKind(kind) && !isDateKind(kind);
-}
-
 }  // namespace
-
-ShapeRule shapeRuleOf(const JobSettings &settings, std::uint16_t kind, ValuePath path) {
-  ShapeRule rule;
-  rule.textKind = isTextKind(kind);
-  rule.guardable = settings.formulaGuard && isGuardedKind(kind);
-  rule.separatorEncloses =
-      !settings.standardQuoting && path == ValuePath::Field && isNumericKind(kind);
-  return rule;
-}
 
 std::size_t characterWidth(const JobSettings &settings, const char *at, std::size_t left) {
   return settings.textByCharacter && left > 1 &&

@@ -34,7 +34,15 @@ struct ShapeRule {
   bool emptyField = false;         // the empty grid cell of the usual form: the separator alone
 };
 
-ShapeRule shapeRuleOf(const JobSettings &settings, std::uint16_t kind, ValuePath path);
+inline ShapeRule shapeRuleOf(const JobSettings &settings, std::uint16_t kind, ValuePath path) {
+  ShapeRule rule;
+  rule.textKind = isTextKind(kind);
+  // The formula guard looks at the texts, kind 8 and kinds from 12 up.
+  rule.guardable = settings.formulaGuard && !isNumericKind(kind) && !isDateKind(kind);
+  rule.separatorEncloses =
+      !settings.standardQuoting && path == ValuePath::Field && isNumericKind(kind);
+  return rule;
+}
 
 // The empty grid cell: the separator alone; under standard quoting an empty
 // value, which may begin a line.
@@ -219,20 +227,92 @@ class ReadyValue {
 // and copied again when it turns out to be enclosed.
 inline constexpr std::size_t CopiedValueMost = 128;
 
-// Joined writes: the pending separator and a value in its shape, in the
-// buffer's free room when its longest form fits, else through the buffer.
-inline std::uint16_t putJoined(JobOutput &output, const JobSettings &settings,
-                               std::string_view pending, FieldShape shape, const ValueText &text) {
-  if (pending.size() + longestValue(settings, shape, text.length) <= output.room()) {
-    InPlaceSink sink(output.end());
-    sink.put(pending.data(), pending.size());
-    putValue(sink, settings, shape, text.text, text.length);
-    output.advance(static_cast<std::size_t>(sink.end() - output.end()));
-    return StatusOk;
+// A framing piece (the line start, a separator, a quote) into the buffer's
+// free room; most are one byte.
+[[gnu::always_inline]] inline char *putFraming(char *to, std::string_view piece) {
+  if (piece.size() == 1) {
+    *to = piece[0];
+    return to + 1;
   }
+  copyBytes(to, piece.data(), piece.size());
+  return to + piece.size();
+}
+
+// Joined writes, through the buffer: the pending separator and a value in
+// its shape, handed over as the buffer fills.
+[[gnu::noinline]] inline std::uint16_t putJoinedLong(JobOutput &output, const JobSettings &settings,
+                                                     std::string_view pending, FieldShape shape,
+                                                     const ValueText &text) {
   const std::uint16_t status = output.put(pending.data(), pending.size());
   if (status != StatusOk) return status;
   return putValue(output, settings, shape, text.text, text.length);
+}
+
+// Joined writes: the pending separator and a value in its shape, in the
+// buffer's free room when its longest form fits, else through the buffer.
+[[gnu::always_inline]] inline std::uint16_t putJoined(JobOutput &output,
+                                                      const JobSettings &settings,
+                                                      std::string_view pending, FieldShape shape,
+                                                      const ValueText &text) {
+  if (pending.size() + longestValue(settings, shape, text.length) > output.room()) {
+    return putJoinedLong(output, settings, pending, shape, text);
+  }
+  char *to = putFraming(output.end(), pending);
+  if (!shape.enclosed) {
+    copyBytes(to, text.text, text.length);
+    to += text.length;
+  } else if (!shape.doubled) {
+    to = putFraming(to, settings.quote);
+    if (shape.guarded) *to++ = FormulaGuard;
+    copyBytes(to, text.text, text.length);
+    to = putFraming(to + text.length, settings.quote);
+  } else {
+    InPlaceSink sink(to);
+    putValue(sink, settings, shape, text.text, text.length);
+    to = sink.end();
+  }
+  output.advance(static_cast<std::size_t>(to - output.end()));
+  return StatusOk;
+}
+
+// A value copied bare just past the pending separator's place, enclosed
+// after all: moved up by the opening quote (and guard) where it lies, or
+// written from a copy of its own when its quotes are doubled or its longest
+// form does not fit.
+[[gnu::always_inline]] inline std::uint16_t encloseCopied(JobOutput &output,
+                                                          const JobSettings &settings,
+                                                          std::string_view pending,
+                                                          FieldShape shape, std::size_t copied) {
+  char *const at = output.end() + pending.size();
+  if (shape.doubled || pending.size() + longestValue(settings, shape, copied) > output.room()) {
+    char copy[CopiedValueMost];
+    copyBytes(copy, at, copied);
+    return putJoined(output, settings, pending, shape, ValueText{copy, copied});
+  }
+  const std::size_t lead = settings.quote.size() + (shape.guarded ? 1 : 0);
+  std::memmove(at + lead, at, copied);
+  char *to = putFraming(output.end(), pending);
+  to = putFraming(to, settings.quote);
+  if (shape.guarded) *to++ = FormulaGuard;
+  to = putFraming(to + copied, settings.quote);
+  output.advance(static_cast<std::size_t>(to - output.end()));
+  return StatusOk;
+}
+
+// Piece by piece: the pending separator, then the value obtained and
+// written in its shape, each piece a writeOutput call.
+template <typename Value>
+[[gnu::noinline]] std::uint16_t putFieldInPieces(JobOutput &output, const JobSettings &settings,
+                                                 LineState &line, ShapeRule rule, Value &value,
+                                                 FieldShape &shape) {
+  const JobOutput::Pieces pieces(output);
+  std::uint16_t status = pieces.put(line.pending.data(), line.pending.size());
+  if (status == StatusOk) status = value.obtain();
+  if (status != StatusOk) return status;
+  const ValueText &text = value.text();
+  shape = shapeOf(settings, rule, text, line);
+  if (rule.emptyField) return StatusOk;
+  return putValue(pieces, settings, shape, text.text, text.length);
 }
 
 // The pending separator and the value, in whichever form the output takes;
@@ -245,27 +325,18 @@ template <typename Value>
   std::uint16_t status = StatusOk;
   FieldShape shape;
   std::size_t copied = 0;
-  char *const at = output.end() + pending.size();
   if (!output.joined()) {
-    const JobOutput::Pieces pieces(output);
-    status = pieces.put(pending.data(), pending.size());
-    if (status == StatusOk) status = value.obtain();
-    if (status != StatusOk) return status;
-    const ValueText &text = value.text();
-    shape = shapeOf(settings, rule, text, line);
-    if (!rule.emptyField) status = putValue(pieces, settings, shape, text.text, text.length);
+    status = putFieldInPieces(output, settings, line, rule, value, shape);
   } else if (!rule.textKind && pending.size() <= output.room() &&
-             value.copyInto(at, output.room() - pending.size(), copied)) {
-    // Copied where it goes bare, and shaped from that copy; a value that is
-    // enclosed after all is written from a copy of its own.
-    shape = shapeOf(settings, rule, ValueText{at, copied}, line);
+             value.copyInto(output.end() + pending.size(), output.room() - pending.size(),
+                            copied)) {
+    // Copied where it goes bare, and shaped from that copy.
+    shape = shapeOf(settings, rule, ValueText{output.end() + pending.size(), copied}, line);
     if (!shape.enclosed) {
-      copyBytes(output.end(), pending.data(), pending.size());
+      putFraming(output.end(), pending);
       output.advance(pending.size() + copied);
     } else {
-      char copy[CopiedValueMost];
-      copyBytes(copy, at, copied);
-      status = putJoined(output, settings, pending, shape, ValueText{copy, copied});
+      status = encloseCopied(output, settings, pending, shape, copied);
     }
   } else {
     status = value.obtain();

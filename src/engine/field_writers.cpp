@@ -101,7 +101,12 @@ std::uint16_t ExportFormat::writeCell(const FieldItem *field, std::uint32_t /*re
     }
     return writeCellText(field, text.text, text.length);
   }
-  JoinedValue joined(formatted, CommaRule::KeepAll, !output_.joined() && !settings_.readerForm());
+  const bool onHeap = !output_.joined() && !settings_.readerForm();
+  if (!onHeap && isLoneText(formatted)) {
+    const ValueText text = mainTextOf(formatted);
+    return writeCellText(field, text.text, text.length);
+  }
+  JoinedValue joined(formatted, CommaRule::KeepAll, onHeap);
   status = joined.obtain();
   if (status != StatusOk) return status;
   return writeCellText(field, joined.text().text, joined.text().length);
