@@ -302,9 +302,10 @@ inline constexpr std::size_t CopiedValueMost = 128;
 // Piece by piece: the pending separator, then the value obtained and
 // written in its shape, each piece a writeOutput call.
 template <typename Value>
-[[gnu::noinline]] std::uint16_t putFieldInPieces(JobOutput &output, const JobSettings &settings,
-                                                 LineState &line, ShapeRule rule, Value &value,
-                                                 FieldShape &shape) {
+[[gnu::always_inline]] inline std::uint16_t putFieldInPieces(JobOutput &output,
+                                                             const JobSettings &settings,
+                                                             LineState &line, ShapeRule rule,
+                                                             Value &value, FieldShape &shape) {
   const JobOutput::Pieces pieces(output);
   std::uint16_t status = pieces.put(line.pending.data(), line.pending.size());
   if (status == StatusOk) status = value.obtain();

@@ -70,10 +70,15 @@ std::uint16_t ExportFormat::writePlannedField(const PlannedField &planned) {
     ReadyValue text(mainTextOf(value));
     status = putField(output_, settings_, line_, planned.shape, text);
   } else {
-    // The spec's pieces join every value into a block of its own, after
+    // Piece by piece, every value is joined into a block of its own, after
     // the separator has been written.
-    JoinedValue joined(value, planned.rule, !output_.joined() && !settings_.readerForm());
-    status = putField(output_, settings_, line_, planned.shape, joined);
+    if (!output_.joined() && !settings_.readerForm()) {
+      HeapJoinedValue joined(value, planned.rule);
+      status = putField(output_, settings_, line_, planned.shape, joined);
+    } else {
+      JoinedValue joined(value, planned.rule);
+      status = putField(output_, settings_, line_, planned.shape, joined);
+    }
   }
   if (status != StatusOk) return status;
   lineHasText = 1;
@@ -106,7 +111,16 @@ std::uint16_t ExportFormat::writeCell(const FieldItem *field, std::uint32_t /*re
     const ValueText text = mainTextOf(formatted);
     return writeCellText(field, text.text, text.length);
   }
-  JoinedValue joined(formatted, CommaRule::KeepAll, onHeap);
+  if (onHeap) {
+    // Piece by piece, every value is joined into a block of its own.
+    std::size_t length = 0;
+    char *const block = joinOnHeap(ValueParts(formatted), CommaRule::KeepAll, length);
+    if (block == nullptr) return StatusNoMemory;
+    status = writeCellText(field, block, length);
+    platform::heapFree(block);
+    return status;
+  }
+  JoinedValue joined(formatted, CommaRule::KeepAll);
   status = joined.obtain();
   if (status != StatusOk) return status;
   return writeCellText(field, joined.text().text, joined.text().length);

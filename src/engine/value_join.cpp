@@ -16,11 +16,11 @@ char *joinOnHeap(const ValueParts &parts, CommaRule rule, std::size_t &length) {
 std::uint16_t JoinedValue::obtain() {
   if (obtained_) return StatusOk;
   obtained_ = true;
-  if (!onHeap_ && parts_.count == 1 && !dropsAComma(parts_.texts[0], parts_.lengths[0], rule_)) {
+  if (parts_.count == 1 && !dropsAComma(parts_.texts[0], parts_.lengths[0], rule_)) {
     text_ = {parts_.texts[0], parts_.lengths[0]};
     return StatusOk;
   }
-  if (onHeap_ || parts_.total > StackRoom) {
+  if (parts_.total > StackRoom) {
     std::size_t length = 0;
     heapBlock_ = joinOnHeap(parts_, rule_, length);
     if (heapBlock_ == nullptr) return StatusNoMemory;

@@ -76,14 +76,12 @@ char *joinOnHeap(const ValueParts &parts, CommaRule rule, std::size_t &length);
 // where it is written, in joined writes, when it fits there; else its main
 // text when it comes alone and the rule drops no comma of it, or the parts
 // joined on the stack when they are short and in a block of the module
-// heap otherwise (StatusNoMemory when there is none). `onHeap` joins it in
-// a heap block whatever its length, as the plain pieces take it.
+// heap otherwise (StatusNoMemory when there is none).
 class JoinedValue {
  public:
   static constexpr std::size_t StackRoom = CopiedValueMost;
 
-  JoinedValue(const FormattedText *value, CommaRule rule, bool onHeap)
-      : parts_(value), rule_(rule), onHeap_(onHeap) {}
+  JoinedValue(const FormattedText *value, CommaRule rule) : parts_(value), rule_(rule) {}
   ~JoinedValue() { platform::heapFree(heapBlock_); }
   JoinedValue(const JoinedValue &) = delete;
   JoinedValue &operator=(const JoinedValue &) = delete;
@@ -99,11 +97,38 @@ class JoinedValue {
  private:
   ValueParts parts_;
   CommaRule rule_;
-  bool onHeap_;
   bool obtained_ = false;
   ValueText text_{EmptyText, 0};
   char *heapBlock_ = nullptr;
   char onStack_[StackRoom];
+};
+
+// The plain pieces' value: its parts joined into a block of the module heap
+// of its own, whatever its length, once the separator is written.
+class HeapJoinedValue {
+ public:
+  HeapJoinedValue(const FormattedText *value, CommaRule rule) : parts_(value), rule_(rule) {}
+  ~HeapJoinedValue() { platform::heapFree(block_); }
+  HeapJoinedValue(const HeapJoinedValue &) = delete;
+  HeapJoinedValue &operator=(const HeapJoinedValue &) = delete;
+
+  static bool copyInto(char * /*to*/, std::size_t /*room*/, std::size_t & /*length*/) {
+    return false;
+  }
+  std::uint16_t obtain() {
+    std::size_t length = 0;
+    block_ = joinOnHeap(parts_, rule_, length);
+    if (block_ == nullptr) return StatusNoMemory;
+    text_ = {block_, length};
+    return StatusOk;
+  }
+  const ValueText &text() const { return text_; }
+
+ private:
+  ValueParts parts_;
+  CommaRule rule_;
+  ValueText text_{EmptyText, 0};
+  char *block_ = nullptr;
 };
 
 }  // namespace sepfmt::engine
