@@ -352,6 +352,41 @@ template <typename Value>
   return StatusOk;
 }
 
+// The usual form's joined writes of a value at hand, its longest form
+// fitting the buffer's free room: the pending separator, then a text
+// between two quotes, or any other value copied bare with the comma rule
+// applied in the copy and enclosed where it lies when it holds the
+// separator. The same bytes as putField, with what the usual form can never
+// do (guard, double, leave a line empty) left out. False, with nothing
+// written, when the value does not fit and putField is to write it.
+[[gnu::always_inline]] inline bool putPlainJoined(JobOutput &output, const JobSettings &settings,
+                                                  LineState &line, ShapeRule rule,
+                                                  CommaRule commaRule, const char *text,
+                                                  std::size_t length) {
+  const std::string_view pending = line.pending;
+  const std::string_view quote = settings.quote;
+  if (pending.size() + length + 2 * quote.size() > output.room()) return false;
+  char *to = putFraming(output.end(), pending);
+  if (rule.textKind) {
+    to = putFraming(to, quote);
+    copyBytes(to, text, length);
+    to = putFraming(to + length, quote);
+  } else {
+    copyBytes(to, text, length);
+    length = copyByCommaRule(to, to, length, commaRule);
+    if (rule.separatorEncloses && holdsSeparator(settings, to, length)) {
+      std::memmove(to + quote.size(), to, length);
+      to = putFraming(to, quote);
+      to = putFraming(to + length, quote);
+    } else {
+      to += length;
+    }
+  }
+  output.advance(static_cast<std::size_t>(to - output.end()));
+  line.pending = settings.separator;
+  return true;
+}
+
 // The line end; first the enclosure of an empty value that is all the line
 // holds, so that the line does not read as no value at all.
 inline std::uint16_t putLineEnd(JobOutput &output, const JobSettings &settings, LineState &line) {

@@ -47,42 +47,67 @@ std::uint16_t ExportFormat::writeField(const FieldItem *field) {
   return writePlannedField(planField(field));
 }
 
-std::uint16_t ExportFormat::writePlannedField(const PlannedField &planned) {
-  const FormattedText *value = nullptr;
-  std::uint16_t status = StatusOk;
+// The field's text, asked of the host by its source.
+[[gnu::always_inline]] inline std::uint16_t ExportFormat::fetchValue(
+    const PlannedField &planned, const FormattedText *&value) const {
   if (planned.source == ValueSource::ReportText) {
-    status = hostcall::getReportText(job, planned.field, &value);
-  } else {
-    const void *spec = &locale::localeState.job.dateFormatSpec;
-    if (planned.source == ValueSource::NumberFormat) {
-      locale::setDigitsForKind(planned.kind);
-      spec = &locale::localeState.job.numberFormatSpec;
-    }
-    std::uintptr_t reference = 0;
-    status = hostcall::getFieldValue(job, planned.field, &reference);
-    if (status == StatusOk) {
-      status = hostcall::formatValue(job, planned.field, spec, reference, &value);
-    }
+    return hostcall::getReportText(job, planned.field, &value);
   }
+  const void *spec = &locale::localeState.job.dateFormatSpec;
+  if (planned.source == ValueSource::NumberFormat) {
+    locale::setDigitsForKind(planned.kind);
+    spec = &locale::localeState.job.numberFormatSpec;
+  }
+  std::uintptr_t reference = 0;
+  const std::uint16_t status = hostcall::getFieldValue(job, planned.field, &reference);
   if (status != StatusOk) return status;
+  return hostcall::formatValue(job, planned.field, spec, reference, &value);
+}
 
+// The value in its shape, through putField.
+[[gnu::always_inline]] inline std::uint16_t ExportFormat::putFetchedValue(
+    const PlannedField &planned, const FormattedText *value) {
+  std::uint16_t status = StatusOk;
   if (planned.shape.textKind) {
     ReadyValue text(mainTextOf(value));
     status = putField(output_, settings_, line_, planned.shape, text);
-  } else {
+  } else if (!output_.joined() && !settings_.readerForm()) {
     // Piece by piece, every value is joined into a block of its own, after
     // the separator has been written.
-    if (!output_.joined() && !settings_.readerForm()) {
-      HeapJoinedValue joined(value, planned.rule);
-      status = putField(output_, settings_, line_, planned.shape, joined);
-    } else {
-      JoinedValue joined(value, planned.rule);
-      status = putField(output_, settings_, line_, planned.shape, joined);
-    }
+    HeapJoinedValue joined(value, planned.rule);
+    status = putField(output_, settings_, line_, planned.shape, joined);
+  } else {
+    JoinedValue joined(value, planned.rule);
+    status = putField(output_, settings_, line_, planned.shape, joined);
   }
   if (status != StatusOk) return status;
   lineHasText = 1;
   return StatusOk;
+}
+
+std::uint16_t ExportFormat::writePlannedField(const PlannedField &planned) {
+  const FormattedText *value = nullptr;
+  const std::uint16_t status = fetchValue(planned, value);
+  if (status != StatusOk) return status;
+  return putFetchedValue(planned, value);
+}
+
+std::uint16_t ExportFormat::writePlainJoinedField(const PlannedField &planned) {
+  const FormattedText *value = nullptr;
+  const std::uint16_t status = fetchValue(planned, value);
+  if (status != StatusOk) return status;
+  if (value != nullptr && value->text != nullptr && isLoneText(value) &&
+      putPlainJoined(output_, settings_, line_, planned.shape, planned.rule, value->text,
+                     std::strlen(value->text))) {
+    lineHasText = 1;
+    return StatusOk;
+  }
+  return writeFetchedValue(planned, value);
+}
+
+std::uint16_t ExportFormat::writeFetchedValue(const PlannedField &planned,
+                                              const FormattedText *value) {
+  return putFetchedValue(planned, value);
 }
 
 std::uint16_t ExportFormat::writeCell(const FieldItem *field, std::uint32_t /*reserved*/,
@@ -128,9 +153,20 @@ std::uint16_t ExportFormat::writeCell(const FieldItem *field, std::uint32_t /*re
 
 std::uint16_t ExportFormat::writeCellText(const FieldItem *field, const char *text,
                                           std::size_t length) {
+  const ShapeRule rule = shapeRuleOf(settings_, field->valueInfo->kind, ValuePath::Cell);
+  if (!plainJoined()) {
+    ReadyValue ready({text, length});
+    return putField(output_, settings_, line_, rule, ready);
+  }
+  if (putPlainJoined(output_, settings_, line_, rule, CommaRule::KeepAll, text, length)) {
+    return StatusOk;
+  }
+  return writeShapedText(rule, text, length);
+}
+
+std::uint16_t ExportFormat::writeShapedText(ShapeRule rule, const char *text, std::size_t length) {
   ReadyValue ready({text, length});
-  return putField(output_, settings_, line_,
-                  shapeRuleOf(settings_, field->valueInfo->kind, ValuePath::Cell), ready);
+  return putField(output_, settings_, line_, rule, ready);
 }
 
 std::uint16_t ExportFormat::joinFormattedText(const FormattedText *formattedText, CommaRule rule,

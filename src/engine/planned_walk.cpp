@@ -85,9 +85,10 @@ std::uint16_t ExportFormat::processPlannedSection(const PlannedSection &planned,
   std::uint16_t status = StatusOk;
   const PlannedField *const first = plan_.fields() + planned.firstField;
   const PlannedField *const end = first + planned.fieldCount;
+  const bool plain = plainJoined();
   for (std::uint32_t repetition = 0; repetition < planned.repetitions; ++repetition) {
     for (const PlannedField *field = first; field != end && status == StatusOk; ++field) {
-      status = writePlannedField(*field);
+      status = plain ? writePlainJoinedField(*field) : writePlannedField(*field);
     }
     if (status != StatusOk) break;
   }

@@ -13,21 +13,29 @@ char *joinOnHeap(const ValueParts &parts, CommaRule rule, std::size_t &length) {
   return joined;
 }
 
+bool JoinedValue::copyPartsInto(char *to, std::size_t room, std::size_t &length) const {
+  const ValueParts parts(value_);
+  if (parts.total > room || parts.total > StackRoom) return false;
+  length = joinParts(to, parts, rule_);
+  return true;
+}
+
 std::uint16_t JoinedValue::obtain() {
   if (obtained_) return StatusOk;
   obtained_ = true;
-  if (parts_.count == 1 && !dropsAComma(parts_.texts[0], parts_.lengths[0], rule_)) {
-    text_ = {parts_.texts[0], parts_.lengths[0]};
+  const ValueParts parts(value_);
+  if (parts.count == 1 && !dropsAComma(parts.texts[0], parts.lengths[0], rule_)) {
+    text_ = {parts.texts[0], parts.lengths[0]};
     return StatusOk;
   }
-  if (parts_.total > StackRoom) {
+  if (parts.total > StackRoom) {
     std::size_t length = 0;
-    heapBlock_ = joinOnHeap(parts_, rule_, length);
+    heapBlock_ = joinOnHeap(parts, rule_, length);
     if (heapBlock_ == nullptr) return StatusNoMemory;
     text_ = {heapBlock_, length};
     return StatusOk;
   }
-  text_ = {onStack_, joinParts(onStack_, parts_, rule_)};
+  text_ = {onStack_, joinParts(onStack_, parts, rule_)};
   return StatusOk;
 }
 

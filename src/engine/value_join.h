@@ -81,21 +81,28 @@ class JoinedValue {
  public:
   static constexpr std::size_t StackRoom = CopiedValueMost;
 
-  JoinedValue(const FormattedText *value, CommaRule rule) : parts_(value), rule_(rule) {}
+  JoinedValue(const FormattedText *value, CommaRule rule) : value_(value), rule_(rule) {}
   ~JoinedValue() { platform::heapFree(heapBlock_); }
   JoinedValue(const JoinedValue &) = delete;
   JoinedValue &operator=(const JoinedValue &) = delete;
 
+  // A lone main text, the common answer, is measured and copied here; a
+  // value of several parts goes through ValueParts.
   [[gnu::always_inline]] bool copyInto(char *to, std::size_t room, std::size_t &length) const {
-    if (parts_.total > room || parts_.total > StackRoom) return false;
-    length = joinParts(to, parts_, rule_);
+    if (!isLoneText(value_)) return copyPartsInto(to, room, length);
+    const ValueText main = mainTextOf(value_);
+    if (main.length > room || main.length > StackRoom) return false;
+    copyBytes(to, main.text, main.length);
+    length = copyByCommaRule(to, to, main.length, rule_);
     return true;
   }
   std::uint16_t obtain();
   const ValueText &text() const { return text_; }
 
  private:
-  ValueParts parts_;
+  bool copyPartsInto(char *to, std::size_t room, std::size_t &length) const;
+
+  const FormattedText *value_;
   CommaRule rule_;
   bool obtained_ = false;
   ValueText text_{EmptyText, 0};
