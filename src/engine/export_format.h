@@ -150,11 +150,12 @@ class ExportFormat {
   PlannedField planField(const FieldItem *field) const;
   // One field whose members are checked and which is not skipped.
   std::uint16_t writePlannedField(const PlannedField &planned);
-  // The same in the usual form's joined writes, by putPlainJoined where it can.
-  std::uint16_t writePlainJoinedField(const PlannedField &planned);
+  // The same in the joined writes that putJoinedInPlace takes, by it where it can.
+  template <InPlaceForm Form>
+  std::uint16_t writeFieldInPlace(const PlannedField &planned);
   std::uint16_t fetchValue(const PlannedField &planned, const FormattedText *&value) const;
   std::uint16_t putFetchedValue(const PlannedField &planned, const FormattedText *value);
-  // What putPlainJoined leaves: the value in its shape through putField.
+  // What putJoinedInPlace leaves: the value in its shape through putField.
   [[gnu::noinline]] std::uint16_t writeFetchedValue(const PlannedField &planned,
                                                     const FormattedText *value);
   [[gnu::noinline]] std::uint16_t writeShapedText(ShapeRule rule, const char *text,
@@ -174,8 +175,6 @@ class ExportFormat {
   // with nothing on it yet; the line end of one that has text, then a new one.
   void startLine();
   std::uint16_t endOpenLine();
-  // Joined writes of the usual form, which putPlainJoined writes.
-  bool plainJoined() const { return output_.joined() && !settings_.readerForm(); }
   bool gridLinesOwn() const { return settings_.standardQuoting && report->mode == GridMode; }
 
   std::uint16_t sameNumberFormats = 0;
@@ -186,6 +185,8 @@ class ExportFormat {
   JobSettings settings_;
   ShapeRule emptyFieldRule_;
   JobOutput output_;
+  // The joined writes that putJoinedInPlace takes in this job, if any.
+  InPlaceForm inPlaceForm_ = InPlaceForm::None;
   JobPlan plan_;
 };
 

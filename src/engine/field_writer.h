@@ -1,10 +1,12 @@
 // Where a field's bytes are decided: the shape of a value (shapeOf: bare or
 // enclosed in the quote text, with the formula guard, with its quotes
-// doubled, leaving its line empty) and the one writer of a field's bytes
-// (putField: the pending separator, then the value in that shape). Every
-// form goes through the pair; the output decides only when the bytes reach
-// the host: a writeOutput call per piece, the job's line buffer, or the
-// buffer's free room filled in place.
+// doubled, leaving its line empty) and the writers of a field's bytes:
+// putField (the pending separator, then the value in that shape) for every
+// form, and putPlainJoined, the usual form's joined writes of a value at
+// hand, which takes the same enclosure rule (enclosedInUsualForm) and leaves
+// to putField whatever it cannot write in place. The output decides only
+// when the bytes reach the host: a writeOutput call per piece, the job's
+// line buffer, or the buffer's free room filled in place.
 #pragma once
 
 #include <cstddef>
@@ -117,6 +119,13 @@ inline bool holdsSeparator(const JobSettings &settings, const char *text, std::s
   return holdsLongSeparator(settings, text, length);
 }
 
+// The usual form, the guard aside: a text is enclosed, and a number that
+// keeps a comma may hold the separator; enclosed, it stays one value.
+inline bool enclosedInUsualForm(const JobSettings &settings, ShapeRule rule, const char *text,
+                                std::size_t length) {
+  return rule.textKind || (rule.separatorEncloses && holdsSeparator(settings, text, length));
+}
+
 // Every shape rule: the one decision of how a value is written after the
 // pending separator of `line`.
 inline FieldShape shapeOf(const JobSettings &settings, ShapeRule rule, const ValueText &value,
@@ -134,9 +143,7 @@ inline FieldShape shapeOf(const JobSettings &settings, ShapeRule rule, const Val
     return shape;
   }
   shape.guarded = rule.guardable && beginsFormula(value.text, value.length);
-  // A number that keeps a comma may hold the separator; enclosed, it stays one value.
-  shape.enclosed = rule.textKind || shape.guarded ||
-                   (rule.separatorEncloses && holdsSeparator(settings, value.text, value.length));
+  shape.enclosed = shape.guarded || enclosedInUsualForm(settings, rule, value.text, value.length);
   return shape;
 }
 
@@ -352,29 +359,64 @@ template <typename Value>
   return StatusOk;
 }
 
-// The usual form's joined writes of a value at hand, its longest form
-// fitting the buffer's free room: the pending separator, then a text
-// between two quotes, or any other value copied bare with the comma rule
-// applied in the copy and enclosed where it lies when it holds the
-// separator. The same bytes as putField, with what the usual form can never
-// do (guard, double, leave a line empty) left out. False, with nothing
-// written, when the value does not fit and putField is to write it.
-[[gnu::always_inline]] inline bool putPlainJoined(JobOutput &output, const JobSettings &settings,
-                                                  LineState &line, ShapeRule rule,
-                                                  CommaRule commaRule, const char *text,
-                                                  std::size_t length) {
+// The roles of a value's bytes, one look-up per byte, where bytes are
+// characters.
+inline std::uint8_t rolesOfBytes(const JobSettings &settings, const char *text,
+                                 std::size_t length) {
+  std::uint8_t roles = 0;
+  for (std::size_t at = 0; at < length; ++at) {
+    roles |= settings.byteRoles[static_cast<unsigned char>(text[at])];
+  }
+  return roles;
+}
+
+// Which joined writes putJoinedInPlace takes: the usual form, or standard
+// quoting where bytes are characters; neither with the formula guard.
+enum class InPlaceForm : std::uint8_t { None, Usual, Standard };
+
+inline InPlaceForm inPlaceFormOf(const JobSettings &settings, bool joined) {
+  if (!joined || settings.formulaGuard) return InPlaceForm::None;
+  if (!settings.standardQuoting) return InPlaceForm::Usual;
+  if (settings.textByCharacter || settings.quote.empty()) return InPlaceForm::None;
+  return InPlaceForm::Standard;
+}
+
+// Joined writes of a value at hand whose longest form fits the buffer's
+// free room, in the forms of InPlaceForm: the pending separator, then a
+// text between two quotes, or any other value copied bare with the comma
+// rule applied in the copy and enclosed where it lies when its bytes ask
+// for it. The same bytes as putField, by the same rules; false, with
+// nothing claimed, for what it leaves to putField: a value that does not
+// fit, one whose quotes are doubled, or an empty value that would leave its
+// line empty.
+template <InPlaceForm Form>
+[[gnu::always_inline]] inline bool putJoinedInPlace(JobOutput &output, const JobSettings &settings,
+                                                    LineState &line, ShapeRule rule,
+                                                    CommaRule commaRule, const char *text,
+                                                    std::size_t length) {
+  constexpr bool Standard = Form == InPlaceForm::Standard;
   const std::string_view pending = line.pending;
   const std::string_view quote = settings.quote;
   if (pending.size() + length + 2 * quote.size() > output.room()) return false;
-  char *to = putFraming(output.end(), pending);
+  char *to = output.end() + pending.size();
   if (rule.textKind) {
+    if (Standard && length != 0 && std::memchr(text, quote[0], length) != nullptr) return false;
     to = putFraming(to, quote);
     copyBytes(to, text, length);
     to = putFraming(to + length, quote);
   } else {
+    if (Standard && length == 0 && line.atEmptyStart()) return false;
     copyBytes(to, text, length);
     length = copyByCommaRule(to, to, length, commaRule);
-    if (rule.separatorEncloses && holdsSeparator(settings, to, length)) {
+    bool enclosed = false;
+    if constexpr (Standard) {
+      const std::uint8_t roles = rolesOfBytes(settings, to, length);
+      if ((roles & JobSettings::QuoteByte) != 0) return false;
+      enclosed = (roles & JobSettings::Encloses) != 0;
+    } else {
+      enclosed = enclosedInUsualForm(settings, rule, to, length);
+    }
+    if (enclosed) {
       std::memmove(to + quote.size(), to, length);
       to = putFraming(to, quote);
       to = putFraming(to + length, quote);
@@ -382,8 +424,10 @@ template <typename Value>
       to += length;
     }
   }
+  putFraming(output.end(), pending);
   output.advance(static_cast<std::size_t>(to - output.end()));
   line.pending = settings.separator;
+  line.emptySoFar = false;
   return true;
 }
 

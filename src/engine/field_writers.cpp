@@ -92,18 +92,22 @@ std::uint16_t ExportFormat::writePlannedField(const PlannedField &planned) {
   return putFetchedValue(planned, value);
 }
 
-std::uint16_t ExportFormat::writePlainJoinedField(const PlannedField &planned) {
+template <InPlaceForm Form>
+std::uint16_t ExportFormat::writeFieldInPlace(const PlannedField &planned) {
   const FormattedText *value = nullptr;
   const std::uint16_t status = fetchValue(planned, value);
   if (status != StatusOk) return status;
   if (value != nullptr && value->text != nullptr && isLoneText(value) &&
-      putPlainJoined(output_, settings_, line_, planned.shape, planned.rule, value->text,
-                     std::strlen(value->text))) {
+      putJoinedInPlace<Form>(output_, settings_, line_, planned.shape, planned.rule, value->text,
+                             std::strlen(value->text))) {
     lineHasText = 1;
     return StatusOk;
   }
   return writeFetchedValue(planned, value);
 }
+
+template std::uint16_t ExportFormat::writeFieldInPlace<InPlaceForm::Usual>(const PlannedField &);
+template std::uint16_t ExportFormat::writeFieldInPlace<InPlaceForm::Standard>(const PlannedField &);
 
 std::uint16_t ExportFormat::writeFetchedValue(const PlannedField &planned,
                                               const FormattedText *value) {
@@ -154,12 +158,23 @@ std::uint16_t ExportFormat::writeCell(const FieldItem *field, std::uint32_t /*re
 std::uint16_t ExportFormat::writeCellText(const FieldItem *field, const char *text,
                                           std::size_t length) {
   const ShapeRule rule = shapeRuleOf(settings_, field->valueInfo->kind, ValuePath::Cell);
-  if (!plainJoined()) {
-    ReadyValue ready({text, length});
-    return putField(output_, settings_, line_, rule, ready);
-  }
-  if (putPlainJoined(output_, settings_, line_, rule, CommaRule::KeepAll, text, length)) {
-    return StatusOk;
+  switch (inPlaceForm_) {
+    case InPlaceForm::None: {
+      ReadyValue ready({text, length});
+      return putField(output_, settings_, line_, rule, ready);
+    }
+    case InPlaceForm::Usual:
+      if (putJoinedInPlace<InPlaceForm::Usual>(output_, settings_, line_, rule, CommaRule::KeepAll,
+                                               text, length)) {
+        return StatusOk;
+      }
+      break;
+    case InPlaceForm::Standard:
+      if (putJoinedInPlace<InPlaceForm::Standard>(output_, settings_, line_, rule,
+                                                  CommaRule::KeepAll, text, length)) {
+        return StatusOk;
+      }
+      break;
   }
   return writeShapedText(rule, text, length);
 }

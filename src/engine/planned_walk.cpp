@@ -85,12 +85,28 @@ std::uint16_t ExportFormat::processPlannedSection(const PlannedSection &planned,
   std::uint16_t status = StatusOk;
   const PlannedField *const first = plan_.fields() + planned.firstField;
   const PlannedField *const end = first + planned.fieldCount;
-  const bool plain = plainJoined();
-  for (std::uint32_t repetition = 0; repetition < planned.repetitions; ++repetition) {
-    for (const PlannedField *field = first; field != end && status == StatusOk; ++field) {
-      status = plain ? writePlainJoinedField(*field) : writePlannedField(*field);
+  const auto writeFields = [&](auto writeOne) {
+    for (std::uint32_t repetition = 0; repetition < planned.repetitions; ++repetition) {
+      for (const PlannedField *field = first; field != end; ++field) {
+        status = writeOne(*field);
+        if (status != StatusOk) return;
+      }
     }
-    if (status != StatusOk) break;
+  };
+  switch (inPlaceForm_) {
+    case InPlaceForm::None:
+      writeFields([this](const PlannedField &field) { return writePlannedField(field); });
+      break;
+    case InPlaceForm::Usual:
+      writeFields([this](const PlannedField &field) {
+        return writeFieldInPlace<InPlaceForm::Usual>(field);
+      });
+      break;
+    case InPlaceForm::Standard:
+      writeFields([this](const PlannedField &field) {
+        return writeFieldInPlace<InPlaceForm::Standard>(field);
+      });
+      break;
   }
   job->endSection(job->hostContext);
   return status;
