@@ -297,7 +297,7 @@ inline constexpr std::size_t CopiedValueMost = 128;
     return putJoined(output, settings, pending, shape, ValueText{copy, copied});
   }
   const std::size_t lead = settings.quote.size() + (shape.guarded ? 1 : 0);
-  std::memmove(at + lead, at, copied);
+  moveBytes(at + lead, at, copied);
   char *to = putFraming(output.end(), pending);
   to = putFraming(to, settings.quote);
   if (shape.guarded) *to++ = FormulaGuard;
@@ -417,7 +417,7 @@ template <InPlaceForm Form>
       enclosed = enclosedInUsualForm(settings, rule, to, length);
     }
     if (enclosed) {
-      std::memmove(to + quote.size(), to, length);
+      moveBytes(to + quote.size(), to, length);
       to = putFraming(to, quote);
       to = putFraming(to + length, quote);
     } else {

@@ -51,6 +51,16 @@ inline void copyBytes(char *to, const char *from, std::size_t length) {
   }
 }
 
+// Moves bytes between places that may overlap: copyBytes reads every byte
+// of up to 32 before it stores one.
+inline void moveBytes(char *to, const char *from, std::size_t length) {
+  if (length <= 32) {
+    copyBytes(to, from, length);
+  } else {
+    std::memmove(to, from, length);
+  }
+}
+
 class JobOutput {
  public:
   // Piece by piece: one writeOutput call per piece, its written count
