@@ -93,24 +93,32 @@ INSTANTIATE_TEST_SUITE_P(BoundaryRows, EmptyValuesUnderStandardQuoting,
 
 struct LongSeparatorCase {
   const char *name;
+  const char *separator;
   const char *value;  // a number of kind 3, then a text
   std::uint16_t extensions;
   const char *expected;
   friend void PrintTo(const LongSeparatorCase &c, std::ostream *os) { *os << c.name; }
 };
 
-// The separator "<|>"; a number that holds it whole is enclosed in the usual
-// form, and under standard quoting any byte of it encloses.
+// A number that holds the separator whole is enclosed in the usual form, and
+// under standard quoting any byte of it encloses.
 const LongSeparatorCase longSeparatorCases[] = {
-    {"equal", "<|>", 0, "\"<|>\"<|>\"t\"\r\n"},
-    {"first_two_bytes", "<|", 0, "<|<|>\"t\"\r\n"},
-    {"last_two_bytes", "|>", 0, "|><|>\"t\"\r\n"},
-    {"split_by_a_byte", "<|x>", 0, "<|x><|>\"t\"\r\n"},
-    {"ending_with_it", "1<|>", 0, "\"1<|>\"<|>\"t\"\r\n"},
-    {"first_byte_then_it", "<<|>", 0, "\"<<|>\"<|>\"t\"\r\n"},
-    {"equal_standard", "<|>", Standard, "\"<|>\"<|>\"t\"\r\n"},
-    {"one_byte_standard", "|", Standard, "\"|\"<|>\"t\"\r\n"},
-    {"none_standard", "1.5", Standard, "1.5<|>\"t\"\r\n"},
+    {"equal", "<|>", "<|>", 0, "\"<|>\"<|>\"t\"\r\n"},
+    {"first_two_bytes", "<|>", "<|", 0, "<|<|>\"t\"\r\n"},
+    {"last_two_bytes", "<|>", "|>", 0, "|><|>\"t\"\r\n"},
+    {"split_by_a_byte", "<|>", "<|x>", 0, "<|x><|>\"t\"\r\n"},
+    {"ending_with_it", "<|>", "1<|>", 0, "\"1<|>\"<|>\"t\"\r\n"},
+    {"first_byte_then_it", "<|>", "<<|>", 0, "\"<<|>\"<|>\"t\"\r\n"},
+    {"equal_standard", "<|>", "<|>", Standard, "\"<|>\"<|>\"t\"\r\n"},
+    {"one_byte_standard", "<|>", "|", Standard, "\"|\"<|>\"t\"\r\n"},
+    {"none_standard", "<|>", "1.5", Standard, "1.5<|>\"t\"\r\n"},
+    // A separator of two bytes: its first byte alone, its last byte alone
+    // or the two apart do not enclose; the two together do.
+    {"two_bytes_equal", ";;", ";;", 0, "\";;\";;\"t\"\r\n"},
+    {"two_bytes_first_alone", ";;", "1;", 0, "1;;;\"t\"\r\n"},
+    {"two_bytes_last_alone", ";|", "|1", 0, "|1;|\"t\"\r\n"},
+    {"two_bytes_apart", ";|", ";1|", 0, ";1|;|\"t\"\r\n"},
+    {"two_bytes_inside", ";|", "1;|2", 0, "\"1;|2\";|\"t\"\r\n"},
 };
 
 class ValuesAgainstALongSeparator : public BoundaryRows,
@@ -124,11 +132,41 @@ TEST_P(ValuesAgainstALongSeparator, AreEnclosedExactlyWhenTheyHoldIt) {
   report.section(FooterSection);
   detail.field(3, textOnly(c.value));
   detail.field(RPX_KIND_TEXT, textOnly("t"));
-  EXPECT_EQ(runBoth(report, "<|>", c.extensions), c.expected);
+  EXPECT_EQ(runBoth(report, c.separator, c.extensions), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(BoundaryRows, ValuesAgainstALongSeparator,
                          ::testing::ValuesIn(longSeparatorCases), RowName());
+
+// Piece by piece, an empty grid cell of the usual form is its separator
+// alone, one writeOutput call; under standard quoting it is an empty value,
+// written as a value (a call of no bytes), and each row is a line of its own.
+TEST_F(BoundaryRows, AnEmptyGridCellsCallsPieceByPiece) {
+  struct Form {
+    std::uint16_t extensions;
+    const char *output;
+    std::vector<std::string> writes;
+  };
+  const Form forms[] = {
+      {0, "a,,c\r\n\r\n", {"", "a", ",", ",", "c", "\r\n", "\r\n"}},
+      {Standard, "a,,c\r\n", {"", "a", ",", "", ",", "c", "\r\n"}},
+  };
+  for (const Form &form : forms) {
+    SCOPED_TRACE(form.extensions == 0 ? "usual form" : "standard quoting");
+    ReportBuilder report(GridMode);
+    report.section(HeaderSection);
+    host::MemorySection &detail = report.detail();
+    report.section(FooterSection);
+    host::MemoryField &field = detail.field(RPX_KIND_OTHER);
+    report.cellList(3).row().cell(field, textOnly("a")).emptyCell().cell(field, textOnly("c"));
+    RecordingJobServices host(report);
+    TestFormat format(report.report());
+    format.setExtensionBits(form.extensions);
+    ASSERT_EQ(runJob(format, host), StatusOk);
+    EXPECT_EQ(host.output(), form.output);
+    EXPECT_EQ(host.writes(), form.writes);
+  }
+}
 
 }  // namespace
 }  // namespace sepfmt::testing
