@@ -21,8 +21,8 @@ struct SplitCharacter {
 };
 
 constexpr SplitCharacter Characters[] = {
-    {"two_bytes", "\xC3\xA9", u"\u00E9"},              // é
-    {"three_bytes", "\xE2\x82\xAC", u"\u20AC"},        // €
+    {"two_bytes", "\xC3\xA9", u"\u00E9"},               // é
+    {"three_bytes", "\xE2\x82\xAC", u"\u20AC"},         // €
     {"four_bytes", "\xF0\x9F\x98\x80", u"\U0001F600"},  // a face, two UTF-16 units
 };
 
@@ -58,8 +58,8 @@ TEST(EncodingSink, KeepsACharacterSplitAtEveryPointOfTheHandOver) {
       // text goes on past a second one.
       const std::size_t lead = HandOver - before;
       const std::string text = std::string(lead, 'a') + utf8 + std::string(HandOver, 'b');
-      const std::u16string expected = std::u16string(lead, u'a') + character.utf16 +
-                                      std::u16string(HandOver, u'b');
+      const std::u16string expected =
+          std::u16string(lead, u'a') + character.utf16 + std::u16string(HandOver, u'b');
       EXPECT_EQ(convertInHandOvers(text, "UTF-16LE"), utf16le(expected));
     }
   }
@@ -69,9 +69,9 @@ TEST(EncodingSink, ASplitCharacterIsOneByteOfASingleByteEncoding) {
   // é and € are one byte each in ISO-8859-15.
   const std::string text = std::string(HandOver - 1, 'a') + "\xC3\xA9" +
                            std::string(HandOver - 3, 'b') + "\xE2\x82\xAC" + "c";
-  EXPECT_EQ(convertInHandOvers(text, "ISO-8859-15"),
-            std::string(HandOver - 1, 'a') + "\xE9" + std::string(HandOver - 3, 'b') + "\xA4" +
-                "c");
+  EXPECT_EQ(
+      convertInHandOvers(text, "ISO-8859-15"),
+      std::string(HandOver - 1, 'a') + "\xE9" + std::string(HandOver - 3, 'b') + "\xA4" + "c");
 }
 
 TEST(EncodingSink, AnOutputEndingInsideACharacterFails) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/job_plan.h"
 #include "engine_fixture.h"
 #include "row_name.h"
 
@@ -158,7 +159,8 @@ class PlanAgainstWalk : public PlannedWalk, public ::testing::WithParamInterface
 TEST_P(PlanAgainstWalk, GivesTheSameCallsAndBytesFaultByFault) {
   const Fixture &fixture = GetParam();
   for (const Form form : {Form::Pieces, Form::Joined}) {
-    for (const std::uint16_t extensions : {std::uint16_t{0}, std::uint16_t(Standard | Guard)}) {
+    for (const std::uint16_t extensions :
+         {std::uint16_t{0}, std::uint16_t{Standard}, std::uint16_t(Standard | Guard)}) {
       const Fault none = [](RecordingJobServices &) {};
       const WalkRun clean = runWith(fixture, false, form, extensions, none);
       std::vector<std::pair<std::string, Fault>> faults = {{"none", none}};
@@ -180,7 +182,10 @@ TEST_P(PlanAgainstWalk, GivesTheSameCallsAndBytesFaultByFault) {
       }
       for (const auto &[name, fault] : faults) {
         SCOPED_TRACE(std::string(form == Form::Joined ? "joined, " : "pieces, ") +
-                     (extensions != 0 ? "standard, " : "usual, ") + name);
+                     (extensions == 0          ? "usual, "
+                      : extensions == Standard ? "standard, "
+                                               : "guarded, ") +
+                     name);
         const WalkRun walked = runWith(fixture, false, form, extensions, fault);
         const WalkRun planned = runWith(fixture, true, form, extensions, fault);
         EXPECT_EQ(planned.status, walked.status);
@@ -192,6 +197,34 @@ TEST_P(PlanAgainstWalk, GivesTheSameCallsAndBytesFaultByFault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PlannedWalk, PlanAgainstWalk, ::testing::ValuesIn(fixtures), RowName());
+
+// A report of as many fields as the plan holds is planned; one more takes
+// the full walk. Both write what the walk writes.
+TEST_F(PlannedWalk, ThePlansRoomDecidesAndTheBytesStay) {
+  for (const std::size_t count :
+       {engine::JobPlan::MostFields - 2, engine::JobPlan::MostFields - 1}) {
+    for (const Form form : {Form::Pieces, Form::Joined}) {
+      SCOPED_TRACE(std::to_string(count) + " detail fields, " +
+                   (form == Form::Joined ? "joined" : "pieces"));
+      const Fixture wide{"wide",
+                         [count](ReportBuilder &report) {
+                           host::MemorySection &detail = addRequiredSections(report);
+                           for (std::size_t field = 0; field < count; ++field) {
+                             detail.field(field % 2 == 0 ? RPX_KIND_TEXT : 3,
+                                          textOnly(field % 3 == 0 ? "1,234" : "x"));
+                           }
+                           return std::vector<std::uint16_t>{0, 0};
+                         },
+                         count + 2 <= engine::JobPlan::MostFields};
+      const Fault none = [](RecordingJobServices &) {};
+      const WalkRun walked = runWith(wide, false, form, 0, none);
+      const WalkRun planned = runWith(wide, true, form, 0, none);
+      EXPECT_EQ(planned.status, StatusOk);
+      EXPECT_EQ(planned.output, walked.output);
+      EXPECT_EQ(planned.calls, walked.calls);
+    }
+  }
+}
 
 // A flag changed between records changes the fields' source at once.
 TEST_F(PlannedWalk, AFormatFlagChangedDuringTheJobIsFollowed) {
