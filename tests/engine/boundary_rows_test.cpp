@@ -1,5 +1,6 @@
-// Rows at the writer's boundaries: short bare values that end just before,
-// at and just past the line buffer's room; empty values that are not texts
+// Rows at the writer's boundaries: short values, bare and enclosed, that
+// end just before, at and just past the line buffer's room; enclosed values
+// of every copy length; empty values that are not texts
 // under standard quoting; values equal to a separator of several bytes, and
 // values that almost hold it. Each row gives the exact bytes, in both forms.
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 
 #include "engine/job_output.h"
 #include "engine_fixture.h"
+#include "platform/heap.h"
 #include "row_name.h"
 
 namespace sepfmt::testing {
@@ -33,30 +35,99 @@ std::string runBoth(ReportBuilder &report, const char *separator, std::uint16_t 
   return outputs[1];
 }
 
-// Bare values of 100 bytes after a first one of `lead` bytes: the value of
-// field `count` ends `offset` bytes from the buffer's room.
-TEST_F(BoundaryRows, ShortBareValuesEndingAtTheRoom) {
-  for (const int offset : {-1, 0, 1}) {
-    for (const std::size_t count : {std::size_t{40}, std::size_t{120}}) {
-      SCOPED_TRACE("room " + std::to_string(offset) + ", " + std::to_string(count) + " fields");
-      ReportBuilder report;
-      host::MemorySection &detail = report.detail();
-      report.section(HeaderSection);
-      report.section(FooterSection);
-      // 40 fields of 101 bytes (separator and value) end at 40 * 101 - 1.
-      const std::size_t lead = LineBufferSize + static_cast<std::size_t>(offset) - 40 * 101 + 1;
-      std::string expected(lead, 'a');
-      detail.field(RPX_KIND_OTHER, textOnly(expected.c_str()));
-      const std::string value(100, 'v');
-      for (std::size_t field = 1; field < count; ++field) {
-        detail.field(RPX_KIND_OTHER, textOnly(value.c_str()));
-        expected += "," + value;
+// Values of 100 bytes after a first one of `lead` bytes: the value of field
+// `count` ends `offset` bytes from the buffer's room. Bare ones are texts of
+// kind 8; enclosed ones are numbers of 98 bytes that hold the separator, in
+// the usual form and under standard quoting (written where they lie) and
+// with the formula guard (written from a copy).
+TEST_F(BoundaryRows, ValuesEndingAtTheRoom) {
+  struct Form {
+    const char *name;
+    std::uint16_t kind;
+    std::uint16_t extensions;
+    bool enclosed;
+  };
+  const Form forms[] = {
+      {"bare", RPX_KIND_OTHER, 0, false},
+      {"enclosed", 3, 0, true},
+      {"enclosed_standard", 3, Standard, true},
+      {"enclosed_guarded", 3, Guard, true},
+      {"enclosed_standard_guarded", 3, Standard | Guard, true},
+  };
+  for (const Form &form : forms) {
+    for (const int offset : {-1, 0, 1}) {
+      for (const std::size_t count : {std::size_t{40}, std::size_t{120}}) {
+        SCOPED_TRACE(std::string(form.name) + ", room " + std::to_string(offset) + ", " +
+                     std::to_string(count) + " fields");
+        ReportBuilder report;
+        host::MemorySection &detail = report.detail();
+        report.section(HeaderSection);
+        report.section(FooterSection);
+        // 40 fields of 101 bytes (separator and value) end at 40 * 101 - 1.
+        const std::size_t lead = LineBufferSize + static_cast<std::size_t>(offset) - 40 * 101 + 1;
+        std::string expected(lead, 'a');
+        detail.field(RPX_KIND_OTHER, textOnly(expected.c_str()));
+        const std::string value =
+            form.enclosed ? "1,5" + std::string(95, 'v') : std::string(100, 'v');
+        const std::string written = form.enclosed ? "\"" + value + "\"" : value;
+        for (std::size_t field = 1; field < count; ++field) {
+          detail.field(form.kind, textOnly(value.c_str()));
+          expected += "," + written;
+        }
+        expected += "\r\n";
+        std::vector<std::string> writes;
+        EXPECT_EQ(runBoth(report, ",", form.extensions, &writes), expected);
+        for (const std::string &write : writes) EXPECT_LE(write.size(), LineBufferSize);
       }
-      expected += "\r\n";
-      std::vector<std::string> writes;
-      EXPECT_EQ(runBoth(report, ",", 0, &writes), expected);
-      for (const std::string &write : writes) EXPECT_LE(write.size(), LineBufferSize);
     }
+  }
+}
+
+// A value enclosed where it lies is moved up by the quote: every length
+// around the copy's word sizes, in the usual form and under standard quoting.
+TEST_F(BoundaryRows, EnclosedValuesOfEveryCopyLength) {
+  for (const std::uint16_t extensions : {std::uint16_t{0}, Standard}) {
+    for (const std::size_t length : {2, 3, 4, 7, 8, 9, 15, 16, 17, 31, 32, 33, 40, 64}) {
+      SCOPED_TRACE(std::to_string(length) + " bytes" + (extensions != 0 ? ", standard" : ""));
+      std::string value = "x,";
+      for (std::size_t at = value.size(); at < length; ++at)
+        value += static_cast<char>('a' + at % 26);
+      value.resize(length);
+      ReportBuilder report;
+      host::MemorySection &detail = addRequiredSections(report);
+      detail.field(3, textOnly(value.c_str()));
+      detail.field(3, textOnly("2"));
+      EXPECT_EQ(runBoth(report, ",", extensions), "h,\"" + value + "\",2,f\r\n");
+    }
+  }
+}
+
+// Piece by piece, every grid cell that is not a text is joined into a block
+// of the module heap of its own; joined writes take a lone value as it is.
+TEST_F(BoundaryRows, GridCellsPieceByPieceAreJoinedOnTheHeap) {
+  for (const bool joined : {false, true}) {
+    SCOPED_TRACE(joined ? "joined" : "pieces");
+    ReportBuilder report(GridMode);
+    report.section(HeaderSection);
+    host::MemorySection &detail = report.detail();
+    report.section(FooterSection);
+    host::MemoryField &other = detail.field(RPX_KIND_OTHER);
+    host::MemoryField &text = detail.field(RPX_KIND_TEXT);
+    report.cellList(4)
+        .row()
+        .cell(other, textOnly("a"))
+        .cell(text, textOnly("t"))
+        .cell(other, textOnly("b"))
+        .cell(other, textOnly("c"));
+    RecordingJobServices host(report);
+    host.askFor(joined ? std::uint32_t{RPX_JOB_JOINED_WRITES} : 0u);
+    TestFormat format(report.report());
+    ASSERT_EQ(format.startJob(host.services()), StatusOk);
+    platform::heapResetCounters();
+    ASSERT_EQ(format.processRecord(0, 0), StatusOk);
+    EXPECT_EQ(platform::heapRequestCount(), joined ? 0u : 3u);
+    ASSERT_EQ(format.endJob(), StatusOk);
+    EXPECT_EQ(host.output(), "a,\"t\",b,c\r\n\r\n");
   }
 }
 
