@@ -184,6 +184,10 @@ class ExportFormat {
   std::uint16_t extensions_ = 0;
   JobSettings settings_;
   ShapeRule emptyFieldRule_;
+  // The shape rules of grid cells by kind, for the kinds up to the last one
+  // the interface names; fixed for the job.
+  static constexpr std::uint16_t CellRuleKinds = RPX_KIND_MEMO + 1;
+  ShapeRule cellRules_[CellRuleKinds];
   JobOutput output_;
   // The joined writes that putJoinedInPlace takes in this job, if any.
   InPlaceForm inPlaceForm_ = InPlaceForm::None;

@@ -128,8 +128,8 @@ inline bool enclosedInUsualForm(const JobSettings &settings, ShapeRule rule, con
 
 // Every shape rule: the one decision of how a value is written after the
 // pending separator of `line`.
-inline FieldShape shapeOf(const JobSettings &settings, ShapeRule rule, const ValueText &value,
-                          const LineState &line) {
+[[gnu::always_inline]] inline FieldShape shapeOf(const JobSettings &settings, ShapeRule rule,
+                                                 const ValueText &value, const LineState &line) {
   FieldShape shape;
   if (settings.standardQuoting) {
     // A text the host answered without one is a NULL: bare, unlike "".

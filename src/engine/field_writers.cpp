@@ -157,12 +157,16 @@ std::uint16_t ExportFormat::writeCell(const FieldItem *field, std::uint32_t /*re
 
 std::uint16_t ExportFormat::writeCellText(const FieldItem *field, const char *text,
                                           std::size_t length) {
-  const ShapeRule rule = shapeRuleOf(settings_, field->valueInfo->kind, ValuePath::Cell);
+  const std::uint16_t kind = field->valueInfo->kind;
+  const ShapeRule rule =
+      kind < CellRuleKinds ? cellRules_[kind] : shapeRuleOf(settings_, kind, ValuePath::Cell);
+  if (inPlaceForm_ == InPlaceForm::None) {
+    ReadyValue ready({text, length});
+    return putField(output_, settings_, line_, rule, ready);
+  }
   switch (inPlaceForm_) {
-    case InPlaceForm::None: {
-      ReadyValue ready({text, length});
-      return putField(output_, settings_, line_, rule, ready);
-    }
+    case InPlaceForm::None:
+      break;
     case InPlaceForm::Usual:
       if (putJoinedInPlace<InPlaceForm::Usual>(output_, settings_, line_, rule, CommaRule::KeepAll,
                                                text, length)) {

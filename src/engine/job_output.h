@@ -23,7 +23,7 @@ static_assert(LineBufferSize <= MaxWriteLength);
 // Copies bytes between places that do not overlap. Most values are short:
 // up to 32 bytes go by two overlapping loads and stores of the widest size
 // that fits, without a library call.
-inline void copyBytes(char *to, const char *from, std::size_t length) {
+[[gnu::always_inline]] inline void copyBytes(char *to, const char *from, std::size_t length) {
   const auto pair = [&](auto word) {
     std::memcpy(&word, from, sizeof word);
     decltype(word) last;

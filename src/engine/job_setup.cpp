@@ -39,6 +39,9 @@ std::uint16_t ExportFormat::startJob(const JobServices *jobServices) {
       .decimalComma = locale::localeState.job.numberFormatSpec.decimalChar == ',',
   });
   emptyFieldRule_ = emptyFieldRule(settings_);
+  for (std::uint16_t kind = 0; kind < CellRuleKinds; ++kind) {
+    cellRules_[kind] = shapeRuleOf(settings_, kind, ValuePath::Cell);
+  }
   line_.lineStart = lineStart();
   line_.start();
   output_.bind(jobServices);
