@@ -57,6 +57,9 @@ echo "== Python csv.writer on the same table"
 echo "== end to end: sepfmt-export, Python's csv module and DuckDB's COPY, interleaved"
 bench/end_to_end.sh "$build" "$results"
 
+echo "== the implied report: sepfmt-export table.csv against report-file exports, 10M rows"
+bench/implied_bench.sh "$build" "$results/10m"
+
 echo "== compressed output: .gz and .zst against gzip -1, zstd -1 and DuckDB's COPY"
 bench/compressed_bench.sh "$build" "$results"
 

@@ -75,6 +75,14 @@ while IFS= read -r binary; do
   fi
 done < <(find "$build/tests" -type f -perm -u+x -name '*_test' | sort)
 echo "-- ${#checks[@]} test binaries under memcheck, side by side"
+# Both kinds are always there: none of one means the binaries were misread.
+if [ ${#checks[@]} -eq 0 ] || [ ${#wrapped[@]} -eq 0 ]; then
+  echo "memcheck: ${#checks[@]} binaries that load the plug-in and ${#wrapped[@]} that start" \
+    "sepfmt-export found in $build/tests; there are always some of each"
+  kill $(jobs -p) 2>/dev/null || true
+  wait
+  exit 1
+fi
 
 check standard_readers env SEPFMT_TEST_EXPORT_WRAPPER="$wrapper" /usr/bin/python3 \
   tests/readers/read_back.py --export "$modules/sepfmt-export" --data tests/cli/data \

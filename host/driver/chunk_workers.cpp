@@ -27,6 +27,7 @@ void exportChunk(const EntryPoints &entryPoints, const FormatInstance &instance,
     const std::uint16_t status = entryPoints.processRecord(handle, chunk.groupsStarting, 0);
     if (status != StatusOk) jobFailed(status, "RPXPROCESSRECORD", host);
     chunk.output.clear();
+    host.restartNotes();
   }
   std::uint16_t groupsStarting = chunk.groupsStarting;
   for (std::size_t index = 0; index < chunk.count; ++index) {

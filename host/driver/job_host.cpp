@@ -18,9 +18,24 @@ JobHost::JobHost(const HostReport &report, OutputSink &sink)
 
 void JobHost::beginRecord(std::span<const Record> records, std::uint16_t groupsStarting) {
   records_ = records;
+  ++recordNumber_;
   values_.clear();
   if (!summaries_.empty()) summaries_.add(records, groupsStarting);
   if (grid_) grid_->build(records, values_);
+}
+
+void JobHost::noteRounded(const HostField &field, const Decimal &number, const NumberStyle &style) {
+  const int places = std::max(style.decimals, 0);
+  if (number.roundedTo(style.roundingPower).roundedTo(-places) == number) return;
+  if (notes_.roundedNumbers++ > 0) return;
+  const FieldModel &model = *field.model;
+  const std::size_t column =
+      model.source == FieldSource::Summary ? model.summary.column : model.column;
+  notes_.firstRoundedRecord = recordNumber_;
+  notes_.firstRoundedColumn =
+      column != NoColumn ? report_.model().columns[column].name : model.where;
+  notes_.firstRoundedValue = number.toString();
+  notes_.firstRoundedText = nextAnswerText().joined();
 }
 
 std::uint16_t JobHost::callbackFailed() noexcept {
@@ -143,7 +158,7 @@ inline std::uint16_t JobHost::getReportText(const FieldItem *field, const Format
     return refuse(HostStatusUnknownField,
                   "the plug-in asked for the text of a field the host never made");
   const Value &value = currentValue(*known);
-  if (known->decimalCommaLikeThousands) decimalCommaLikeThousands_ = true;
+  if (known->decimalCommaLikeThousands) notes_.decimalCommaLikeThousands = true;
   if (isNull(value) && isTextKind(known->model->kind)) {
     *textOut = answer(nullptr, nullptr);
     return StatusOk;
@@ -196,14 +211,20 @@ inline std::uint16_t JobHost::formatValue(const FieldItem *field, const void *sp
   const std::uint16_t size = *static_cast<const std::uint16_t *>(spec);
   if (size == sizeof(NumberFormatSpec) && categoryOf(known->model->kind) == ValueCategory::Number) {
     const auto &numberSpec = *static_cast<const NumberFormatSpec *>(spec);
-    if (numberSpec.decimalChar == '\0' && numberSpec.decimalPlaces > 0) emptyDecimalMark_ = true;
-    renderByNumberStyle(*found, numberStyles_.styleFor(numberSpec), format, nextAnswerText());
+    if (numberSpec.decimalChar == '\0' && numberSpec.decimalPlaces > 0)
+      notes_.emptyDecimalMark = true;
+    const NumberStyle &style = numberStyles_.styleFor(numberSpec);
+    renderByNumberStyle(*found, style, format, nextAnswerText());
+    if (const auto *number = std::get_if<Decimal>(found);
+        number != nullptr && number->scale() > std::max(style.decimals, 0)) [[unlikely]]
+      noteRounded(*known, *number, style);
     *textOut = answer();
     return StatusOk;
   }
   if (size == sizeof(DateFormatSpec) && categoryOf(known->model->kind) == ValueCategory::Date) {
     const auto &dateSpec = *static_cast<const DateFormatSpec *>(spec);
-    if (dateSpec.fourDigitYear == 0 && std::holds_alternative<Date>(*found)) twoDigitYear_ = true;
+    if (dateSpec.fourDigitYear == 0 && std::holds_alternative<Date>(*found))
+      notes_.twoDigitYear = true;
     renderByDateSpec(*found, dateSpec, format, nextAnswerText());
     *textOut = answer();
     return StatusOk;

@@ -44,8 +44,12 @@ class JobHost {
   // The failure behind the last host status a callback answered.
   const std::optional<HostError> &failure() const { return failure_; }
   std::uint16_t failureStatus() const { return failureStatus_; }
-  NumberNotes numberNotes() const {
-    return {decimalCommaLikeThousands_, emptyDecimalMark_, twoDigitYear_};
+  const NumberNotes &numberNotes() const { return notes_; }
+  // Counts the records from the next one, with no notes yet: for a job
+  // whose first record only sets the scene and writes nothing.
+  void restartNotes() {
+    notes_ = NumberNotes{};
+    recordNumber_ = 0;
   }
 
  private:
@@ -114,9 +118,10 @@ class JobHost {
   int nextAnswer_ = 0;
   std::optional<HostError> failure_;
   std::uint16_t failureStatus_ = 0;
-  bool decimalCommaLikeThousands_ = false;
-  bool emptyDecimalMark_ = false;
-  bool twoDigitYear_ = false;
+  NumberNotes notes_;
+  unsigned long long recordNumber_ = 0;  // of the current record, from 1
+  // A number the regional places wrote with fewer digits than it has.
+  void noteRounded(const HostField &field, const Decimal &number, const NumberStyle &style);
 };
 
 }  // namespace sepfmt::host

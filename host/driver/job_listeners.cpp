@@ -17,6 +17,13 @@ void warnOfNumbers(const NumberNotes &notes, const WarningListener &warn) {
          "the regional short date (sShortDate) has a two-digit year, so dates of different "
          "centuries are written alike (1899-12-31, 1999-12-31 and 2099-12-31 all end in 99); "
          "a four-digit year (yyyy) in sShortDate keeps them apart");
+  if (notes.roundedNumbers > 0)
+    warn(JobWarning::RoundedNumbers,
+         std::to_string(notes.roundedNumbers) +
+             (notes.roundedNumbers == 1 ? " number was" : " numbers were") +
+             " rounded to the regional settings' decimal places (the first: record " +
+             std::to_string(notes.firstRoundedRecord) + ", column \"" + notes.firstRoundedColumn +
+             "\", " + notes.firstRoundedValue + " written " + notes.firstRoundedText + ")");
 }
 
 }  // namespace sepfmt::host

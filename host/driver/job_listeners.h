@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace sepfmt::host {
 
@@ -17,6 +18,7 @@ enum class JobWarning {
   DecimalComma,      // a decimal comma of the report may be taken for a thousands separator
   EmptyDecimalMark,  // the regional decimal mark was empty, "." written instead
   TwoDigitYear,      // dates were written with the regional short date's two-digit year
+  RoundedNumbers,    // numbers lost digits to the regional settings' decimal places
   FewerJobs,         // jobs of a parallel export could not start: the others did their share
 };
 using WarningListener = std::function<void(JobWarning warning, const std::string &message)>;
@@ -32,10 +34,28 @@ struct NumberNotes {
   // century is lost.
   bool twoDigitYear = false;
 
-  void add(const NumberNotes &other) {
+  // Numbers the regional settings' decimal places wrote with fewer digits
+  // than they have, and the first of them: its record (from 1), its
+  // column, its value and what was written.
+  unsigned long long roundedNumbers = 0;
+  unsigned long long firstRoundedRecord = 0;
+  std::string firstRoundedColumn;
+  std::string firstRoundedValue;
+  std::string firstRoundedText;
+
+  // The notes of a later part of the job, `recordsBefore` records after
+  // the first of this one.
+  void add(const NumberNotes &other, unsigned long long recordsBefore = 0) {
     decimalCommaLikeThousands = decimalCommaLikeThousands || other.decimalCommaLikeThousands;
     emptyDecimalMark = emptyDecimalMark || other.emptyDecimalMark;
     twoDigitYear = twoDigitYear || other.twoDigitYear;
+    if (roundedNumbers == 0 && other.roundedNumbers > 0) {
+      firstRoundedRecord = other.firstRoundedRecord + recordsBefore;
+      firstRoundedColumn = other.firstRoundedColumn;
+      firstRoundedValue = other.firstRoundedValue;
+      firstRoundedText = other.firstRoundedText;
+    }
+    roundedNumbers += other.roundedNumbers;
   }
 };
 

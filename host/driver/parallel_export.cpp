@@ -52,8 +52,8 @@ unsigned long long runParallelExportJob(const EntryPoints &entryPoints,
     writeChunk(chunk, sink);
     if (chunk.failure) std::rethrow_exception(chunk.failure);
     if (chunk.failureAfter) std::rethrow_exception(chunk.failureAfter);
+    numberNotes.add(chunk.numberNotes, count);
     count += chunk.count;
-    numberNotes.add(chunk.numberNotes);
     if (progress) progress(count, chunk.progress);
     nextWritten = (nextWritten + 1) % chunks.size();
     --handedIn;

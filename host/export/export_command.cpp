@@ -24,6 +24,7 @@
 #include "host/plugin/plugin_locator.h"
 #include "host/plugin/profile_snapshot.h"
 #include "host/presenter/terminal_presenter.h"
+#include "host/report/connection_text.h"
 #include "host/report/read_ahead_source.h"
 #include "host/report/report_parser.h"
 
@@ -65,6 +66,24 @@ std::string pluginLabel(const std::optional<std::string> &named, const std::stri
   return "--plugin " + path;
 }
 
+ReportRequest reportRequest(const ExportRequest &request) {
+  return {request.reportPath, request.query,       request.dataConnection,
+          request.dataFormat, request.textColumns, request.columnKinds};
+}
+
+// An implied report's choices, where the user made none: a header row of
+// the column names, standard quoting, and every value as the data has it
+// (the report path) unless regional settings were asked for.
+ExportRequest withImpliedDefaults(ExportRequest request) {
+  if (!request.headerRowGiven) request.headerRow = true;
+  if (!request.standardGiven) request.options.standardQuoting = true;
+  if (!request.regionalGiven) {
+    if (!request.numberFormatsGiven) request.options.sameNumberFormats = true;
+    if (!request.dateFormatsGiven) request.options.sameDateFormats = true;
+  }
+  return request;
+}
+
 // The files the command line names, and the plug-in's own.
 std::vector<RunFile> commandLineFiles(const ExportRequest &request) {
   std::vector<RunFile> files;
@@ -74,7 +93,8 @@ std::vector<RunFile> commandLineFiles(const ExportRequest &request) {
     files.push_back(*output);
   if (request.saveOptionsFile)
     files.push_back({"--save-options " + *request.saveOptionsFile, *request.saveOptionsFile, true});
-  files.push_back({"the report " + request.reportPath, request.reportPath, false});
+  const std::vector<RunFile> read = ChosenReport::namedFiles(reportRequest(request));
+  files.insert(files.end(), read.begin(), read.end());
   if (request.profile) files.push_back(*request.profile);
   if (request.optionsFile)
     files.push_back({"--options " + *request.optionsFile, *request.optionsFile, false});
@@ -97,6 +117,10 @@ std::optional<RunFile> dataFile(const ReportModel &model, const ExportRequest &r
       return RunFile{request.dataConnection ? "--data-connection " + *request.dataConnection
                                             : "the report's SQLite database " + path,
                      path, false};
+    case DataSource::Inline:
+      // A JSON array file of records.
+      if (path.empty()) return std::nullopt;
+      return RunFile{"the report's data file " + path, path, false};
     default:
       return std::nullopt;
   }
@@ -167,19 +191,27 @@ bool numbersKeepTheirCommas(const ExportRequest &request, const StartingOptions 
 }
 
 // The command's own way out of what a warning says, after it.
-const char *commandAdvice(JobWarning warning) {
+const char *commandAdvice(JobWarning warning, bool implied) {
+  if (warning == JobWarning::RoundedNumbers && implied)
+    return "; to keep every digit, leave out --regional and --profile: the implied report then "
+           "writes every value as the data has it";
   switch (warning) {
     case JobWarning::DecimalComma:
       return "; regional settings with a decimal comma or standard quoting (--standard) keep it";
     case JobWarning::TwoDigitYear:
       return ", as the preset --regional iso (yyyy-MM-dd) does";
+    case JobWarning::RoundedNumbers:
+      return "; to keep every digit, give that column a report format with more \"decimals\" "
+             "and export with --same-number-formats, or export the data by its implied report "
+             "(sepfmt-export DATA.csv, or --query), which writes every value as it is";
     default:
       return "";
   }
 }
 
-void printWarning(JobWarning warning, const std::string &message) {
-  std::fprintf(stderr, "sepfmt-export: warning: %s%s\n", message.c_str(), commandAdvice(warning));
+void printWarning(JobWarning warning, const std::string &message, bool implied = false) {
+  std::fprintf(stderr, "sepfmt-export: warning: %s%s\n", message.c_str(),
+               commandAdvice(warning, implied));
 }
 
 // A file name the command is to write: "" or one ending in a folder
@@ -235,7 +267,9 @@ unsigned defaultExportJobs() {
   return std::clamp(std::thread::hardware_concurrency(), 1U, MaxExportJobs);
 }
 
-void runExport(const ExportRequest &request) {
+void runExport(const ExportRequest &given) {
+  ChosenReport chosen(reportRequest(given));
+  const ExportRequest request = chosen.implied() ? withImpliedDefaults(given) : given;
   // No file is read or written before every two are known to be two files.
   std::vector<RunFile> files = commandLineFiles(request);
   refuseSharedFiles(files);
@@ -259,11 +293,14 @@ void runExport(const ExportRequest &request) {
   // Taken before any other thread runs, and before the plug-in loads: every
   // job of the export reads this one reading of the profile.
   const ProfileSnapshot profile;
-  ReportModel model = readReportFile(request.reportPath);
-  if (request.dataConnection) useDataConnection(model, *request.dataConnection);
-  if (const std::optional<RunFile> data = dataFile(model, request)) {
-    files.push_back(*data);
-    refuseSharedFiles(files);
+  chosen.read();
+  ReportModel model = chosen.takeModel();
+  if (!chosen.implied()) {
+    if (request.dataConnection) useDataConnection(model, *request.dataConnection);
+    if (const std::optional<RunFile> data = dataFile(model, request)) {
+      files.push_back(*data);
+      refuseSharedFiles(files);
+    }
   }
   if (request.headerRow) headerRowReport(model);  // a report it cannot have is refused now
   const HostReport report(model);
@@ -303,12 +340,13 @@ void runExport(const ExportRequest &request) {
       progress.update(records, fraction);
     };
     const bool commasKept = numbersKeepTheirCommas(request, start, instance, profile);
-    const WarningListener onWarning = [&progress, &target, commasKept](JobWarning warning,
-                                                                       const std::string &message) {
+    const bool implied = chosen.implied();
+    const WarningListener onWarning = [&progress, &target, commasKept, implied](
+                                          JobWarning warning, const std::string &message) {
       if (warning == JobWarning::DecimalComma && commasKept) return;
       target.checkWrites();  // a failed write ends the export before its warnings
       progress.finish();
-      printWarning(warning, message);
+      printWarning(warning, message, implied);
     };
     if (parallel) {
       const std::vector<std::uint8_t> options = instance.encodeOptions();
@@ -331,6 +369,34 @@ void runExport(const ExportRequest &request) {
     target.checkWrites();
     throw;
   }
+  target.commit();
+}
+
+void printImpliedReport(const ExportRequest &request) {
+  ChosenReport chosen(reportRequest(request));
+  if (!chosen.implied())
+    fail(ErrorKind::Usage,
+         "--print-report: it prints the report implied from data; name a CSV, "
+         "TSV, JSON Lines or JSON array file, or give --query");
+  if (request.reportPath == "-")
+    fail(ErrorKind::Usage,
+         "--print-report: a printed report names its data file, and standard "
+         "input is none; save the data to a file and name it");
+  std::vector<RunFile> files = ChosenReport::namedFiles(reportRequest(request));
+  if (request.outputPath != "-")
+    files.push_back({"-o " + request.outputPath, request.outputPath, true});
+  refuseSharedFiles(files);
+  chosen.read();
+  nlohmann::ordered_json document = chosen.document();
+  // A password is never written into a file in the clear.
+  for (const char *key : {"postgres", "odbc"}) {
+    if (document["data"].contains(key))
+      document["data"][key] = withoutPassword(document["data"][key].get<std::string>());
+  }
+  const std::string text = reportFileText(document);
+  OutputTarget target(request.outputPath,
+                      chooseCompression(request.compression, request.outputPath));
+  if (target.sink().write(text.data(), text.size()) != text.size()) throw *target.sink().failure();
   target.commit();
 }
 

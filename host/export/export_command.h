@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/driver/parallel_export.h"
+#include "host/export/report_choice.h"
 #include "host/export/run_files.h"
 #include "host/plugin/options_block.h"
 #include "host/report/pieced_source.h"
@@ -36,7 +37,21 @@ struct ExportRequest {
   // The profile the plug-in reads, as chooseProfile answered it.
   std::optional<RunFile> profile;
   // Replaces the report's database: an SQLite file or a PostgreSQL connection text.
+  // With --query, the database of the implied report.
   std::optional<std::string> dataConnection;
+  std::optional<std::string> query;
+  std::optional<std::string> dataFormat;
+  std::vector<std::string> textColumns;
+  std::vector<std::string> columnKinds;
+  // Write the implied report as a report file instead of exporting.
+  bool printReport = false;
+  // Which of the choices an implied report makes were given (on the
+  // command line or in the defaults file), and so are kept as given.
+  bool headerRowGiven = false;
+  bool standardGiven = false;
+  bool numberFormatsGiven = false;
+  bool dateFormatsGiven = false;
+  bool regionalGiven = false;
   // Threads that export, each with its own copy of the plug-in.
   unsigned jobs = defaultExportJobs();
   std::size_t chunkRecords = DefaultChunkRecords;
@@ -50,6 +65,8 @@ struct ExportRequest {
 void checkRequest(const ExportRequest &request);
 // Throws HostError; the caller names it and exits with its code.
 void runExport(const ExportRequest &request);
+// --print-report: the implied report as a report file, to -o or stdout.
+void printImpliedReport(const ExportRequest &request);
 // The formats of the plug-in's catalogue with their file types, on stdout.
 void listFormats(const std::optional<std::string> &plugin);
 

@@ -1,12 +1,14 @@
 // sepfmt-export: exports a report described in a file through the sepfmt
 // plug-in, as comma-, tab- or character-separated text.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <new>
 #include <optional>
 
 #include "host/core/host_error.h"
+#include "host/export/defaults_file.h"
 #include "host/export/exit_codes.h"
 #include "host/export/export_command.h"
 #include "host/export/failure_message.h"
@@ -24,13 +26,22 @@ using namespace sepfmt::host;
 constexpr const char *Description =
     "Exports a report through the sepfmt plug-in (sepfmt.so) as comma-separated (csv),\n"
     "tab-separated (tsv) or character-separated (chr) text. The report file is JSON;\n"
-    "docs/report-format.md describes it. Numbers and dates are written with the regional\n"
-    "settings of the profile ([Intl] in $SEPFMT_PROFILE, or ~/.config/sepfmt/win.ini;\n"
-    "with neither, the iso preset: yyyy-MM-dd dates) unless --same-number-formats /\n"
-    "--same-date-formats keep the report's own formats.";
+    "docs/report-format.md describes it. A data file (.csv, .tsv, .jsonl, .ndjson, or a\n"
+    ".json array of records), - with --data-format, or --query on --data-connection is\n"
+    "exported by the report it implies: every column in the data's order, every value as\n"
+    "the data has it, with a header row and standard quoting (--no-header-row,\n"
+    "--no-standard turn them off). Otherwise numbers and dates are written with the\n"
+    "regional settings of the profile ([Intl] in $SEPFMT_PROFILE, or\n"
+    "~/.config/sepfmt/win.ini; with neither, the iso preset: yyyy-MM-dd dates) unless\n"
+    "--same-number-formats / --same-date-formats keep the report's own formats.";
 
 constexpr const char *Examples =
     "\nExamples:\n"
+    "  sepfmt-export data.csv -o out.csv                    the data as it is, by its implied "
+    "report\n"
+    "  sepfmt-export --query \"SELECT * FROM orders\" --data-connection shop.db\n"
+    "  cat data.jsonl | sepfmt-export - --data-format jsonl\n"
+    "  sepfmt-export --print-report data.csv > report.json  the implied report, to edit\n"
     "  sepfmt-export examples/sales.json                    CSV on standard output\n"
     "  sepfmt-export -f tsv -o sales.tsv examples/sales.json\n"
     "  sepfmt-export -f chr --separator ';' --quote \"'\" examples/contacts.json\n"
@@ -51,9 +62,9 @@ constexpr const char *Examples =
     "encoding cannot represent stops the export with its line and column.\n\n";
 
 // A file the command line names, checked before anything is read; `kind`
-// gives the exit code of a missing one.
+// gives the exit code of a missing one. "-" is standard input.
 void requireFile(ErrorKind kind, const std::string &what, const std::optional<std::string> &path) {
-  if (!path || path->empty() || CLI::ExistingFile(*path).empty()) return;
+  if (!path || path->empty() || *path == "-" || CLI::ExistingFile(*path).empty()) return;
   const bool directory = CLI::ExistingDirectory(*path).empty();
   fail(kind, "cannot open " + what + " " + *path +
                  (directory ? ": it is a directory" : ": no such file"));
@@ -63,8 +74,13 @@ void requireFile(ErrorKind kind, const std::string &what, const std::optional<st
 
 int main(int argc, char **argv) {
   CLI::App app(Description, "sepfmt-export");
-  app.footer(std::string(Examples) + "Regional presets (--regional):\n" + regionalPresetList() +
-             "\n" + exitCodeTable());
+  app.footer(std::string(Examples) + "Defaults: " + defaultsFilePath() +
+             " ($XDG_CONFIG_HOME/sepfmt/sepfmt-export.conf,\nelse ~/.config/...), when it "
+             "exists, holds one long option a line, read before the\ncommand line: standard, "
+             "header-row, lf, regional = iso ... The command line\nwins over it; every option "
+             "has a form that undoes it (--no-standard, --no-regional,\n--compress none ...); "
+             "--no-defaults ignores the file.\n\nRegional presets (--regional):\n" +
+             regionalPresetList() + "\n" + exitCodeTable());
   app.get_formatter()->column_width(34);
   app.set_version_flag("--version", std::string("sepfmt-export ") + SEPFMT_VERSION +
                                         " (host interface version " +
@@ -74,17 +90,23 @@ int main(int argc, char **argv) {
   std::string profile;
   std::string regional;
   bool listFormatsOnly = false;
+  bool noDefaults = false;
+  bool noRegional = false;
 
-  app.add_option("report", request.reportPath, "The report file (JSON) to export")
-      ->type_name("REPORT");
+  app.add_option("report", request.reportPath,
+                 "The report file (JSON) to export, a data file whose report is implied, or - "
+                 "for standard input (a report, or data with --data-format)")
+      ->type_name("REPORT|DATA");
   app.add_option("-f,--format", request.format,
                  "csv, tsv, chr or a numeric format id (default csv)")
       ->type_name("FORMAT");
   app.add_option("-o,--output", request.outputPath,
                  "Write to FILE, whole or not at all (default -, standard output)")
       ->type_name("FILE");
-  app.add_flag("--header-row", request.headerRow,
-               "Begin with a line of the fields' titles, written as the export writes text");
+  auto *headerRow =
+      app.add_flag("--header-row,!--no-header-row", request.headerRow,
+                   "Begin with a line of the fields' titles, written as the export writes text "
+                   "(on for an implied report)");
 
   // The format's settings come from one place: these options, a kept
   // options file, or the plug-in's dialogs.
@@ -101,17 +123,21 @@ int main(int argc, char **argv) {
                                  "chr: the text around text values, at most 16 bytes, or '' for "
                                  "none (default '\"')")
                     ->type_name("TEXT");
-  settings->add_flag("--same-number-formats", request.options.sameNumberFormats,
-                     "Write numbers as the report formats them, not by the regional settings");
-  settings->add_flag("--same-date-formats", request.options.sameDateFormats,
-                     "Write dates as the report formats them, not by the regional settings");
-  settings->add_flag(
-      "--standard", request.options.standardQuoting,
-      "Quote as RFC 4180 readers want: Python csv, pandas, DuckDB, sqlite, R, spreadsheets");
-  settings->add_flag("--formula-guard", request.options.formulaGuard,
+  auto *sameNumbers = settings->add_flag(
+      "--same-number-formats,!--no-same-number-formats", request.options.sameNumberFormats,
+      "Write numbers as the report formats them, not by the regional settings (on for an "
+      "implied report without --regional or --profile)");
+  auto *sameDates = settings->add_flag(
+      "--same-date-formats,!--no-same-date-formats", request.options.sameDateFormats,
+      "Write dates as the report formats them, not by the regional settings (as numbers)");
+  auto *standard = settings->add_flag(
+      "--standard,!--no-standard", request.options.standardQuoting,
+      "Quote as RFC 4180 readers want: Python csv, pandas, DuckDB, sqlite, R, spreadsheets "
+      "(on for an implied report)");
+  settings->add_flag("--formula-guard,!--no-formula-guard", request.options.formulaGuard,
                      "Quote values that begin with = + - @, a tab or a CR behind a ', so that "
                      "spreadsheets show them, not run them");
-  settings->add_flag("--lf", request.options.lfLineEnds,
+  settings->add_flag("--lf,!--no-lf", request.options.lfLineEnds,
                      "End lines with LF instead of CR LF, as Unix tools want (CSV readers "
                      "take both)");
   auto *optionsFile =
@@ -135,7 +161,11 @@ int main(int argc, char **argv) {
              "or none for the plug-in's own")
           ->type_name("NAME")
           ->check(CLI::IsMember(regionalPresetNames()));
-  app.add_flag("--bom", request.bom,
+  auto *noRegionalOption =
+      app.add_flag("--no-regional", noRegional,
+                   "Take the regional settings of the profile the plug-in finds, as without "
+                   "--regional and --profile (undoes them in the defaults file)");
+  app.add_flag("--bom,!--no-bom", request.bom,
                "Begin the output with a byte-order mark in its encoding, as spreadsheets want");
   app.add_option("--encoding", request.encoding,
                  "Convert the output from UTF-8 to an encoding iconv knows (e.g. ISO-8859-15)")
@@ -150,6 +180,31 @@ int main(int argc, char **argv) {
                  "libpq connection text or URI, or through this ODBC connection text, instead of "
                  "the report's own")
       ->type_name("TEXT");
+  app.add_option("--query", request.query,
+                 "Export the rows of this SQL query on --data-connection, by the report they "
+                 "imply: an SQLite file (PATH or sqlite:PATH), a PostgreSQL server "
+                 "(postgresql://... or host=...) or an ODBC connection (odbc:...)")
+      ->type_name("SQL");
+  app.add_option("--data-format", request.dataFormat,
+                 "What the data on standard input (-) is: csv, tsv or jsonl; without it, - is a "
+                 "report")
+      ->type_name("NAME")
+      ->check(CLI::IsMember(dataFormatNames()));
+  app.add_option("--text-columns", request.textColumns,
+                 "Implied report: keep these columns as text, as they are written")
+      ->type_name("NAME,...")
+      ->delimiter(',')
+      ->allow_extra_args(false);
+  app.add_option("--column-kind", request.columnKinds,
+                 "Implied report: give the column NAME this kind (number, date, boolean, "
+                 "string, ...), instead of the one its values suggest")
+      ->type_name("NAME=KIND")
+      ->allow_extra_args(false);
+  app.add_flag("--print-report", request.printReport,
+               "Write the report a data file or --query implies, as a report file to edit, "
+               "instead of exporting");
+  app.add_flag("--no-defaults", noDefaults,
+               std::string("Ignore the defaults file (") + defaultsFilePath() + ")");
   app.add_option("--jobs", request.jobs,
                  "Export on N threads (1 to " + std::to_string(MaxExportJobs) +
                      "), each with its own copy of the plug-in (default: one per core; a grid "
@@ -177,18 +232,15 @@ int main(int argc, char **argv) {
       "intl",
       "Print an [Intl] profile section from the current locale (LC_ALL, LC_NUMERIC, LANG ...)");
 
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError &error) {
-    if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
-    return reportFailure(parseErrorMessage(error, app), ExitUsage);
-  }
   const std::vector<const CLI::Option *> settingOptions =
       static_cast<const CLI::Option_group *>(settings)->get_options();
   const std::vector<OptionClash> clashes = {
       {{regionalOption},
        {profileOption},
        "both choose the profile that the regional settings and the language come from; give one"},
+      {{noRegionalOption},
+       {regionalOption, profileOption},
+       "--no-regional takes the profile the plug-in finds; give it or the other, not both"},
       {{optionsFile},
        settingOptions,
        "the options file holds all of the format's settings; give them on the command line or "
@@ -201,6 +253,35 @@ int main(int argc, char **argv) {
        {dialogs},
        "both give the format's settings, from a file or from the dialogs; give one"},
   };
+  // The defaults file's options come first, so that the command line's win.
+  const std::vector<std::string> commandLine(argv + 1, argv + argc);
+  std::vector<std::string> arguments = commandLine;
+  const bool defaultsIgnored =
+      std::find(arguments.begin(), std::find(arguments.begin(), arguments.end(), "--"),
+                "--no-defaults") != std::find(arguments.begin(), arguments.end(), "--");
+  try {
+    if (!defaultsIgnored) {
+      std::vector<std::string> defaults =
+          defaultArguments(defaultsFilePath(), app, arguments, clashes);
+      arguments.insert(arguments.begin(), defaults.begin(), defaults.end());
+    }
+  } catch (const HostError &error) {
+    return reportFailure(error);
+  }
+  try {
+    std::reverse(arguments.begin(), arguments.end());  // CLI11 takes them last first
+    app.parse(arguments);
+  } catch (const CLI::ParseError &error) {
+    if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
+    return reportFailure(parseErrorMessage(error, app), ExitUsage);
+  }
+  request.headerRowGiven = headerRow->count() > 0;
+  request.standardGiven = standard->count() > 0;
+  request.numberFormatsGiven = sameNumbers->count() > 0;
+  request.dateFormatsGiven = sameDates->count() > 0;
+  // Regional settings the command line itself asks for; those of the
+  // defaults file leave an implied report's values as the data has them.
+  request.regionalGiven = commandLineGives(app, commandLine, {regionalOption, profileOption});
   request.separatorGiven = separator->count() > 0;
   request.quoteGiven = quote->count() > 0;
 
@@ -220,8 +301,14 @@ int main(int argc, char **argv) {
       listFormats(request.plugin);
       return ExitOk;
     }
-    if (request.reportPath.empty())
+    if (request.reportPath.empty() && !request.query)
       sepfmt::host::fail(ErrorKind::Usage, "the report file: none is named");
+    checkReportRequest({request.reportPath, request.query, request.dataConnection,
+                        request.dataFormat, request.textColumns, request.columnKinds});
+    if (request.printReport) {
+      printImpliedReport(request);
+      return ExitOk;
+    }
     runExport(request);
     return ExitOk;
   } catch (const HostError &error) {

@@ -125,10 +125,12 @@ void putNumber(const Decimal &rounded, int places, const NumberStyle &style, std
 }  // namespace
 
 void renderNumber(const Decimal &value, const NumberStyle &style, RenderedText &out) {
-  const int places = style.decimals < 0 ? 0 : style.decimals;
   // Rounded by the style's rounding place, then to the places written (no
-  // further than the value's own decimals).
-  const Decimal rounded = value.roundedTo(style.roundingPower).roundedTo(-places);
+  // further than the value's own decimals); a value with its own decimals
+  // is written as it is.
+  const int places = style.ownDecimals ? value.scale() : std::max(style.decimals, 0);
+  const Decimal rounded =
+      style.ownDecimals ? value : value.roundedTo(style.roundingPower).roundedTo(-places);
   if (!putPlainNumber(rounded, places, style, out.text))
     putNumber(rounded, places, style, out.text);
 

@@ -122,6 +122,8 @@ class OdbcSource : public RecordSource {
   // The number of rows is not known before the last.
   double progress() const override { return done_ ? 1.0 : -1.0; }
 
+  std::vector<ResultColumn> resultColumns() override { return described_; }
+
  private:
   SQLHANDLE allocate(SQLSMALLINT type, SQLHANDLE parent) const {
     SQLHANDLE handle = SQL_NULL_HANDLE;
@@ -250,6 +252,7 @@ class OdbcSource : public RecordSource {
     for (SQLUSMALLINT position = 1; position <= static_cast<SQLUSMALLINT>(count); ++position) {
       types.push_back(describe(position));
       names.push_back(types.back().name);
+      described_.push_back({types.back().name, valueTypeOf(types.back().sqlType)});
     }
     const std::vector<std::size_t> positions = matchResultColumns(report_, names, where_);
 
@@ -264,6 +267,30 @@ class OdbcSource : public RecordSource {
     }
     bindBlock(std::clamp<std::size_t>(OdbcBlockBytes / std::max<std::size_t>(rowBytes, 1), 1,
                                       OdbcMaxBlockRows));
+  }
+
+  // What a result column's SQL type says its values are.
+  static DatabaseType valueTypeOf(SQLSMALLINT sqlType) {
+    switch (sqlType) {
+      case SQL_TINYINT:
+      case SQL_SMALLINT:
+      case SQL_INTEGER:
+      case SQL_BIGINT:
+        return DatabaseType::Integer;
+      case SQL_NUMERIC:
+      case SQL_DECIMAL:
+        return DatabaseType::Exact;
+      case SQL_REAL:
+      case SQL_FLOAT:
+      case SQL_DOUBLE:
+        return DatabaseType::Float;
+      case SQL_BIT:
+        return DatabaseType::Boolean;
+      case SQL_TYPE_DATE:
+        return DatabaseType::Date;
+      default:
+        return DatabaseType::Text;
+    }
   }
 
   OdbcColumnType describe(SQLUSMALLINT position) const {
@@ -374,13 +401,14 @@ class OdbcSource : public RecordSource {
   const std::string where_;
   OdbcConnectionText connection_;
   Handle environment_;
-  Handle database_;                     // freed before the environment
-  Handle statement_;                    // freed before the connection
-  std::vector<OdbcBoundColumn> bound_;  // per report column: its result column
-  std::vector<SQLUSMALLINT> statuses_;  // per row of the block
-  SQLULEN fetched_ = 0;                 // rows in the block
-  std::size_t cursor_ = 0;              // the block's next row
-  std::string scratch_;                 // the text of the value being read
+  Handle database_;                      // freed before the environment
+  Handle statement_;                     // freed before the connection
+  std::vector<OdbcBoundColumn> bound_;   // per report column: its result column
+  std::vector<ResultColumn> described_;  // every column of the result
+  std::vector<SQLUSMALLINT> statuses_;   // per row of the block
+  SQLULEN fetched_ = 0;                  // rows in the block
+  std::size_t cursor_ = 0;               // the block's next row
+  std::string scratch_;                  // the text of the value being read
   unsigned long long rows_ = 0;
   bool done_ = false;
   bool textsInUtf8_ = false;  // texts bound as UTF-8 rather than UTF-16

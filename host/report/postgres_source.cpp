@@ -104,7 +104,10 @@ class PostgresSource : public RecordSource {
     // The first result describes the columns, with the first row or none.
     receive();
     std::vector<std::string> names;
-    for (int i = 0; i < PQnfields(row_.get()); ++i) names.emplace_back(PQfname(row_.get(), i));
+    for (int i = 0; i < PQnfields(row_.get()); ++i) {
+      names.emplace_back(PQfname(row_.get(), i));
+      described_.push_back({names.back(), databaseTypeOf(PQftype(row_.get(), i))});
+    }
     positions_ = matchResultColumns(report, names, where_);
     for (const std::size_t position : positions_)
       types_.push_back(databaseTypeOf(PQftype(row_.get(), static_cast<int>(position))));
@@ -138,6 +141,8 @@ class PostgresSource : public RecordSource {
 
   // The number of rows is not known before the last.
   double progress() const override { return done_ ? 1.0 : -1.0; }
+
+  std::vector<ResultColumn> resultColumns() override { return described_; }
 
  private:
   // The query prepared and described before anything of it runs: the
@@ -190,9 +195,10 @@ class PostgresSource : public RecordSource {
   const ConnectionSecrets secrets_;
   const std::string where_;
   std::unique_ptr<PGconn, FinishConnection> connection_;
-  Result row_;                          // the result received and not yet read
-  std::vector<std::size_t> positions_;  // per report column: its field in a row
-  std::vector<DatabaseType> types_;     // per report column: its field's type
+  Result row_;                           // the result received and not yet read
+  std::vector<std::size_t> positions_;   // per report column: its field in a row
+  std::vector<DatabaseType> types_;      // per report column: its field's type
+  std::vector<ResultColumn> described_;  // every field of the result
   unsigned long long rows_ = 0;
   bool done_ = false;
 };

@@ -185,6 +185,8 @@ class CsvSource : public FileSource {
 
   // Where a line feed is no line start: between quotes.
   char quote() const { return delimiter_ == '"' ? '\0' : '"'; }
+  // The header line's column names.
+  const std::vector<std::string> &header() const { return header_; }
 
   bool next(Record &record) override {
     do {
@@ -200,8 +202,10 @@ class CsvSource : public FileSource {
                                   std::to_string(width_));
     record.resize(report_.columns.size());
     for (std::size_t c = 0; c < report_.columns.size(); ++c) {
-      readValue(record[c], report_.columns[c].kind, fields_[positions_[c]],
-                {path_, report_.columns[c].name, line_});
+      const Column &column = report_.columns[c];
+      const std::string_view text = fields_[positions_[c]];
+      if (column.asRead) checkAsRead(column.kind, text, {path_, column.name, line_});
+      readValue(record[c], column.kind, text, {path_, column.name, line_});
     }
     return true;
   }
@@ -505,6 +509,11 @@ std::unique_ptr<DataFileReaders> openDataFileReaders(const ReportModel &report) 
   return nullptr;
 }
 
+std::vector<std::string> csvHeader(const ReportModel &report) {
+  const CsvSource headed(report);
+  return headed.header();
+}
+
 void recordFromJson(const ReportModel &report, const nlohmann::json &object, Record &record,
                     const ValuePlace &where) {
   if (!object.is_object())
@@ -514,8 +523,10 @@ void recordFromJson(const ReportModel &report, const nlohmann::json &object, Rec
     const std::size_t column = report.findColumn(key);
     if (column == NoColumn)
       fail(ErrorKind::Report, where.text() + ": unknown column \"" + key + "\"");
-    record[column] =
-        valueFromJson(report.columns[column].kind, value, {where.where, key, where.line});
+    const Column &known = report.columns[column];
+    const ValuePlace place{where.where, key, where.line};
+    if (known.asRead) checkAsRead(known.kind, value, place);
+    record[column] = valueFromJson(known.kind, value, place);
   }
 }
 

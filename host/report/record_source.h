@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/report/database_value.h"
 #include "host/report/report_model.h"
 
 namespace sepfmt::host {
@@ -18,6 +19,13 @@ inline constexpr std::size_t DataBlockSize = 256 * 1024;
 // One value per column of the report, in column order.
 using Record = std::vector<Value>;
 
+// A column of a query's result: its name and what the database says its
+// values are (Text where it says nothing more).
+struct ResultColumn {
+  std::string name;
+  DatabaseType type = DatabaseType::Text;
+};
+
 class RecordSource {
  public:
   virtual ~RecordSource() = default;
@@ -26,6 +34,10 @@ class RecordSource {
   virtual bool next(Record &record) = 0;
   // How far the source has been read, 0 to 1; negative when unknown.
   virtual double progress() const = 0;
+  // A query's every result column, in the result's order; none for a data
+  // file. A source may read its first row for it, so it is asked of a
+  // source that is read no further.
+  virtual std::vector<ResultColumn> resultColumns() { return {}; }
 };
 
 std::unique_ptr<RecordSource> openRecordSource(const ReportModel &report);
@@ -69,6 +81,10 @@ class DataFileReaders {
 
 // Null for a report whose records come from no data file.
 std::unique_ptr<DataFileReaders> openDataFileReaders(const ReportModel &report);
+
+// The column names of the header line of a report's CSV data file, as
+// they stand; the report's own columns play no part.
+std::vector<std::string> csvHeader(const ReportModel &report);
 
 // Fills `record` from a JSON object whose keys are column names; a column
 // without a key is nothing. Throws for an unknown key or a bad value.

@@ -70,15 +70,29 @@ ReportFormat defaultFormat(ValueKind kind) {
   return format;
 }
 
+ReportFormat asReadFormat(ValueKind kind) {
+  ReportFormat format = defaultFormat(kind);
+  format.number.thousands.clear();
+  format.number.symbol.clear();
+  format.number.ownDecimals = true;
+  format.trueText = "true";
+  format.falseText = "false";
+  return format;
+}
+
 ReportFormat applyFormatKeys(ReportFormat format, const nlohmann::json &keys,
                              const std::string &where) {
   if (!keys.is_object()) fail(ErrorKind::Report, where + ": \"format\" must be an object");
   for (const auto &[key, value] : keys.items()) {
-    if (key == "decimals") {
+    if (key == "decimals" && value.is_string() && value.get_ref<const std::string &>() == "own") {
+      format.number.ownDecimals = true;
+    } else if (key == "decimals") {
       if (!value.is_number_integer() || value.get<int>() < 0 ||
           value.get<int>() > MaxReportDecimals)
-        fail(ErrorKind::Report, where + ": \"decimals\" must be a whole number from 0 to " +
+        fail(ErrorKind::Report, where +
+                                    ": \"decimals\" must be \"own\" or a whole number from 0 to " +
                                     std::to_string(MaxReportDecimals));
+      format.number.ownDecimals = false;
       format.number.decimals = value.get<int>();
       format.number.roundingPower = -format.number.decimals;
     } else if (key == "thousands") {

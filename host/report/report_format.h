@@ -16,6 +16,9 @@ enum class NegativeStyle { LeadingMinus, TrailingMinus, Parentheses };
 struct NumberStyle {
   int decimals = 0;
   int roundingPower = 0;  // rounded to a multiple of 10^roundingPower first
+  // Each value with its own decimals, never rounded ("decimals": "own"):
+  // 1.50 stays 1.50, 3.14159 stays 3.14159.
+  bool ownDecimals = false;
   std::string thousands;  // between groups of three integer digits; empty: none
   std::string decimalMark = ".";
   NegativeStyle negative = NegativeStyle::LeadingMinus;
@@ -36,6 +39,10 @@ struct ReportFormat {
 
 // The format a report shows a kind in when the report file names none.
 ReportFormat defaultFormat(ValueKind kind);
+// The format of a column whose values are written as the data has them:
+// numbers with their own digits and no grouping, truth values as true and
+// false, dates as yyyy-MM-dd.
+ReportFormat asReadFormat(ValueKind kind);
 // `base` changed by the keys of a "format" object. Throws
 // HostError(ErrorKind::Report) for an unknown key or a bad value.
 ReportFormat applyFormatKeys(ReportFormat base, const nlohmann::json &keys,

@@ -21,6 +21,9 @@ struct Column {
   std::optional<std::string> title;  // for the header row, when the file gives one; else the name
   ValueKind kind = KindString;
   ReportFormat format;
+  // Values are written as the data has them (asReadFormat); one of another
+  // form is refused, never converted.
+  bool asRead = false;
 };
 
 enum class FieldSource { Column, Constant, Summary };

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "host/core/host_error.h"
+#include "host/report/input_file.h"
 #include "host/report/json_reader.h"
 #include "host/report/limits.h"
 #include "sepfmt/rpx.h"
@@ -125,7 +126,7 @@ class Parser {
     if (!columns.is_array() || columns.empty()) fail("\"columns\" must be a non-empty array");
     for (std::size_t i = 0; i < columns.size(); ++i) {
       const std::string where = "columns[" + std::to_string(i) + "]";
-      requireObject(columns[i], where, {"name", "title", "kind", "format"});
+      requireObject(columns[i], where, {"name", "title", "kind", "asRead", "format"});
       Column column;
       column.name = text(member(columns[i], "name", where), where + ": \"name\"");
       if (!model_.columnsByName.emplace(column.name, model_.columns.size()).second)
@@ -133,7 +134,8 @@ class Parser {
       if (columns[i].contains("title"))
         column.title = text(columns[i]["title"], where + ": \"title\"");
       column.kind = parseKind(columns[i].value("kind", json("string")), where);
-      column.format = defaultFormat(column.kind);
+      column.asRead = flag(columns[i], "asRead", false, where);
+      column.format = column.asRead ? asReadFormat(column.kind) : defaultFormat(column.kind);
       if (columns[i].contains("format"))
         column.format =
             applyFormatKeys(column.format, columns[i]["format"], model_.path + ": " + where);
@@ -323,10 +325,15 @@ class Parser {
       parseDatabaseData(data);
       return;
     }
-    requireObject(data, "\"data\"", {"csv", "jsonl", "delimiter"});
+    requireObject(data, "\"data\"", {"csv", "jsonl", "json", "delimiter"});
+    if (data.contains("json") && !data.contains("csv") && !data.contains("jsonl") &&
+        !data.contains("delimiter")) {
+      readJsonArrayFile(besideReport(text(data["json"], "the data file name")));
+      return;
+    }
     const bool csv = data.contains("csv");
-    if (csv == data.contains("jsonl"))
-      fail("\"data\" is an array of records or names one \"csv\" or \"jsonl\" file");
+    if (csv == data.contains("jsonl") || data.contains("json"))
+      fail("\"data\" is an array of records or names one \"csv\", \"jsonl\" or \"json\" file");
     model_.data.source = csv ? DataSource::Csv : DataSource::JsonLines;
     const std::filesystem::path file = text(data[csv ? "csv" : "jsonl"], "the data file name");
     model_.data.path = file.is_absolute()
@@ -363,6 +370,19 @@ class Parser {
       fail("\"query\": it is empty");
   }
 
+  // A JSON file whose top level is the array of records: read as the
+  // report's own "data" array is, one record at a time from its text.
+  void readJsonArrayFile(const std::string &path) {
+    StreamedJsonDocument wrapped =
+        parseStreamedJson("{\"data\":" + readDataFileText(path) + "\n}", path, DataKey);
+    if (wrapped.streamedAt == NoMember)
+      fail(path + ": the file's top level is no array of records");
+    model_.data.source = DataSource::Inline;
+    model_.data.inlineText = std::move(wrapped.text);
+    model_.data.inlineAt = wrapped.streamedAt;
+    model_.data.path = path;
+  }
+
   std::string besideReport(const std::filesystem::path &file) const {
     return file.is_absolute() ? file.string()
                               : (std::filesystem::path(model_.path).parent_path() / file).string();
@@ -374,6 +394,26 @@ class Parser {
 };
 
 }  // namespace
+
+std::string readDataFileText(const std::string &path) {
+  InputFile file(path, "data file");
+  std::string text;
+  char block[1 << 16];
+  for (;;) {
+    const std::size_t read = file.read(block, sizeof block);
+    if (read == 0) break;
+    if (text.size() + read > MaxReportFileBytes)
+      fail(ErrorKind::Report, path + ": a JSON data file of more than " +
+                                  std::to_string(MaxReportFileBytes) + " bytes");
+    text.append(block, read);
+  }
+  return text;
+}
+
+ReportModel parseReportText(std::string text, const std::string &path) {
+  StreamedJsonDocument streamed = parseStreamedJson(std::move(text), path, DataKey);
+  return Parser(path).parse(streamed);
+}
 
 ReportModel parseReport(const nlohmann::json &document, const std::string &path) {
   StreamedJsonDocument streamed = parseStreamedJson(document.dump(), path, DataKey);

@@ -3,6 +3,9 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <cctype>
+#include <optional>
+
 #include "host/core/host_error.h"
 #include "host/report/database_value.h"
 #include "host/report/result_columns.h"
@@ -86,13 +89,30 @@ class SqliteSource : public RecordSource {
     if (sqlite3_column_count(statement_.get()) == 0)
       fail(ErrorKind::DatabaseQuery, path_ + ": the query returns no rows");
 
-    std::vector<std::string> names;
     for (int i = 0; i < sqlite3_column_count(statement_.get()); ++i) {
       const char *name = sqlite3_column_name(statement_.get(), i);
       if (name == nullptr) fail(ErrorKind::DatabaseQuery, path_ + ": " + lastError());
-      names.emplace_back(name);
+      names_.emplace_back(name);
     }
-    positions_ = matchResultColumns(report, names, path_);
+    positions_ = matchResultColumns(report, names_, path_);
+  }
+
+  // By the declared type of a table's column; an expression's, which has
+  // none, by its value in the first row.
+  std::vector<ResultColumn> resultColumns() override {
+    std::vector<ResultColumn> columns;
+    bool stepped = false;
+    for (int i = 0; i < static_cast<int>(names_.size()); ++i) {
+      const char *declared = sqlite3_column_decltype(statement_.get(), i);
+      std::optional<DatabaseType> type = declared ? declaredType(declared) : std::nullopt;
+      if (!type) {
+        if (!stepped) stepped = sqlite3_step(statement_.get()) == SQLITE_ROW;
+        type = stepped ? valueAt(i).type : DatabaseType::Text;
+        if (type == DatabaseType::Null || type == DatabaseType::Binary) type = DatabaseType::Text;
+      }
+      columns.push_back({names_[static_cast<std::size_t>(i)], *type});
+    }
+    return columns;
   }
 
   bool next(Record &record) override {
@@ -145,6 +165,22 @@ class SqliteSource : public RecordSource {
     }
   }
 
+  // SQLite's rules of type affinity, with DATE for dates; nullopt for a
+  // type that says nothing of the values (BLOB, or none).
+  static std::optional<DatabaseType> declaredType(std::string declared) {
+    for (char &c : declared) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const auto has = [&declared](const char *part) {
+      return declared.find(part) != std::string::npos;
+    };
+    if (has("INT")) return DatabaseType::Integer;
+    if (has("CHAR") || has("CLOB") || has("TEXT")) return DatabaseType::Text;
+    if (declared.empty() || has("BLOB")) return std::nullopt;
+    if (has("REAL") || has("FLOA") || has("DOUB")) return DatabaseType::Float;
+    if (declared == "DATE") return DatabaseType::Date;
+    if (has("DATE") || has("TIME")) return DatabaseType::Text;
+    return DatabaseType::Exact;
+  }
+
   // True when the text from `from` to `end` holds no further statement.
   bool onlyCommentsIn(const char *from, const char *end) {
     while (from != nullptr && from < end) {
@@ -168,6 +204,7 @@ class SqliteSource : public RecordSource {
   const std::string path_;
   std::unique_ptr<sqlite3, CloseDatabase> database_;
   std::unique_ptr<sqlite3_stmt, FinalizeStatement> statement_;  // finalized before the close
+  std::vector<std::string> names_;                              // the result's columns
   std::vector<std::size_t> positions_;  // per report column: its column in the result
   unsigned long long rows_ = 0;
   bool done_ = false;

@@ -46,7 +46,95 @@ Value booleanFromText(std::string_view text, const ValuePlace &place) {
   badValue(KindBoolean, text, place);
 }
 
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// [-](0|[1-9]digits)[.digits], not a negative zero, and held exactly.
+bool hasPlainNumberForm(std::string_view text) {
+  std::size_t i = text.starts_with('-') ? 1 : 0;
+  const std::size_t integerStart = i;
+  bool nonZero = false;
+  for (; i < text.size() && isDigit(text[i]); ++i) nonZero = nonZero || text[i] != '0';
+  const std::size_t integerDigits = i - integerStart;
+  if (integerDigits == 0 || (integerDigits > 1 && text[integerStart] == '0')) return false;
+  std::size_t digits = integerDigits;
+  if (i < text.size() && text[i] == '.') {
+    const std::size_t fractionStart = ++i;
+    for (; i < text.size() && isDigit(text[i]); ++i) nonZero = nonZero || text[i] != '0';
+    if (i == fractionStart) return false;
+    digits += i - fractionStart;
+  }
+  if (i != text.size() || (integerStart == 1 && !nonZero)) return false;
+  // Up to 18 digits always fit; more only within what a Decimal holds.
+  Decimal number;
+  return digits <= 18 || Decimal::parse(text, number);
+}
+
+// What a kind's values look like as read, for the message about one that
+// does not.
+std::string asReadFormDescription(ValueKind kind) {
+  switch (categoryOf(kind)) {
+    case ValueCategory::Number:
+      return "a number of plain digits, such as -12.50";
+    case ValueCategory::Boolean:
+      return "true or false";
+    case ValueCategory::Date:
+      return "a date yyyy-MM-dd";
+    default:
+      return "a value of its kind";
+  }
+}
+
+[[noreturn]] void notAsRead(ValueKind kind, const std::string &shown, const ValuePlace &place) {
+  const std::string column(place.column);
+  fail(ErrorKind::Report, place.text() + ": " + shown + " does not fit the column's kind, " +
+                              kindName(kind) + " (" + asReadFormDescription(kind) +
+                              "), and is never converted; --text-columns " + column +
+                              " keeps the column as it is written, --column-kind " + column +
+                              "=KIND gives it another kind");
+}
+
 }  // namespace
+
+bool hasAsReadForm(ValueKind kind, std::string_view text) {
+  if (text.empty()) return true;
+  switch (categoryOf(kind)) {
+    case ValueCategory::Number:
+      return hasPlainNumberForm(text);
+    case ValueCategory::Boolean:
+      return text == "true" || text == "false";
+    case ValueCategory::Date:
+      return text.size() == 10 && parseDate(text).has_value();
+    case ValueCategory::Time:
+      return parseTime(text).has_value();
+    case ValueCategory::DateTime:
+      return parseDateTime(text).has_value();
+    case ValueCategory::Text:
+      return true;
+  }
+  return true;
+}
+
+void checkAsRead(ValueKind kind, std::string_view text, const ValuePlace &place) {
+  if (!hasAsReadForm(kind, text)) notAsRead(kind, "\"" + std::string(text) + "\"", place);
+}
+
+void checkAsRead(ValueKind kind, const nlohmann::json &json, const ValuePlace &place) {
+  const ValueCategory category = categoryOf(kind);
+  if (json.is_null() || category == ValueCategory::Text) return;
+  bool fits = false;
+  if (category == ValueCategory::Number) {
+    const std::optional<std::string> number = jsonNumberText(json);
+    fits = number && hasPlainNumberForm(*number);
+  } else if (category == ValueCategory::Boolean) {
+    fits = json.is_boolean();
+  } else {
+    fits = json.is_string() && hasAsReadForm(kind, json.get_ref<const std::string &>()) &&
+           !json.get_ref<const std::string &>().empty();
+  }
+  if (!fits) notAsRead(kind, jsonForMessage(json), place);
+}
 
 std::string ValuePlace::text() const {
   std::string place(where);

@@ -44,4 +44,15 @@ void readValue(Value &target, ValueKind kind, std::string_view text, const Value
 // A value of `kind` from JSON (inline data, JSON Lines, constants).
 Value valueFromJson(ValueKind kind, const nlohmann::json &json, const ValuePlace &place);
 
+// Whether a text is a value of `kind` in the one form that a column of
+// values as read (asReadFormat) writes back unchanged: a number of plain
+// digits without leading zeros or a negative zero (-12.50), true or false,
+// a date as yyyy-MM-dd. Every text fits a text kind, the empty text any.
+bool hasAsReadForm(ValueKind kind, std::string_view text);
+// Throws HostError(ErrorKind::Report) for a value of a column as read that
+// does not have that form, naming the place, the kind and the options that
+// take it as it is; the values read from CSV text and from JSON.
+void checkAsRead(ValueKind kind, std::string_view text, const ValuePlace &place);
+void checkAsRead(ValueKind kind, const nlohmann::json &json, const ValuePlace &place);
+
 }  // namespace sepfmt::host

@@ -2,15 +2,20 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
+#include <vector>
 
 #include "build_paths.h"
 
@@ -30,12 +35,45 @@ void writeFile(const std::string &path, const std::string &content) {
   out << content;
 }
 
+namespace {
+
+// The folders the tests made, removed with what is in them when the test
+// process ends, unless a test failed (then they are kept to look at). Only
+// the process that made them removes them, not a child that exits.
+class MadeFolders {
+ public:
+  ~MadeFolders() {
+    if (getpid() != maker_ || testing::UnitTest::GetInstance()->failed_test_count() > 0) return;
+    for (const std::string &folder : folders_) {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+    }
+  }
+  void add(const std::string &folder) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    folders_.push_back(folder);
+  }
+
+ private:
+  pid_t maker_ = getpid();
+  std::mutex mutex_;
+  std::vector<std::string> folders_;
+};
+
+MadeFolders &madeFolders() {
+  static MadeFolders folders;
+  return folders;
+}
+
+}  // namespace
+
 // Under $TMPDIR when it names a folder, else /tmp.
 std::string makeTempDir() {
   const char *tmp = std::getenv("TMPDIR");
   std::string pattern =
       std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/sepfmt-cli-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  madeFolders().add(pattern);
   return pattern;
 }
 

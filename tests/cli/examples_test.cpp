@@ -41,6 +41,9 @@ TEST_P(ExampleExport, WritesTheExpectedBytes) {
 
 // The plug-in's own short date (yy-MM-dd) loses the century: said once.
 constexpr const char *TwoDigitYear = "the regional short date (sShortDate) has a two-digit year";
+constexpr const char *ContactsRounded =
+    "1 number was rounded to the regional settings' decimal places (the first: record 2, column "
+    "\"balance\", -42.125 written -42,13)";
 
 const std::vector<std::string> SalesChr = {"--format", "chr", "--separator", ";", "--quote", "'"};
 const std::vector<std::string> GridChr = {"--format", "chr", "--separator", "|", "--quote", ""};
@@ -94,14 +97,21 @@ INSTANTIATE_TEST_SUITE_P(
                     TwoDigitYear},
         ExampleCase{"contacts_chr", "contacts.json", "plain.ini", ContactsChr, "contacts.chr",
                     TwoDigitYear},
-        ExampleCase{"contacts_csv_german", "contacts.json", "german.ini", {}, "contacts.deu.csv"},
+        // German settings write two decimals: -42.125 loses its third.
+        ExampleCase{"contacts_csv_german",
+                    "contacts.json",
+                    "german.ini",
+                    {},
+                    "contacts.deu.csv",
+                    ContactsRounded},
         ExampleCase{"contacts_tsv_german",
                     "contacts.json",
                     "german.ini",
                     {"--format", "tsv"},
-                    "contacts.deu.tsv"},
+                    "contacts.deu.tsv",
+                    ContactsRounded},
         ExampleCase{"contacts_chr_german", "contacts.json", "german.ini", ContactsChr,
-                    "contacts.deu.chr"},
+                    "contacts.deu.chr", ContactsRounded},
         // Summaries of every kind with details hidden, kinds without a name,
         // skipped fields; a repeated detail and a hidden section.
         ExampleCase{"summaries",
@@ -179,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         NumberSettingCase{"empty_decimal_mark", "sDecimal=\n", "1234567.89", EmptyDecimalMark},
         NumberSettingCase{"empty_decimal_mark_no_places", "sDecimal=\niDigits=0\n", "1234568",
-                          nullptr},
+                          "1 number was rounded to the regional settings' decimal places (the "
+                          "first: record 1, column \"n\", 1234567.891 written 1,234,568)"},
         NumberSettingCase{"digits_10", "iDigits=10\n", "1234567.8910000000", nullptr},
         NumberSettingCase{"digits_11", "iDigits=11\n", "1234567.89100000000", nullptr},
         NumberSettingCase{"digits_18", "iDigits=18\n", "1234567.891000000000000000", nullptr}),

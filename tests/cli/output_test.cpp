@@ -183,11 +183,17 @@ void PrintTo(const SignalCase &c, std::ostream *os) {
 class InterruptedExport : public testing::TestWithParam<SignalCase> {};
 
 // Signals that valgrind, when the command runs under it, keeps to itself
-// (SIGSTKFLT, SIGRTMAX: the command never sees them) or fails on (SIGSYS).
+// (SIGSTKFLT, SIGRTMAX: the command never sees them) or fails on: SIGSYS,
+// and the signals of a faulting instruction (SIGILL, SIGTRAP, SIGFPE,
+// SIGSEGV, SIGBUS) sent by another process while the command holds them
+// blocked, where valgrind's own scheduler or heap asserts now and then (a
+// program that only blocks SIGILL around mkstemp does the same under it).
 bool valgrindTakes(int signal) {
   const char *wrapper = std::getenv("SEPFMT_TEST_EXPORT_WRAPPER");
-  return wrapper != nullptr && *wrapper != '\0' &&
-         (signal == SIGSTKFLT || signal == SIGRTMAX || signal == SIGSYS);
+  if (wrapper == nullptr || *wrapper == '\0') return false;
+  for (const int taken : {SIGSTKFLT, SIGRTMAX, SIGSYS, SIGILL, SIGTRAP, SIGFPE, SIGSEGV, SIGBUS})
+    if (signal == taken) return true;
+  return false;
 }
 
 TEST_P(InterruptedExport, RemovesItsTemporaryFileAndEndsBySignal) {

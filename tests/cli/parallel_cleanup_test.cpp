@@ -45,6 +45,20 @@ std::string shortTmpdir() {
   return pattern;
 }
 
+// What the export left in TMPDIR. ThreadSanitizer's runtime makes a file
+// there as the command starts ("tsan.rodata.PID") and unlinks it a moment
+// later, so a command ended in that moment leaves it: it is not the export's.
+std::vector<std::string> leftBy(const std::string &tmpdir) {
+  std::vector<std::string> left;
+  for (const std::string &name : listDir(tmpdir)) {
+#if defined(__SANITIZE_THREAD__)
+    if (name.rfind("tsan.rodata.", 0) == 0) continue;
+#endif
+    left.push_back(name);
+  }
+  return left;
+}
+
 // A folder with the report and its data, and a TMPDIR.
 struct Fixture {
   std::string dir = makeTempDir();
@@ -172,7 +186,7 @@ TEST(ParallelCleanup, InterruptedRunsLeaveNothingInTmpdir) {
       EXPECT_TRUE(WIFEXITED(status));
       if (WEXITSTATUS(status) != 0) ++interrupted;
     }
-    EXPECT_EQ(listDir(f.tmp), std::vector<std::string>{}) << "left in TMPDIR";
+    EXPECT_EQ(leftBy(f.tmp), std::vector<std::string>{}) << "left in TMPDIR";
   }
   EXPECT_GE(interrupted, 20) << "most runs are stopped before their end";
 }
@@ -218,7 +232,7 @@ TEST(ParallelCleanup, TheDefaultJobsRunWhereverOneJobRuns) {
       if (!result.err.empty()) {
         EXPECT_NE(result.err.find("leaves room for"), std::string::npos) << result.err;
       }
-      EXPECT_EQ(listDir(f.tmp), std::vector<std::string>{}) << "left in TMPDIR";
+      EXPECT_EQ(leftBy(f.tmp), std::vector<std::string>{}) << "left in TMPDIR";
     }
   }
   EXPECT_GT(compared, 3);
