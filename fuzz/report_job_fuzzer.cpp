@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "byte_reader.h"
-#include "engine/dialect.h"
 #include "fuzz_check.h"
 #include "fuzz_job_host.h"
 #include "fuzz_report.h"
 #include "heap_fault.h"
 #include "platform/heap.h"
 #include "sepfmt/rpx.h"
+#include "sepfmt/rpx_options.h"
 
 namespace sepfmt::fuzz {
 namespace {
@@ -60,8 +60,7 @@ bool refusedDialect(std::uint32_t formatId, const std::string &separator, std::u
   if ((extensionByte & RPX_OPTION_STANDARD_QUOTING) == 0) return false;
   const std::string kept = std::string(separator.c_str()).substr(0, RPX_SEPARATOR_MAX);
   const std::string quote = quoteTextOf(quoteChar, extensionByte);
-  return sepfmt::engine::findDialectClash(kept.c_str(), quote.c_str()) !=
-         sepfmt::engine::DialectClash::None;
+  return rpx_dialect_clash(kept.c_str(), quote.c_str()) != RPX_DIALECT_READABLE;
 }
 
 // The block a host keeps: the plain one, or with extension bits (and, for

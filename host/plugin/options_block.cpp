@@ -4,19 +4,14 @@
 
 #include "host/core/host_error.h"
 #include "host/plugin/dialect_check.h"
-#include "sepfmt/rpx.h"
+#include "sepfmt/rpx_options.h"
 
 namespace sepfmt::host {
 
 namespace {
 
-void putWord(std::vector<std::uint8_t> &bytes, std::size_t at, std::uint16_t value) {
-  bytes[at] = static_cast<std::uint8_t>(value & 0xFF);
-  bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-
 std::uint16_t word(const std::vector<std::uint8_t> &bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+  return rpx_get_word(bytes.data() + at);
 }
 
 constexpr std::size_t CommaTabBlockSize = sizeof(CommaTabOptionBlock);
@@ -61,14 +56,13 @@ std::size_t tailOffsetOf(const std::vector<std::uint8_t> &block) {
 }  // namespace
 
 std::vector<std::uint8_t> buildOptionsBlock(std::uint32_t formatId, const ExportOptions &options) {
-  const std::uint16_t extensions = extensionsOf(options);
+  RpxOptionValues values{};
+  values.sameNumberFormats = options.sameNumberFormats ? 1 : 0;
+  values.sameDateFormats = options.sameDateFormats ? 1 : 0;
+  values.extensions = extensionsOf(options);
   if (isCommaTabFormat(formatId)) {
-    std::vector<std::uint8_t> block(extensions != 0 ? CommaTabExtendedSize : CommaTabBlockSize);
-    putWord(block, 0, static_cast<std::uint16_t>(block.size()));
-    putWord(block, 2, options.sameNumberFormats ? 1 : 0);
-    putWord(block, 4, options.sameDateFormats ? 1 : 0);
-    if (extensions != 0)
-      putWord(block, offsetof(CommaTabExtendedOptionBlock, extensions), extensions);
+    std::vector<std::uint8_t> block(rpx_comma_tab_block_size(values.extensions));
+    rpx_write_comma_tab_block(block.data(), &values);
     return block;
   }
   checkText(options.separator, "separator");
@@ -77,23 +71,10 @@ std::vector<std::uint8_t> buildOptionsBlock(std::uint32_t formatId, const Export
     if (const auto clash = standardDialectClash(options.separator, options.quote))
       fail(ErrorKind::Usage, *clash);
   }
-  const bool extended = extensions != 0 || options.quote.size() > 1;
-  const std::size_t plainSize = RPX_CHARSEP_BLOCK_FIXED + options.separator.size();
-  const std::size_t size =
-      plainSize + (extended ? RPX_CHARSEP_TAIL_FIXED + options.quote.size() : 0);
-  std::vector<std::uint8_t> block(size, 0);
-  putWord(block, 0, static_cast<std::uint16_t>(size | PackedFlag));
-  putWord(block, 2, options.sameNumberFormats ? 1 : 0);
-  putWord(block, 4, options.sameDateFormats ? 1 : 0);
-  block[6] = options.quote.empty() ? 0 : static_cast<std::uint8_t>(options.quote[0]);
-  std::memcpy(block.data() + SeparatorOffset, options.separator.data(), options.separator.size());
-  if (extended) {
-    putWord(block, plainSize + offsetof(CharSepOptionTail, extensions), extensions);
-    block[plainSize + offsetof(CharSepOptionTail, quoteLength)] =
-        static_cast<std::uint8_t>(options.quote.size());
-    std::memcpy(block.data() + plainSize + offsetof(CharSepOptionTail, quote), options.quote.data(),
-                options.quote.size());
-  }
+  std::memcpy(values.separator, options.separator.c_str(), options.separator.size() + 1);
+  std::memcpy(values.quote, options.quote.c_str(), options.quote.size() + 1);
+  std::vector<std::uint8_t> block(rpx_char_sep_block_size(&values));
+  rpx_write_char_sep_block(block.data(), &values);
   return block;
 }
 
@@ -120,12 +101,7 @@ void checkOptionsBlock(std::uint32_t formatId, const std::vector<std::uint8_t> &
     fail(ErrorKind::Options, "the options block's size word does not match its length");
   const std::size_t tail = tailOffsetOf(block);
   if (tail == block.size()) return;
-  const std::size_t tailLength = block.size() - tail;
-  const std::size_t quoteLength = tailLength >= RPX_CHARSEP_TAIL_FIXED
-                                      ? block[tail + offsetof(CharSepOptionTail, quoteLength)]
-                                      : 0;
-  if (tailLength < RPX_CHARSEP_TAIL_FIXED || quoteLength > RPX_SEPARATOR_MAX ||
-      tailLength != RPX_CHARSEP_TAIL_FIXED + quoteLength)
+  if (rpx_char_sep_tail_fits(block.data() + tail, block.size() - tail) == 0)
     fail(ErrorKind::Options,
          "the options block's tail after the separator must hold the extension bits, a quote "
          "length of at most " +
@@ -134,22 +110,19 @@ void checkOptionsBlock(std::uint32_t formatId, const std::vector<std::uint8_t> &
 
 ExportOptions describeOptionsBlock(std::uint32_t formatId, const std::vector<std::uint8_t> &block) {
   checkOptionsBlock(formatId, block);
-  ExportOptions options;
-  options.sameNumberFormats = word(block, 2) != 0;
-  options.sameDateFormats = word(block, 4) != 0;
+  RpxOptionValues values{};
   if (isCommaTabFormat(formatId)) {
-    if (block.size() == CommaTabExtendedSize)
-      takeExtensions(word(block, offsetof(CommaTabExtendedOptionBlock, extensions)), options);
-    return options;
+    rpx_read_comma_tab_block(block.data(), &values);
+  } else {
+    rpx_read_char_sep_block(block.data(), &values);
   }
-  options.quote = block[6] == 0 ? "" : std::string(1, static_cast<char>(block[6]));
-  options.separator = reinterpret_cast<const char *>(block.data() + SeparatorOffset);
-  const std::size_t tail = tailOffsetOf(block);
-  if (tail != block.size()) {
-    takeExtensions(word(block, tail + offsetof(CharSepOptionTail, extensions)), options);
-    const auto *quote =
-        reinterpret_cast<const char *>(block.data() + tail + offsetof(CharSepOptionTail, quote));
-    options.quote.assign(quote, block[tail + offsetof(CharSepOptionTail, quoteLength)]);
+  ExportOptions options;
+  options.sameNumberFormats = values.sameNumberFormats != 0;
+  options.sameDateFormats = values.sameDateFormats != 0;
+  takeExtensions(values.extensions, options);
+  if (!isCommaTabFormat(formatId)) {
+    options.separator = values.separator;
+    options.quote = values.quote;
   }
   return options;
 }

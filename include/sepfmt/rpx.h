@@ -73,12 +73,14 @@ extern "C" {
 
 enum {
   StatusOk = 0,
-  StatusNoMemory = 2,    /* a storage request failed */
-  StatusShortWrite = 3,  /* writeOutput wrote another count, or a text did not fit one write */
-  StatusNullPointer = 5, /* a null or unknown pointer or handle, report data that does not
-                            hold together, a call outside a job or from inside a call */
-  StatusCancelled = 6,   /* the user cancelled an options dialog */
-  StatusTextMissing = 7  /* the module has no texts: a required text is missing */
+  StatusNoMemory = 2,     /* a storage request failed */
+  StatusShortWrite = 3,   /* writeOutput wrote another count, or a text did not fit one write */
+  StatusNullPointer = 5,  /* a null or unknown pointer or handle, report data that does not
+                             hold together, a call outside a job or from inside a call */
+  StatusDialectClash = 5, /* the same value: standard quoting asked for with a separator and
+                             quote that a reader could not tell from the values */
+  StatusCancelled = 6,    /* the user cancelled an options dialog */
+  StatusTextMissing = 7   /* the module has no texts: a required text is missing */
 };
 
 /* Value returned by RPXGETVERSION. */
@@ -450,9 +452,11 @@ enum {
    * record: the opening sections and group headers end their own line
    * before the first row, the text after the last row starts a line of its
    * own and ends it, and no empty line is written. Only a dialect that a
-   * reader can take back is accepted: a separator and a quote of one byte,
-   * neither empty, sharing no byte, neither holding a CR or a LF; any other
-   * makes RPXINITEXPORTFORMAT answer StatusNullPointer. */
+   * reader can take back is accepted: a quote of one byte and a separator of
+   * one byte or more (a value holding any byte of it is enclosed),
+   * sharing no byte, neither holding a CR or a LF (rpx_dialect_clash of
+   * sepfmt/rpx_options.h); any other makes RPXINITEXPORTFORMAT answer
+   * StatusDialectClash. */
   RPX_OPTION_STANDARD_QUOTING = 1,
   /* A value of a text kind, of kind 8 or of kind 12 and above whose first
    * byte is '=', '+', '-', '@', a tab or a CR is written with a leading

@@ -32,7 +32,8 @@ inline bool separatesThousands(const char *text, std::size_t length, std::size_t
 // drops; the bytes kept keep their order. Returns the number of bytes
 // copied. `to` may be `from`: the copy only moves bytes towards the start,
 // and the digits a comma is judged by are read before they can move.
-inline std::size_t copyByCommaRule(char *to, const char *from, std::size_t length, CommaRule rule) {
+[[gnu::always_inline]] inline std::size_t copyByCommaRule(char *to, const char *from,
+                                                          std::size_t length, CommaRule rule) {
   const void *comma = rule == CommaRule::KeepAll ? nullptr : std::memchr(from, ',', length);
   if (comma == nullptr) {
     if (to != from && length != 0) std::memmove(to, from, length);

@@ -12,8 +12,9 @@
 #include <string_view>
 
 #include "engine/comma_rule.h"
-#include "engine/field_shape.h"
+#include "engine/field_writer.h"
 #include "engine/job_output.h"
+#include "engine/job_plan.h"
 #include "engine/job_settings.h"
 #include "sepfmt/rpx.h"
 
@@ -25,6 +26,27 @@ inline constexpr int TextBufferSize = RPX_SEPARATOR_MAX + 1;
 struct GroupSectionPair {
   const SectionInfo *header;
   const SectionInfo *footer;
+};
+
+// The group table of the section table: groupCount + 1 zero-filled
+// entries from the module heap, indexed by level; none when there are no
+// groups. Released with its holder or by the next make.
+class GroupTable {
+ public:
+  GroupTable() = default;
+  GroupTable(const GroupTable &) = delete;
+  GroupTable &operator=(const GroupTable &) = delete;
+  ~GroupTable();
+
+  // Releases the table, then makes one for `groupCount` levels; false when
+  // the heap refuses it (the table is then empty).
+  bool make(std::uint16_t groupCount);
+  const GroupSectionPair *entries() const { return entries_; }
+  GroupSectionPair &operator[](std::size_t level) { return entries_[level]; }
+  const GroupSectionPair &operator[](std::size_t level) const { return entries_[level]; }
+
+ private:
+  GroupSectionPair *entries_ = nullptr;
 };
 
 class ExportFormat {
@@ -70,19 +92,41 @@ class ExportFormat {
   void setSeparatorText(const char *text);
   void setQuoteText(const char *text);
   void setExtensionBits(std::uint16_t bits) { extensions_ = bits; }
-  // StatusNullPointer when standard quoting is asked for with a dialect
-  // whose output no reader could take back (findDialectClash), else StatusOk.
+  // StatusDialectClash when standard quoting is asked for with a dialect
+  // whose output no reader could take back, else StatusOk.
   std::uint16_t checkDialect() const;
 
-  // The text in front of the next field: the line start or the separator.
-  const char *pendingSeparatorText() const { return pendingSeparator_.data(); }
-  const JobSettings &jobSettings() const { return settings_; }
+  // What the instance was created with.
+  const std::uintptr_t parentWindow;
+  const ReportDescription *const report;
+  const std::uint32_t formatId;
 
-  // Instance fields. The instance owns only groupSections; report and job
-  // are the host's.
-  std::uintptr_t parentWindow;
-  const ReportDescription *report;
-  std::uint32_t formatId;
+  // The job and its section table, as the last job start left them.
+  const JobServices *jobServices() const { return job; }
+  const SectionInfo *sectionOfKind(std::uint16_t kind) const;
+  std::uint16_t groupLevels() const { return groupCount; }
+  const GroupSectionPair *groupTable() const { return groupSections.entries(); }
+  bool hidesDetails() const { return detailsHidden != 0; }
+  // The job's counters and the line state.
+  std::uint32_t recordsProcessed() const { return recordCount; }
+  std::uint16_t openGroups() const { return openGroupCount; }
+  bool lineHoldsText() const { return lineHasText != 0; }
+  // The text in front of the next field: the line start or the separator.
+  const char *pendingSeparatorText() const { return line_.pending.data(); }
+  const JobSettings &jobSettings() const { return settings_; }
+  // Whether the records of the running job are walked by its plan.
+  bool walksByPlan() const { return plan_.ready(); }
+
+ protected:
+  // Whether the records of a job may be walked by a plan made at its start.
+  // A plan writes fields without calling processSection,
+  // processSectionObjects and writeField, so a class that replaces one of
+  // them answers false; the base answers false, and each format class
+  // answers true for itself alone.
+  virtual bool followsPlan() const { return false; }
+
+  // The section table and the traversal's state. The instance owns only
+  // groupSections; job is the host's.
   const JobServices *job = nullptr;
   const SectionInfo *headerSection = nullptr;
   const SectionInfo *detailSection = nullptr;
@@ -92,43 +136,41 @@ class ExportFormat {
   const SectionInfo *trailingSection = nullptr;
   std::uint16_t groupCount = 0;
   std::uint16_t openGroupCount = 0;
-  GroupSectionPair *groupSections = nullptr;
+  GroupTable groupSections;
   std::uint32_t recordCount = 0;
   std::uint16_t lineHasText = 0;
   std::uint16_t detailsHidden = 0;
+  // The text in front of the next field, and whether an empty value is all
+  // the line holds.
+  LineState line_;
 
  private:
-  void pendLineStart() {
-    pendingSeparator_ = lineStart_;
-    lineEmptySoFar_ = false;
-  }
-  void pendSeparator() { pendingSeparator_ = settings_.separator; }
-  // A line that holds one empty value alone would read as no value at
-  // all: under standard quoting that value is enclosed at the line end.
-  std::uint16_t putLineEnd() {
-    if (lineEmptySoFar_) {
-      lineEmptySoFar_ = false;
-      const std::uint16_t status = output_.put(settings_.quote.data(), settings_.quote.size());
-      if (status != StatusOk) return status;
-      const std::uint16_t closing = output_.put(settings_.quote.data(), settings_.quote.size());
-      if (closing != StatusOk) return closing;
-    }
-    return output_.put(settings_.lineEnd.data(), settings_.lineEnd.size());
-  }
-  // The shape of a value of `kind` written after the pending separator.
-  FieldShape shapeHere(std::uint16_t kind, ValuePath path, const char *text, std::size_t length);
-  // Notes whether a value of `shape` and `length` written after the pending
-  // separator leaves the line empty so far.
-  FieldShape atLineStart(FieldShape shape, std::size_t length);
-  // Under standard quoting, the text value that the host answered without
-  // a text: a NULL, written bare (an empty text is enclosed).
-  std::uint16_t putNull();
-  // Joined writes: a value that fits the buffer's room, joined in it by the
-  // rule where it is written. False, with nothing written, when it does not fit.
-  bool putInRoom(std::uint16_t kind, const FormattedText *value, CommaRule rule,
-                 std::uint16_t &status);
-  // The pending separator and a value of `kind`, in the shape it takes.
-  std::uint16_t putShaped(std::uint16_t kind, ValuePath path, const char *text, std::size_t length);
+  // The kind, source, comma rule and shape rule of a field, from the job's
+  // settings and options.
+  PlannedField planField(const FieldItem *field) const;
+  // One field whose members are checked and which is not skipped.
+  std::uint16_t writePlannedField(const PlannedField &planned);
+  // The same in the joined writes that putJoinedInPlace takes, by it where it can.
+  template <InPlaceForm Form>
+  std::uint16_t writeFieldInPlace(const PlannedField &planned);
+  std::uint16_t fetchValue(const PlannedField &planned, const FormattedText *&value) const;
+  std::uint16_t putFetchedValue(const PlannedField &planned, const FormattedText *value);
+  // What putJoinedInPlace leaves: the value in its shape through putField.
+  [[gnu::noinline]] std::uint16_t writeFetchedValue(const PlannedField &planned,
+                                                    const FormattedText *value);
+  [[gnu::noinline]] std::uint16_t writeShapedText(ShapeRule rule, const char *text,
+                                                  std::size_t length);
+  // Checks the records the walk will visit and plans them; no plan when a
+  // check fails or the heap refuses its room.
+  void makePlan();
+  std::uint16_t processPlannedSection(const PlannedSection &planned, std::uint16_t atBoundary);
+  // One record's sections in line order, each handed to `step` with its
+  // line position and atBoundary value.
+  template <typename Step>
+  std::uint16_t walkRecord(std::uint16_t groupsEnded, std::uint16_t closingFlag, Step step);
+  std::uint16_t writeRecord(std::uint16_t groupsEnded, std::uint16_t closingFlag);
+
+  void pendLineStart() { line_.start(); }
   // Standard quoting of a grid, where every line is a record: a new line
   // with nothing on it yet; the line end of one that has text, then a new one.
   void startLine();
@@ -141,13 +183,15 @@ class ExportFormat {
   char quote_[TextBufferSize];
   std::uint16_t extensions_ = 0;
   JobSettings settings_;
-  std::string_view lineStart_;
-  std::string_view pendingSeparator_;
-  bool lineEmptySoFar_ = false;  // one empty value, written bare, is all the line holds
+  ShapeRule emptyFieldRule_;
+  // The shape rules of grid cells by kind, for the kinds up to the last one
+  // the interface names; fixed for the job.
+  static constexpr std::uint16_t CellRuleKinds = RPX_KIND_MEMO + 1;
+  ShapeRule cellRules_[CellRuleKinds];
   JobOutput output_;
-
-  // One record's sections, before its bytes are handed over.
-  std::uint16_t writeRecord(std::uint16_t groupsEnded, std::uint16_t closingFlag);
+  // The joined writes that putJoinedInPlace takes in this job, if any.
+  InPlaceForm inPlaceForm_ = InPlaceForm::None;
+  JobPlan plan_;
 };
 
 }  // namespace sepfmt::engine

@@ -1,19 +1,151 @@
-// The one writer of a field's bytes: the pending separator, then the value
-// in the shape decided for it (the quote text, the formula guard, the text
-// with its quotes doubled, the quote text again). The sink decides only when
-// the bytes reach the host: a writeOutput call per piece, the job's line
-// buffer, or the buffer's free room filled in place.
+// Where a field's bytes are decided: the shape of a value (shapeOf: bare or
+// enclosed in the quote text, with the formula guard, with its quotes
+// doubled, leaving its line empty) and the writers of a field's bytes:
+// putField (the pending separator, then the value in that shape) for every
+// form, and putPlainJoined, the usual form's joined writes of a value at
+// hand, which takes the same enclosure rule (enclosedInUsualForm) and leaves
+// to putField whatever it cannot write in place. The output decides only
+// when the bytes reach the host: a writeOutput call per piece, the job's
+// line buffer, or the buffer's free room filled in place.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
-#include "engine/field_shape.h"
 #include "engine/job_output.h"
 #include "engine/job_settings.h"
+#include "engine/value_kinds.h"
 
 namespace sepfmt::engine {
+
+// Written in front of a value that a spreadsheet would run as a formula.
+inline constexpr char FormulaGuard = '\'';
+
+// Where the value comes from: a field, whose number kinds follow the comma
+// rule, or a grid cell, written as formatted.
+enum class ValuePath : std::uint8_t { Field, Cell };
+
+// What the job's settings, a value's kind and its path decide of its shape,
+// before its text is known; fixed for a field for the whole job.
+struct ShapeRule {
+  bool textKind = false;           // a text: always enclosed, and a NULL when it has no text
+  bool guardable = false;          // the formula guard looks at its first byte
+  bool separatorEncloses = false;  // usual form: a field's number holding the separator
+  bool emptyField = false;         // the empty grid cell of the usual form: the separator alone
+};
+
+inline ShapeRule shapeRuleOf(const JobSettings &settings, std::uint16_t kind, ValuePath path) {
+  ShapeRule rule;
+  rule.textKind = isTextKind(kind);
+  // The formula guard looks at the texts, kind 8 and kinds from 12 up.
+  rule.guardable = settings.formulaGuard && !isNumericKind(kind) && !isDateKind(kind);
+  rule.separatorEncloses =
+      !settings.standardQuoting && path == ValuePath::Field && isNumericKind(kind);
+  return rule;
+}
+
+// The empty grid cell: the separator alone; under standard quoting an empty
+// value, which may begin a line.
+inline ShapeRule emptyFieldRule(const JobSettings &settings) {
+  ShapeRule rule = shapeRuleOf(settings, RPX_KIND_OTHER, ValuePath::Cell);
+  rule.emptyField = !settings.standardQuoting;
+  return rule;
+}
+
+struct FieldShape {
+  bool enclosed = false;
+  bool guarded = false;
+  bool doubled = false;
+  // Under standard quoting: the value is empty, bare and first on a line that
+  // has nothing before it, so the line still reads as empty.
+  bool leavesLineEmpty = false;
+};
+
+// A value as the writer takes it: its text, and whether the host gave no
+// text at all (a NULL under standard quoting, written bare).
+struct ValueText {
+  const char *text;
+  std::size_t length;
+  bool absent = false;
+};
+
+// The line as the writers leave it: the text in front of the next field
+// (the line start, or the separator once a field is written) and whether
+// one empty value, written bare, is all the line holds so far.
+struct LineState {
+  std::string_view lineStart;
+  std::string_view pending;
+  bool emptySoFar = false;
+
+  void start() {
+    pending = lineStart;
+    emptySoFar = false;
+  }
+  bool atEmptyStart() const { return lineStart.empty() && pending.data() == lineStart.data(); }
+};
+
+// Standard quoting: what the bytes of a value make of it.
+FieldShape standardShapeOf(const JobSettings &settings, bool textKind, bool guarded,
+                           const char *text, std::size_t length);
+// Whether the text holds the separator of several bytes.
+bool holdsLongSeparator(const JobSettings &settings, const char *text, std::size_t length);
+// Bytes to the next character: two for a double-byte character of the code
+// page when the settings step by character.
+std::size_t characterWidth(const JobSettings &settings, const char *at, std::size_t left);
+
+// A spreadsheet runs a cell that begins with one of these as a formula.
+inline bool beginsFormula(const char *text, std::size_t length) {
+  if (length == 0) return false;
+  switch (text[0]) {
+    case '=':
+    case '+':
+    case '-':
+    case '@':
+    case '\t':
+    case '\r':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether the text holds the separator (not empty).
+inline bool holdsSeparator(const JobSettings &settings, const char *text, std::size_t length) {
+  if (settings.separator.size() == 1) {
+    return length != 0 && std::memchr(text, settings.separator[0], length) != nullptr;
+  }
+  return holdsLongSeparator(settings, text, length);
+}
+
+// The usual form, the guard aside: a text is enclosed, and a number that
+// keeps a comma may hold the separator; enclosed, it stays one value.
+inline bool enclosedInUsualForm(const JobSettings &settings, ShapeRule rule, const char *text,
+                                std::size_t length) {
+  return rule.textKind || (rule.separatorEncloses && holdsSeparator(settings, text, length));
+}
+
+// Every shape rule: the one decision of how a value is written after the
+// pending separator of `line`.
+[[gnu::always_inline]] inline FieldShape shapeOf(const JobSettings &settings, ShapeRule rule,
+                                                 const ValueText &value, const LineState &line) {
+  FieldShape shape;
+  if (settings.standardQuoting) {
+    // A text the host answered without one is a NULL: bare, unlike "".
+    if (!(rule.textKind && value.absent)) {
+      const bool guarded = rule.guardable && beginsFormula(value.text, value.length);
+      shape = standardShapeOf(settings, rule.textKind, guarded, value.text, value.length);
+    }
+    // An empty value alone at a line's start is enclosed at the line end,
+    // if nothing follows it on the line (putLineEnd).
+    shape.leavesLineEmpty = value.length == 0 && !shape.enclosed && line.atEmptyStart();
+    return shape;
+  }
+  shape.guarded = rule.guardable && beginsFormula(value.text, value.length);
+  shape.enclosed = shape.guarded || enclosedInUsualForm(settings, rule, value.text, value.length);
+  return shape;
+}
 
 // The free room of the line buffer, filled in place; the caller has made
 // sure that the field fits.
@@ -80,26 +212,235 @@ inline std::size_t longestValue(const JobSettings &settings, FieldShape shape, s
   return 2 * settings.quote.size() + guard + (shape.doubled ? 2 * length : length);
 }
 
-// The pending separator and the value, in whichever form the output takes.
-inline std::uint16_t putField(JobOutput &output, const JobSettings &settings,
-                              std::string_view pending, FieldShape shape, const char *text,
-                              std::size_t length) {
-  if (!output.joined()) {
-    JobOutput::Pieces pieces(output);
-    const std::uint16_t status = pieces.put(pending.data(), pending.size());
-    if (status != StatusOk) return status;
-    return putValue(pieces, settings, shape, text, length);
+// A value already at hand. The writer takes values through three calls:
+// obtain (made after the pending separator when pieces go out one by one,
+// before anything otherwise; it may fail), text, and copyInto (joined
+// writes: copies a value that fits `room` where it is to go; false when
+// it does not fit, with nothing claimed).
+class ReadyValue {
+ public:
+  explicit ReadyValue(ValueText value) : value_(value) {}
+  static std::uint16_t obtain() { return StatusOk; }
+  const ValueText &text() const { return value_; }
+  static bool copyInto(char * /*to*/, std::size_t /*room*/, std::size_t & /*length*/) {
+    return false;
   }
-  if (pending.size() + longestValue(settings, shape, length) <= output.room()) {
-    InPlaceSink sink(output.end());
-    sink.put(pending.data(), pending.size());
-    putValue(sink, settings, shape, text, length);
-    output.advance(static_cast<std::size_t>(sink.end() - output.end()));
-    return StatusOk;
+
+ private:
+  ValueText value_;
+};
+
+// The most bytes of a value that is shaped from its copy in the line buffer
+// and copied again when it turns out to be enclosed.
+inline constexpr std::size_t CopiedValueMost = 128;
+
+// A framing piece (the line start, a separator, a quote) into the buffer's
+// free room; most are one byte.
+[[gnu::always_inline]] inline char *putFraming(char *to, std::string_view piece) {
+  if (piece.size() == 1) {
+    *to = piece[0];
+    return to + 1;
   }
+  copyBytes(to, piece.data(), piece.size());
+  return to + piece.size();
+}
+
+// Joined writes, through the buffer: the pending separator and a value in
+// its shape, handed over as the buffer fills.
+[[gnu::noinline]] inline std::uint16_t putJoinedLong(JobOutput &output, const JobSettings &settings,
+                                                     std::string_view pending, FieldShape shape,
+                                                     const ValueText &text) {
   const std::uint16_t status = output.put(pending.data(), pending.size());
   if (status != StatusOk) return status;
-  return putValue(output, settings, shape, text, length);
+  return putValue(output, settings, shape, text.text, text.length);
+}
+
+// Joined writes: the pending separator and a value in its shape, in the
+// buffer's free room when its longest form fits, else through the buffer.
+[[gnu::always_inline]] inline std::uint16_t putJoined(JobOutput &output,
+                                                      const JobSettings &settings,
+                                                      std::string_view pending, FieldShape shape,
+                                                      const ValueText &text) {
+  if (pending.size() + longestValue(settings, shape, text.length) > output.room()) {
+    return putJoinedLong(output, settings, pending, shape, text);
+  }
+  char *to = putFraming(output.end(), pending);
+  if (!shape.enclosed) {
+    copyBytes(to, text.text, text.length);
+    to += text.length;
+  } else if (!shape.doubled) {
+    to = putFraming(to, settings.quote);
+    if (shape.guarded) *to++ = FormulaGuard;
+    copyBytes(to, text.text, text.length);
+    to = putFraming(to + text.length, settings.quote);
+  } else {
+    InPlaceSink sink(to);
+    putValue(sink, settings, shape, text.text, text.length);
+    to = sink.end();
+  }
+  output.advance(static_cast<std::size_t>(to - output.end()));
+  return StatusOk;
+}
+
+// A value copied bare just past the pending separator's place, enclosed
+// after all: moved up by the opening quote (and guard) where it lies, or
+// written from a copy of its own when its quotes are doubled or its longest
+// form does not fit.
+[[gnu::always_inline]] inline std::uint16_t encloseCopied(JobOutput &output,
+                                                          const JobSettings &settings,
+                                                          std::string_view pending,
+                                                          FieldShape shape, std::size_t copied) {
+  char *const at = output.end() + pending.size();
+  if (shape.doubled || pending.size() + longestValue(settings, shape, copied) > output.room()) {
+    char copy[CopiedValueMost];
+    copyBytes(copy, at, copied);
+    return putJoined(output, settings, pending, shape, ValueText{copy, copied});
+  }
+  const std::size_t lead = settings.quote.size() + (shape.guarded ? 1 : 0);
+  moveBytes(at + lead, at, copied);
+  char *to = putFraming(output.end(), pending);
+  to = putFraming(to, settings.quote);
+  if (shape.guarded) *to++ = FormulaGuard;
+  to = putFraming(to + copied, settings.quote);
+  output.advance(static_cast<std::size_t>(to - output.end()));
+  return StatusOk;
+}
+
+// Piece by piece: the pending separator, then the value obtained and
+// written in its shape, each piece a writeOutput call.
+template <typename Value>
+[[gnu::always_inline]] inline std::uint16_t putFieldInPieces(JobOutput &output,
+                                                             const JobSettings &settings,
+                                                             LineState &line, ShapeRule rule,
+                                                             Value &value, FieldShape &shape) {
+  const JobOutput::Pieces pieces(output);
+  std::uint16_t status = pieces.put(line.pending.data(), line.pending.size());
+  if (status == StatusOk) status = value.obtain();
+  if (status != StatusOk) return status;
+  const ValueText &text = value.text();
+  shape = shapeOf(settings, rule, text, line);
+  if (rule.emptyField) return StatusOk;
+  return putValue(pieces, settings, shape, text.text, text.length);
+}
+
+// The pending separator and the value, in whichever form the output takes;
+// on success the separator is pending for the next field.
+template <typename Value>
+[[gnu::always_inline]] inline std::uint16_t putField(JobOutput &output, const JobSettings &settings,
+                                                     LineState &line, ShapeRule rule,
+                                                     Value &value) {
+  const std::string_view pending = line.pending;
+  std::uint16_t status = StatusOk;
+  FieldShape shape;
+  std::size_t copied = 0;
+  if (!output.joined()) {
+    status = putFieldInPieces(output, settings, line, rule, value, shape);
+  } else if (!rule.textKind && pending.size() <= output.room() &&
+             value.copyInto(output.end() + pending.size(), output.room() - pending.size(),
+                            copied)) {
+    // Copied where it goes bare, and shaped from that copy.
+    shape = shapeOf(settings, rule, ValueText{output.end() + pending.size(), copied}, line);
+    if (!shape.enclosed) {
+      putFraming(output.end(), pending);
+      output.advance(pending.size() + copied);
+    } else {
+      status = encloseCopied(output, settings, pending, shape, copied);
+    }
+  } else {
+    status = value.obtain();
+    if (status != StatusOk) return status;
+    const ValueText &text = value.text();
+    shape = shapeOf(settings, rule, text, line);
+    status = putJoined(output, settings, pending, shape, text);
+  }
+  if (status != StatusOk) return status;
+  line.emptySoFar = shape.leavesLineEmpty;
+  line.pending = settings.separator;
+  return StatusOk;
+}
+
+// The roles of a value's bytes, one look-up per byte, where bytes are
+// characters.
+inline std::uint8_t rolesOfBytes(const JobSettings &settings, const char *text,
+                                 std::size_t length) {
+  std::uint8_t roles = 0;
+  for (std::size_t at = 0; at < length; ++at) {
+    roles |= settings.byteRoles[static_cast<unsigned char>(text[at])];
+  }
+  return roles;
+}
+
+// Which joined writes putJoinedInPlace takes: the usual form, or standard
+// quoting where bytes are characters; neither with the formula guard.
+enum class InPlaceForm : std::uint8_t { None, Usual, Standard };
+
+inline InPlaceForm inPlaceFormOf(const JobSettings &settings, bool joined) {
+  if (!joined || settings.formulaGuard) return InPlaceForm::None;
+  if (!settings.standardQuoting) return InPlaceForm::Usual;
+  if (settings.textByCharacter || settings.quote.empty()) return InPlaceForm::None;
+  return InPlaceForm::Standard;
+}
+
+// Joined writes of a value at hand whose longest form fits the buffer's
+// free room, in the forms of InPlaceForm: the pending separator, then a
+// text between two quotes, or any other value copied bare with the comma
+// rule applied in the copy and enclosed where it lies when its bytes ask
+// for it. The same bytes as putField, by the same rules; false, with
+// nothing claimed, for what it leaves to putField: a value that does not
+// fit, one whose quotes are doubled, or an empty value that would leave its
+// line empty.
+template <InPlaceForm Form>
+[[gnu::always_inline]] inline bool putJoinedInPlace(JobOutput &output, const JobSettings &settings,
+                                                    LineState &line, ShapeRule rule,
+                                                    CommaRule commaRule, const char *text,
+                                                    std::size_t length) {
+  constexpr bool Standard = Form == InPlaceForm::Standard;
+  const std::string_view pending = line.pending;
+  const std::string_view quote = settings.quote;
+  if (pending.size() + length + 2 * quote.size() > output.room()) return false;
+  char *to = output.end() + pending.size();
+  if (rule.textKind) {
+    if (Standard && length != 0 && std::memchr(text, quote[0], length) != nullptr) return false;
+    to = putFraming(to, quote);
+    copyBytes(to, text, length);
+    to = putFraming(to + length, quote);
+  } else {
+    if (Standard && length == 0 && line.atEmptyStart()) return false;
+    copyBytes(to, text, length);
+    length = copyByCommaRule(to, to, length, commaRule);
+    bool enclosed = false;
+    if constexpr (Standard) {
+      const std::uint8_t roles = rolesOfBytes(settings, to, length);
+      if ((roles & JobSettings::QuoteByte) != 0) return false;
+      enclosed = (roles & JobSettings::Encloses) != 0;
+    } else {
+      enclosed = enclosedInUsualForm(settings, rule, to, length);
+    }
+    if (enclosed) {
+      moveBytes(to + quote.size(), to, length);
+      to = putFraming(to, quote);
+      to = putFraming(to + length, quote);
+    } else {
+      to += length;
+    }
+  }
+  putFraming(output.end(), pending);
+  output.advance(static_cast<std::size_t>(to - output.end()));
+  line.pending = settings.separator;
+  line.emptySoFar = false;
+  return true;
+}
+
+// The line end; first the enclosure of an empty value that is all the line
+// holds, so that the line does not read as no value at all.
+inline std::uint16_t putLineEnd(JobOutput &output, const JobSettings &settings, LineState &line) {
+  if (line.emptySoFar) {
+    line.emptySoFar = false;
+    std::uint16_t status = output.put(settings.quote.data(), settings.quote.size());
+    if (status == StatusOk) status = output.put(settings.quote.data(), settings.quote.size());
+    if (status != StatusOk) return status;
+  }
+  return output.put(settings.lineEnd.data(), settings.lineEnd.size());
 }
 
 }  // namespace sepfmt::engine

@@ -23,7 +23,7 @@ static_assert(LineBufferSize <= MaxWriteLength);
 // Copies bytes between places that do not overlap. Most values are short:
 // up to 32 bytes go by two overlapping loads and stores of the widest size
 // that fits, without a library call.
-inline void copyBytes(char *to, const char *from, std::size_t length) {
+[[gnu::always_inline]] inline void copyBytes(char *to, const char *from, std::size_t length) {
   const auto pair = [&](auto word) {
     std::memcpy(&word, from, sizeof word);
     decltype(word) last;
@@ -48,6 +48,16 @@ inline void copyBytes(char *to, const char *from, std::size_t length) {
     pair(std::uint16_t{});
   } else if (length == 1) {
     *to = *from;
+  }
+}
+
+// Moves bytes between places that may overlap: copyBytes reads every byte
+// of up to 32 before it stores one.
+inline void moveBytes(char *to, const char *from, std::size_t length) {
+  if (length <= 32) {
+    copyBytes(to, from, length);
+  } else {
+    std::memmove(to, from, length);
   }
 }
 

@@ -38,13 +38,24 @@ std::uint16_t ExportFormat::startJob(const JobServices *jobServices) {
       .textByCharacter = platform::currentCodePage() != platform::CodePageWestern,
       .decimalComma = locale::localeState.job.numberFormatSpec.decimalChar == ',',
   });
-  lineStart_ = lineStart();
+  emptyFieldRule_ = emptyFieldRule(settings_);
+  for (std::uint16_t kind = 0; kind < CellRuleKinds; ++kind) {
+    cellRules_[kind] = shapeRuleOf(settings_, kind, ValuePath::Cell);
+  }
+  line_.lineStart = lineStart();
+  line_.start();
   output_.bind(jobServices);
+  plan_.discard();
+  inPlaceForm_ = InPlaceForm::None;
   std::uint16_t status = buildSectionTable();
   if (status != StatusOk) return status;
   status = output_.joinIfAsked(jobServices);
   if (status != StatusOk) return status;
-  if (report->mode != GridMode) return StatusOk;
+  inPlaceForm_ = inPlaceFormOf(settings_, output_.joined());
+  if (report->mode != GridMode) {
+    makePlan();
+    return StatusOk;
+  }
 
   // Grid mode writes the opening sections once, here. In the usual form no
   // line end follows: their fields begin the first line, which the first
@@ -94,14 +105,7 @@ std::uint16_t ExportFormat::buildSectionTable() {
   }
 
   groupCount = report->groupCount;
-  platform::heapFree(groupSections);
-  groupSections = nullptr;
-  if (groupCount != 0) {
-    const std::size_t tableSize = (std::size_t{groupCount} + 1) * sizeof(GroupSectionPair);
-    groupSections = static_cast<GroupSectionPair *>(platform::heapAlloc(tableSize));
-    if (groupSections == nullptr) return StatusNoMemory;
-    std::memset(groupSections, 0, tableSize);
-  }
+  if (!groupSections.make(groupCount)) return StatusNoMemory;
 
   for (std::uint32_t index = 0; index < report->sectionCount; ++index) {
     const SectionInfo *section = report->sections[index];
@@ -134,7 +138,7 @@ std::uint16_t ExportFormat::buildSectionTable() {
         const std::uint16_t level = section->area->number;
         if (level > groupCount) return StatusNullPointer;
         // Level 0 of a report without groups has no entry to go to.
-        if (groupSections == nullptr) break;
+        if (groupSections.entries() == nullptr) break;
         GroupSectionPair &pair = groupSections[level];
         (kind == GroupHeader ? pair.header : pair.footer) = section;
         break;

@@ -1,6 +1,7 @@
 // One record: the walk over the section table in line order, the sections,
 // their objects or the detail grid, and the empty grid cell.
-#include <initializer_list>
+#include <cstddef>
+#include <utility>
 
 #include "engine/export_format.h"
 #include "engine/host_calls.h"
@@ -20,17 +21,20 @@ std::uint16_t boundaryFlag(std::uint32_t level, std::uint16_t openGroupCount) {
 std::uint16_t ExportFormat::processRecord(std::uint16_t groupsEnded, std::uint16_t closingFlag) {
   // Only a started job has a complete section table to walk.
   if (job == nullptr || report == nullptr) return StatusNullPointer;
-  if (groupCount != 0 && groupSections == nullptr) return StatusNullPointer;
+  if (groupCount != 0 && groupSections.entries() == nullptr) return StatusNullPointer;
   // Whatever the record wrote reaches the host before the entry point returns.
   return output_.handOver(writeRecord(groupsEnded, closingFlag));
 }
 
-std::uint16_t ExportFormat::writeRecord(std::uint16_t groupsEnded, std::uint16_t closingFlag) {
+template <typename Step>
+std::uint16_t ExportFormat::walkRecord(std::uint16_t groupsEnded, std::uint16_t closingFlag,
+                                       Step step) {
   ++recordCount;
   const std::uint16_t firstRecord = recordCount == 1 ? 1 : 0;
   lineHasText = 0;
   pendLineStart();
   const bool recordMode = report->mode != GridMode;
+  const LinePositions at{groupCount};
   // More levels than the report has end only the levels it has.
   const std::uint16_t levelsEnded = groupsEnded > groupCount ? groupCount : groupsEnded;
   // Hidden details and no group ending here: only summaries appear, so this
@@ -41,40 +45,59 @@ std::uint16_t ExportFormat::writeRecord(std::uint16_t groupsEnded, std::uint16_t
   if (!summarySkipped) {
     if (recordMode) {
       if (leadingSection != nullptr) {
-        status = processSection(leadingSection, firstRecord);
+        status = step(LinePositions::Leading, leadingSection, firstRecord);
         if (status != StatusOk) return status;
       }
-      status = processSection(headerSection, firstRecord);
+      status = step(LinePositions::Header, headerSection, firstRecord);
       if (status != StatusOk) return status;
     }
     // A header is at its boundary when its group starts with this record.
     for (std::uint32_t level = 1; level <= groupCount; ++level) {
-      status = processSection(groupSections[level].header, boundaryFlag(level, openGroupCount));
+      status = step(at.groupHeader(level), groupSections[level].header,
+                    boundaryFlag(level, openGroupCount));
       if (status != StatusOk) return status;
     }
   }
   openGroupCount = groupCount;
 
-  status = processSection(detailSection, AtBoundary);
+  status = step(at.detail(), detailSection, AtBoundary);
   if (status != StatusOk) return status;
   if (summarySkipped) return StatusOk;
 
   // A footer is at its boundary when its group ends with this record.
   openGroupCount = static_cast<std::uint16_t>(openGroupCount - levelsEnded);
   for (std::uint32_t level = groupCount; level >= 1; --level) {
-    status = processSection(groupSections[level].footer, boundaryFlag(level, openGroupCount));
+    status = step(at.groupFooter(level), groupSections[level].footer,
+                  boundaryFlag(level, openGroupCount));
     if (status != StatusOk) return status;
   }
 
   if (recordMode) {
-    for (const SectionInfo *section : {closingSection, footerSection, trailingSection}) {
+    const std::pair<std::size_t, const SectionInfo *> closing[] = {
+        {at.closing(), closingSection},
+        {at.footer(), footerSection},
+        {at.trailing(), trailingSection}};
+    for (const auto &[position, section] : closing) {
       if (section == nullptr) continue;
-      status = processSection(section, closingFlag);
+      status = step(position, section, closingFlag);
       if (status != StatusOk) return status;
     }
   }
-  if (lineHasText != 0) return putLineEnd();
+  if (lineHasText != 0) return putLineEnd(output_, settings_, line_);
   return StatusOk;
+}
+
+std::uint16_t ExportFormat::writeRecord(std::uint16_t groupsEnded, std::uint16_t closingFlag) {
+  if (plan_.ready()) {
+    return walkRecord(groupsEnded, closingFlag,
+                      [this](std::size_t position, const SectionInfo *, std::uint16_t atBoundary) {
+                        return processPlannedSection(plan_.section(position), atBoundary);
+                      });
+  }
+  return walkRecord(groupsEnded, closingFlag,
+                    [this](std::size_t, const SectionInfo *section, std::uint16_t atBoundary) {
+                      return processSection(section, atBoundary);
+                    });
 }
 
 std::uint16_t ExportFormat::processSection(const SectionInfo *section, std::uint16_t atBoundary) {
@@ -156,7 +179,7 @@ void ExportFormat::startLine() {
 
 std::uint16_t ExportFormat::endOpenLine() {
   if (lineHasText != 0) {
-    const std::uint16_t status = putLineEnd();
+    const std::uint16_t status = putLineEnd(output_, settings_, line_);
     if (status != StatusOk) return status;
   }
   startLine();
@@ -177,17 +200,12 @@ std::uint16_t ExportFormat::writeCellRow(const CellRow *row, std::uint16_t colum
     }
     if (status != StatusOk) return status;
   }
-  return putLineEnd();
+  return putLineEnd(output_, settings_, line_);
 }
 
 std::uint16_t ExportFormat::writeEmptyField() {
-  // Under standard quoting an empty cell is an empty value, which may begin a line.
-  const std::uint16_t status =
-      settings_.standardQuoting ? putShaped(RPX_KIND_OTHER, ValuePath::Cell, EmptyText, 0)
-                                : output_.put(pendingSeparator_.data(), pendingSeparator_.size());
-  if (status != StatusOk) return status;
-  pendSeparator();
-  return StatusOk;
+  ReadyValue empty({EmptyText, 0});
+  return putField(output_, settings_, line_, emptyFieldRule_, empty);
 }
 
 }  // namespace sepfmt::engine

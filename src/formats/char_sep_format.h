@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <typeinfo>
 
 #include "engine/export_format.h"
 
@@ -28,6 +29,10 @@ class CharSepFormat : public engine::ExportFormat {
   // The block of the last encodeOptions, owned by the instance; null before
   // the first one and after a failed one.
   CharSepOptionBlock *lastEncodedOptions = nullptr;
+
+ protected:
+  // A class derived from this one may replace a step of the walk.
+  bool followsPlan() const override { return typeid(*this) == typeid(CharSepFormat); }
 };
 
 }  // namespace sepfmt::formats

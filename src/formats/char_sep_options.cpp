@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstring>
 
-#include "formats/option_extensions.h"
 #include "formats/option_text.h"
 #include "platform/heap.h"
 
@@ -60,52 +59,6 @@ std::uint8_t quoteCharOf(const CharSepSettings &settings) {
   return static_cast<std::uint8_t>(settings.quote[0]);
 }
 
-// The separator of a block: its characters from offset 7 up to the NUL, and
-// never more than the block's size leaves for them (size - 8: the NUL's
-// place is the last byte), so a block without its NUL is not read past its
-// end. What does not fit the instance's buffer is not read either.
-void readBlockSeparator(const unsigned char *block, std::size_t blockBytes,
-                        char (&text)[engine::TextBufferSize]) {
-  constexpr std::size_t FixedBytes = RPX_CHARSEP_BLOCK_FIXED;
-  constexpr std::size_t TextLimit = RPX_SEPARATOR_MAX;
-  const std::size_t room = blockBytes > FixedBytes ? blockBytes - FixedBytes : 0;
-  const std::size_t limit = room < TextLimit ? room : TextLimit;
-  std::size_t length = 0;
-  while (length < limit && block[TextOffset + length] != '\0') {
-    text[length] = static_cast<char>(block[TextOffset + length]);
-    ++length;
-  }
-  text[length] = '\0';
-}
-
-// Where the tail of a block begins: just past the separator's NUL, when
-// that NUL lies within the block's size; 0 when it does not.
-std::size_t tailOffsetWithin(const unsigned char *block, std::size_t size) {
-  if (size <= TextOffset) return 0;
-  const void *end = std::memchr(block + TextOffset, '\0', size - TextOffset);
-  return end != nullptr
-             ? static_cast<std::size_t>(static_cast<const unsigned char *>(end) - block) + 1
-             : 0;
-}
-
-// The tail after the separator, `length` bytes by the block's size: the
-// extension bits, the quote's length and the whole quote. It is read only
-// when the size holds exactly that much, so a size word that is not the
-// block's own is never followed; any other length leaves the plain block.
-void readTail(const unsigned char *tail, std::size_t length, CharSepSettings &settings) {
-  constexpr std::size_t LongestTail = std::size_t{RPX_CHARSEP_TAIL_FIXED} + RPX_SEPARATOR_MAX;
-  if (length < RPX_CHARSEP_TAIL_FIXED || length > LongestTail) return;
-  const std::size_t quoteLength = tail[offsetof(CharSepOptionTail, quoteLength)];
-  if (length != RPX_CHARSEP_TAIL_FIXED + quoteLength) return;
-  std::uint16_t extensions = 0;
-  std::memcpy(&extensions, tail + offsetof(CharSepOptionTail, extensions), sizeof extensions);
-  settings.extensions = extensions & KnownExtensions;
-  char quote[engine::TextBufferSize];
-  std::memcpy(quote, tail + offsetof(CharSepOptionTail, quote), quoteLength);
-  quote[quoteLength] = '\0';
-  storeOptionText(settings.quote, quote);
-}
-
 char *newTextCopy(const char *text) {
   const std::size_t size = std::strlen(text) + 1;
   char *copy = static_cast<char *>(platform::heapAlloc(size));
@@ -116,16 +69,13 @@ char *newTextCopy(const char *text) {
 }  // namespace
 
 void readCharSepBlock(const unsigned char *block, CharSepSettings &settings) {
-  const FixedPart part = readFixedPart(block);
-  const std::size_t size = part.size & ~std::size_t{PackedFlag};
-  const std::size_t tailOffset = tailOffsetWithin(block, size);
-  takeFlags(part, settings);
-  char separator[engine::TextBufferSize];
-  readBlockSeparator(block, size, separator);
-  storeOptionText(settings.separator, separator);
-  takeQuoteChar(part, settings);
-  settings.extensions = 0;
-  if (tailOffset != 0) readTail(block + tailOffset, size - tailOffset, settings);
+  RpxOptionValues read;
+  rpx_read_char_sep_block(block, &read);
+  settings.sameNumberFormats = read.sameNumberFormats;
+  settings.sameDateFormats = read.sameDateFormats;
+  settings.extensions = read.extensions;
+  storeOptionText(settings.separator, read.separator);
+  storeOptionText(settings.quote, read.quote);
 }
 
 void readCharSepRecord(const unsigned char *record, CharSepSettings &settings) {
@@ -142,38 +92,22 @@ void readCharSepRecord(const unsigned char *record, CharSepSettings &settings) {
   std::uint16_t extensions = 0;
   std::memcpy(&extensions, record + offsetof(CharSepExtendedOptionRecord, extensions),
               sizeof extensions);
-  settings.extensions = extensions & KnownExtensions;
+  settings.extensions = extensions & RPX_OPTION_KNOWN;
   const char *quote = nullptr;
   std::memcpy(&quote, record + offsetof(CharSepExtendedOptionRecord, quote), sizeof quote);
   storeOptionText(settings.quote, quote);
 }
 
 std::uint16_t charSepBlockSize(const CharSepSettings &settings) {
-  std::size_t size = RPX_CHARSEP_BLOCK_FIXED + std::strlen(settings.separator);
-  if (needsExtendedForm(settings.extensions, settings.quote)) {
-    size += RPX_CHARSEP_TAIL_FIXED + std::strlen(settings.quote);
-  }
-  return static_cast<std::uint16_t>(size);
+  return rpx_char_sep_block_size(&settings);
 }
 
 void writeCharSepBlock(unsigned char *block, const CharSepSettings &settings) {
-  const std::uint16_t size = charSepBlockSize(settings);
-  writeFixedPart(block, {static_cast<std::uint16_t>(size | PackedFlag), settings.sameNumberFormats,
-                         settings.sameDateFormats, quoteCharOf(settings)});
-  const std::size_t separatorSize = std::strlen(settings.separator) + 1;
-  std::memcpy(block + TextOffset, settings.separator, separatorSize);
-  if (!needsExtendedForm(settings.extensions, settings.quote)) return;
-
-  unsigned char *tail = block + TextOffset + separatorSize;
-  const auto quoteLength = static_cast<std::uint8_t>(std::strlen(settings.quote));
-  std::memcpy(tail + offsetof(CharSepOptionTail, extensions), &settings.extensions,
-              sizeof settings.extensions);
-  tail[offsetof(CharSepOptionTail, quoteLength)] = quoteLength;
-  std::memcpy(tail + offsetof(CharSepOptionTail, quote), settings.quote, quoteLength);
+  rpx_write_char_sep_block(block, &settings);
 }
 
 void *newCharSepRecord(const CharSepSettings &settings) {
-  const bool extended = needsExtendedForm(settings.extensions, settings.quote);
+  const bool extended = rpx_needs_extended_form(settings.extensions, settings.quote) != 0;
   const std::uint16_t size = extended ? ExtendedRecordSize : RecordSize;
   auto *record = static_cast<unsigned char *>(platform::heapAlloc(size));
   if (record == nullptr) return nullptr;

@@ -6,17 +6,13 @@
 #include <cstdint>
 
 #include "engine/export_format.h"
+#include "sepfmt/rpx_options.h"
 
 namespace sepfmt::formats {
 
 // What a block or record holds. Texts are cut to 16 characters.
-struct CharSepSettings {
-  std::uint16_t sameNumberFormats = 0;
-  std::uint16_t sameDateFormats = 0;
-  std::uint16_t extensions = 0;
-  char separator[engine::TextBufferSize] = {};
-  char quote[engine::TextBufferSize] = {};
-};
+using CharSepSettings = RpxOptionValues;
+static_assert(sizeof(CharSepSettings::separator) == engine::TextBufferSize);
 
 // An encoded block (PackedFlag set). Its tail is read only when the size
 // covers exactly the tail that its quote length gives; with any other size

@@ -5,9 +5,9 @@
 
 #include "engine/engine_state.h"
 #include "formats/option_dialogs.h"
-#include "formats/option_extensions.h"
 #include "formats/option_text.h"
 #include "platform/heap.h"
+#include "sepfmt/rpx_options.h"
 
 namespace sepfmt::formats {
 namespace {
@@ -29,15 +29,9 @@ CommaTabExtendedOptionBlock blockOf(engine::ExportFormat &instance) {
 // the plain block's, whatever it says, and only its two flags are read: a
 // size word the block does not live up to is never followed past 6 bytes.
 std::uint16_t readExtensions(const void *options) {
-  std::uint16_t size = 0;
-  std::memcpy(&size, options, sizeof size);
-  if (size != ExtendedBlockSize) return 0;
-  std::uint16_t extensions = 0;
-  std::memcpy(&extensions,
-              static_cast<const unsigned char *>(options) +
-                  offsetof(CommaTabExtendedOptionBlock, extensions),
-              sizeof extensions);
-  return extensions & KnownExtensions;
+  RpxOptionValues values{};
+  rpx_read_comma_tab_block(static_cast<const std::uint8_t *>(options), &values);
+  return values.extensions;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <typeinfo>
 
 #include "engine/export_format.h"
 
@@ -22,6 +23,10 @@ class CommaTabFormat : public engine::ExportFormat {
   // instance. Its first 6 bytes are the plain block; the extension bits
   // follow only when its size says 8.
   CommaTabExtendedOptionBlock encodedOptions;
+
+ protected:
+  // A class derived from this one may replace a step of the walk.
+  bool followsPlan() const override { return typeid(*this) == typeid(CommaTabFormat); }
 };
 
 }  // namespace sepfmt::formats

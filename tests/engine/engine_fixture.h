@@ -44,6 +44,13 @@ class TestFormat : public engine::ExportFormat {
 
   void setSeparator(const char *text);
   void setQuote(const char *text);
+
+  // Whether the job's records are walked by its plan, as the format
+  // classes walk them, or by the full walk, as a class that replaces a step.
+  bool byPlan = true;
+
+ protected:
+  bool followsPlan() const override { return byPlan; }
 };
 
 class EngineTest : public ::testing::Test {

@@ -213,7 +213,7 @@ TEST_P(WrittenCounts, ThatDifferAndHostStatuses) {
   EXPECT_EQ(host.output(), c.output);
   EXPECT_EQ(host.callCount(Callback::WriteOutput), c.nth) << "no write after the failure";
   // A field that failed part-way leaves the line state as it was.
-  EXPECT_EQ(format.lineHasText, c.fieldDone ? 1 : 0);
+  EXPECT_EQ(format.lineHoldsText(), c.fieldDone);
   EXPECT_EQ(format.pendingSeparatorText(), c.fieldDone ? format.separatorText() : lineStart_);
 }
 
@@ -374,7 +374,7 @@ TEST_F(FieldWriters, NoStorageForTheJoinedTextAfterTheSeparator) {
   EXPECT_EQ(format.processRecord(0, 0), StatusNoMemory);
   EXPECT_EQ(host.output(), ">");
   EXPECT_EQ(format.pendingSeparatorText(), lineStart_);
-  EXPECT_EQ(format.lineHasText, 0);
+  EXPECT_FALSE(format.lineHoldsText());
   EXPECT_EQ(platform::heapLiveBlocks(), before);
 
   // With storage the joined texts are released once written.
@@ -473,7 +473,7 @@ TEST_P(Cells, WriteAsTheRowSays) {
   ASSERT_EQ(format.startJob(host.services()), StatusOk);
   EXPECT_EQ(format.processRecord(0, 0), c.status);
   EXPECT_EQ(host.output(), c.output);
-  EXPECT_EQ(format.lineHasText, c.lineHasText);
+  EXPECT_EQ(format.lineHoldsText(), c.lineHasText != 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(FieldWriters, Cells, ::testing::ValuesIn(cellCases()), RowName());

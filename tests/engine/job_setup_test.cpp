@@ -47,15 +47,17 @@ TEST_P(NewInstance, CopiesTheModuleTextsAndStartsEmpty) {
   EXPECT_STREQ(format.separatorText(), lineStart.c_str());
   EXPECT_STREQ(format.quoteText(), quote.c_str());
   EXPECT_EQ(format.report, report.report());
-  EXPECT_EQ(format.job, nullptr);
+  EXPECT_EQ(format.jobServices(), nullptr);
   for (const SectionInfo *section :
-       {format.headerSection, format.detailSection, format.closingSection, format.footerSection,
-        format.leadingSection, format.trailingSection}) {
+       {format.sectionOfKind(HeaderSection), format.sectionOfKind(DetailSection),
+        format.sectionOfKind(ClosingSection), format.sectionOfKind(FooterSection),
+        format.sectionOfKind(LeadingSection), format.sectionOfKind(TrailingSection)}) {
     EXPECT_EQ(section, nullptr);
   }
-  EXPECT_EQ(format.groupSections, nullptr);
-  EXPECT_EQ(format.groupCount + format.openGroupCount + format.recordCount, 0u);
-  EXPECT_EQ(format.getSameNumberFormats() + format.getSameDateFormats() + format.detailsHidden, 0);
+  EXPECT_EQ(format.groupTable(), nullptr);
+  EXPECT_EQ(format.groupLevels() + format.openGroups() + format.recordsProcessed(), 0u);
+  EXPECT_EQ(format.getSameNumberFormats() + format.getSameDateFormats(), 0);
+  EXPECT_FALSE(format.hidesDetails());
 }
 
 INSTANTIATE_TEST_SUITE_P(JobSetup, NewInstance, ::testing::ValuesIn(newInstanceCases), RowName());
@@ -143,7 +145,7 @@ TEST_P(IncompleteReports, AreRefused) {
   RecordingJobServices host(report);
   TestFormat format(report.report());
   EXPECT_EQ(format.startJob(host.services()), c.status);
-  EXPECT_EQ(format.job, host.services()) << "kept also when the start fails";
+  EXPECT_EQ(format.jobServices(), host.services()) << "kept also when the start fails";
   EXPECT_TRUE(host.calls().empty());
 }
 
@@ -218,14 +220,14 @@ TEST_F(JobSetup, GroupTableIsOwnedAndRebuiltByEveryJob) {
     const std::uint32_t before = platform::heapLiveBlocks();
     platform::heapFailAt(1);
     EXPECT_EQ(format.startJob(host.services()), StatusNoMemory);
-    EXPECT_EQ(format.groupSections, nullptr);
+    EXPECT_EQ(format.groupTable(), nullptr);
     EXPECT_EQ(platform::heapLiveBlocks(), before);
 
     for (int job = 0; job < 2; ++job) {
       ASSERT_EQ(format.startJob(host.services()), StatusOk);
-      ASSERT_NE(format.groupSections, nullptr);
-      EXPECT_EQ(format.groupSections[0].header, nullptr);
-      EXPECT_EQ(format.groupSections[2].footer, &parts.find(GroupFooter, 2));
+      ASSERT_NE(format.groupTable(), nullptr);
+      EXPECT_EQ(format.groupTable()[0].header, nullptr);
+      EXPECT_EQ(format.groupTable()[2].footer, &parts.find(GroupFooter, 2));
       EXPECT_EQ(platform::heapLiveBlocks(), before + 1) << "the previous table is released";
       ASSERT_EQ(format.endJob(), StatusOk);
     }
@@ -237,7 +239,7 @@ TEST_F(JobSetup, GroupTableIsOwnedAndRebuiltByEveryJob) {
   addRequiredSections(flat);
   TestFormat format(flat.report());
   ASSERT_EQ(format.startJob(host.services()), StatusOk);
-  EXPECT_EQ(format.groupSections, nullptr);
+  EXPECT_EQ(format.groupTable(), nullptr);
 }
 
 TEST_F(JobSetup, EveryBuildDecidesWhetherDetailsAreHidden) {
@@ -248,7 +250,7 @@ TEST_F(JobSetup, EveryBuildDecidesWhetherDetailsAreHidden) {
   for (std::uint16_t visible : {0, 1, 0}) {
     detail.visible(visible);
     ASSERT_EQ(format.startJob(host.services()), StatusOk);
-    EXPECT_EQ(format.detailsHidden, visible == 0 ? 1 : 0);
+    EXPECT_EQ(format.hidesDetails(), visible == 0);
   }
 }
 
@@ -264,9 +266,9 @@ TEST_F(JobSetup, RecordModeJobEndsOnlyRefreshSettingsAndLetGo) {
     profile_.setIntl("iCurrDigits=" + std::to_string(digits) + "\n", false);
     ASSERT_EQ(format.startJob(host.services()), StatusOk);
     EXPECT_EQ(locale::localeState.job.numberFormatSpec.decimalPlaces, digits);
-    EXPECT_EQ(format.recordCount + format.openGroupCount, 0u);
+    EXPECT_EQ(format.recordsProcessed() + format.openGroups(), 0u);
     ASSERT_EQ(format.endJob(), StatusOk);
-    EXPECT_EQ(format.job, nullptr);
+    EXPECT_EQ(format.jobServices(), nullptr);
   }
   EXPECT_TRUE(host.calls().empty());
 }
@@ -325,7 +327,7 @@ TEST_P(GridJob, WritesTheOpeningAndClosingSectionsOnce) {
   }
   EXPECT_EQ(kinds, c.announcedKinds);
   EXPECT_TRUE(sectionsBalanced(host));
-  EXPECT_EQ(format.job, nullptr);
+  EXPECT_EQ(format.jobServices(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(JobSetup, GridJob, ::testing::ValuesIn(gridEndsCases()), RowName());
@@ -348,7 +350,7 @@ TEST_F(JobSetup, GridModeFailuresAtEitherEndPassThrough) {
   host.failCall(Callback::WriteOutput, 4, 11);  // "F" at the end
   EXPECT_EQ(format.endJob(), 11);
   EXPECT_EQ(host.output(), "H,");
-  EXPECT_EQ(format.job, host.services()) << "a failed end keeps the job";
+  EXPECT_EQ(format.jobServices(), host.services()) << "a failed end keeps the job";
   EXPECT_TRUE(sectionsBalanced(host));
 }
 

@@ -94,8 +94,8 @@ TEST_F(Traversal, BoundariesFollowGroupsRecordsAndTheClosingFlag) {
                                                   {foot, record.closingFlag},
                                                   {trail, record.closingFlag}};
       EXPECT_EQ(announcements(host), expected);
-      EXPECT_EQ(format.openGroupCount, record.openAfter);
-      EXPECT_EQ(format.recordCount, r + 1);
+      EXPECT_EQ(format.openGroups(), record.openAfter);
+      EXPECT_EQ(format.recordsProcessed(), r + 1);
     }
     ASSERT_EQ(format.endJob(), StatusOk);
   }
@@ -113,7 +113,7 @@ TEST_F(Traversal, GroupsEndedBeyondTheGroupCountEndsEveryLevel) {
   TestFormat format(report.report());
   ASSERT_EQ(format.startJob(host.services()), StatusOk);
   ASSERT_EQ(format.processRecord(9, 0), StatusOk);
-  EXPECT_EQ(format.openGroupCount, 0);
+  EXPECT_EQ(format.openGroups(), 0);
   host.clear();
   ASSERT_EQ(format.processRecord(0, 0), StatusOk);
   EXPECT_EQ(announcements(host)[1], Announcement(gh, 1));
@@ -225,6 +225,9 @@ TEST_F(Traversal, AnEmptyRecordLetsTheNextOneStartTheLine) {
   host::MemoryField &footer = report.section(FooterSection).field(RPX_KIND_OTHER, textOnly("f"));
   RecordingJobServices host(report);
   TestFormat format(report.report());
+  // The records change between the job's records here, which only the
+  // full walk, reading them anew for every record, follows.
+  format.byPlan = false;
   ASSERT_EQ(format.startJob(host.services()), StatusOk);
   header.skip();
   footer.skip();

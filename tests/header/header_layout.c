@@ -1,6 +1,7 @@
 /* Compiled as C99: the header must stand on its own there, and its byte
  * formats must come out the same as in C++. */
 #include "sepfmt/rpx.h"
+#include "sepfmt/rpx_options.h"
 
 #define LAYOUT_CHECK(name, condition) typedef char layout_check_##name[(condition) ? 1 : -1]
 

@@ -1,4 +1,4 @@
-#include "engine/field_shape.h"
+#include "engine/field_writer.h"
 
 #include <cstring>
 #include <string_view>
@@ -11,12 +11,7 @@ namespace {
 // The roles of the bytes the value holds, character by character.
 std::uint8_t rolesIn(const JobSettings &settings, const char *text, std::size_t length) {
   std::uint8_t roles = 0;
-  if (!settings.textByCharacter) {
-    for (std::size_t at = 0; at < length; ++at) {
-      roles |= settings.byteRoles[static_cast<unsigned char>(text[at])];
-    }
-    return roles;
-  }
+  if (!settings.textByCharacter) return rolesOfBytes(settings, text, length);
   for (std::size_t at = 0; at < length; at += characterWidth(settings, text + at, length - at)) {
     roles |= settings.byteRoles[static_cast<unsigned char>(text[at])];
   }

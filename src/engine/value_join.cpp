@@ -1,0 +1,42 @@
+#include "engine/value_join.h"
+
+#include "platform/heap.h"
+
+namespace sepfmt::engine {
+
+char *joinOnHeap(const ValueParts &parts, CommaRule rule, std::size_t &length) {
+  length = 0;
+  char *joined = static_cast<char *>(platform::heapAlloc(parts.total + 1));
+  if (joined == nullptr) return nullptr;
+  length = joinParts(joined, parts, rule);
+  joined[length] = '\0';
+  return joined;
+}
+
+bool JoinedValue::copyPartsInto(char *to, std::size_t room, std::size_t &length) const {
+  const ValueParts parts(value_);
+  if (parts.total > room || parts.total > StackRoom) return false;
+  length = joinParts(to, parts, rule_);
+  return true;
+}
+
+std::uint16_t JoinedValue::obtain() {
+  if (obtained_) return StatusOk;
+  obtained_ = true;
+  const ValueParts parts(value_);
+  if (parts.count == 1 && !dropsAComma(parts.texts[0], parts.lengths[0], rule_)) {
+    text_ = {parts.texts[0], parts.lengths[0]};
+    return StatusOk;
+  }
+  if (parts.total > StackRoom) {
+    std::size_t length = 0;
+    heapBlock_ = joinOnHeap(parts, rule_, length);
+    if (heapBlock_ == nullptr) return StatusNoMemory;
+    text_ = {heapBlock_, length};
+    return StatusOk;
+  }
+  text_ = {onStack_, joinParts(onStack_, parts, rule_)};
+  return StatusOk;
+}
+
+}  // namespace sepfmt::engine

@@ -1,0 +1,243 @@
+// Rows at the writer's boundaries: short values, bare and enclosed, that
+// end just before, at and just past the line buffer's room; enclosed values
+// of every copy length; empty values that are not texts
+// under standard quoting; values equal to a separator of several bytes, and
+// values that almost hold it. Each row gives the exact bytes, in both forms.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/job_output.h"
+#include "engine_fixture.h"
+#include "platform/heap.h"
+#include "row_name.h"
+
+namespace sepfmt::testing {
+namespace {
+
+using BoundaryRows = EngineTest;
+using engine::LineBufferSize;
+
+std::string runBoth(ReportBuilder &report, const char *separator, std::uint16_t extensions,
+                    std::vector<std::string> *joinedWrites = nullptr) {
+  std::string outputs[2];
+  for (const bool joined : {false, true}) {
+    RecordingJobServices host(report);
+    host.askFor(joined ? std::uint32_t{RPX_JOB_JOINED_WRITES} : 0u);
+    TestFormat format(report.report(), separator);
+    format.setExtensionBits(extensions);
+    EXPECT_EQ(runJob(format, host), StatusOk);
+    outputs[joined ? 1 : 0] = host.output();
+    if (joined && joinedWrites != nullptr) *joinedWrites = host.writes();
+  }
+  EXPECT_EQ(outputs[1], outputs[0]) << "joined writes and pieces differ";
+  return outputs[1];
+}
+
+// Values of 100 bytes after a first one of `lead` bytes: the value of field
+// `count` ends `offset` bytes from the buffer's room. Bare ones are texts of
+// kind 8; enclosed ones are numbers of 98 bytes that hold the separator, in
+// the usual form and under standard quoting (written where they lie) and
+// with the formula guard (written from a copy).
+TEST_F(BoundaryRows, ValuesEndingAtTheRoom) {
+  struct Form {
+    const char *name;
+    std::uint16_t kind;
+    std::uint16_t extensions;
+    bool enclosed;
+  };
+  const Form forms[] = {
+      {"bare", RPX_KIND_OTHER, 0, false},
+      {"enclosed", 3, 0, true},
+      {"enclosed_standard", 3, Standard, true},
+      {"enclosed_guarded", 3, Guard, true},
+      {"enclosed_standard_guarded", 3, Standard | Guard, true},
+  };
+  for (const Form &form : forms) {
+    for (const int offset : {-1, 0, 1}) {
+      for (const std::size_t count : {std::size_t{40}, std::size_t{120}}) {
+        SCOPED_TRACE(std::string(form.name) + ", room " + std::to_string(offset) + ", " +
+                     std::to_string(count) + " fields");
+        ReportBuilder report;
+        host::MemorySection &detail = report.detail();
+        report.section(HeaderSection);
+        report.section(FooterSection);
+        // 40 fields of 101 bytes (separator and value) end at 40 * 101 - 1.
+        const std::size_t lead = LineBufferSize + static_cast<std::size_t>(offset) - 40 * 101 + 1;
+        std::string expected(lead, 'a');
+        detail.field(RPX_KIND_OTHER, textOnly(expected.c_str()));
+        const std::string value =
+            form.enclosed ? "1,5" + std::string(95, 'v') : std::string(100, 'v');
+        const std::string written = form.enclosed ? "\"" + value + "\"" : value;
+        for (std::size_t field = 1; field < count; ++field) {
+          detail.field(form.kind, textOnly(value.c_str()));
+          expected += "," + written;
+        }
+        expected += "\r\n";
+        std::vector<std::string> writes;
+        EXPECT_EQ(runBoth(report, ",", form.extensions, &writes), expected);
+        for (const std::string &write : writes) EXPECT_LE(write.size(), LineBufferSize);
+      }
+    }
+  }
+}
+
+// A value enclosed where it lies is moved up by the quote: every length
+// around the copy's word sizes, in the usual form and under standard quoting.
+TEST_F(BoundaryRows, EnclosedValuesOfEveryCopyLength) {
+  for (const std::uint16_t extensions : {std::uint16_t{0}, Standard}) {
+    for (const std::size_t length : {2, 3, 4, 7, 8, 9, 15, 16, 17, 31, 32, 33, 40, 64}) {
+      SCOPED_TRACE(std::to_string(length) + " bytes" + (extensions != 0 ? ", standard" : ""));
+      std::string value = "x,";
+      for (std::size_t at = value.size(); at < length; ++at)
+        value += static_cast<char>('a' + at % 26);
+      value.resize(length);
+      ReportBuilder report;
+      host::MemorySection &detail = addRequiredSections(report);
+      detail.field(3, textOnly(value.c_str()));
+      detail.field(3, textOnly("2"));
+      EXPECT_EQ(runBoth(report, ",", extensions), "h,\"" + value + "\",2,f\r\n");
+    }
+  }
+}
+
+// Piece by piece, every grid cell that is not a text is joined into a block
+// of the module heap of its own; joined writes take a lone value as it is.
+TEST_F(BoundaryRows, GridCellsPieceByPieceAreJoinedOnTheHeap) {
+  for (const bool joined : {false, true}) {
+    SCOPED_TRACE(joined ? "joined" : "pieces");
+    ReportBuilder report(GridMode);
+    report.section(HeaderSection);
+    host::MemorySection &detail = report.detail();
+    report.section(FooterSection);
+    host::MemoryField &other = detail.field(RPX_KIND_OTHER);
+    host::MemoryField &text = detail.field(RPX_KIND_TEXT);
+    report.cellList(4)
+        .row()
+        .cell(other, textOnly("a"))
+        .cell(text, textOnly("t"))
+        .cell(other, textOnly("b"))
+        .cell(other, textOnly("c"));
+    RecordingJobServices host(report);
+    host.askFor(joined ? std::uint32_t{RPX_JOB_JOINED_WRITES} : 0u);
+    TestFormat format(report.report());
+    ASSERT_EQ(format.startJob(host.services()), StatusOk);
+    platform::heapResetCounters();
+    ASSERT_EQ(format.processRecord(0, 0), StatusOk);
+    EXPECT_EQ(platform::heapRequestCount(), joined ? 0u : 3u);
+    ASSERT_EQ(format.endJob(), StatusOk);
+    EXPECT_EQ(host.output(), "a,\"t\",b,c\r\n\r\n");
+  }
+}
+
+struct EmptyValueCase {
+  const char *name;
+  std::vector<const char *> values;  // kind 8; "" is an empty value
+  const char *expected;
+  friend void PrintTo(const EmptyValueCase &c, std::ostream *os) { *os << c.name; }
+};
+
+const EmptyValueCase emptyValueCases[] = {
+    {"alone", {""}, "\"\"\r\n"},
+    {"first", {"", "b"}, ",b\r\n"},
+    {"in_the_middle", {"a", "", "b"}, "a,,b\r\n"},
+    {"at_the_end", {"a", ""}, "a,\r\n"},
+    {"two_alone", {"", ""}, ",\r\n"},
+};
+
+class EmptyValuesUnderStandardQuoting : public BoundaryRows,
+                                        public ::testing::WithParamInterface<EmptyValueCase> {};
+
+TEST_P(EmptyValuesUnderStandardQuoting, AreBareUnlessTheyAreAllTheLineHolds) {
+  const EmptyValueCase &c = GetParam();
+  ReportBuilder report;
+  host::MemorySection &detail = report.detail();
+  report.section(HeaderSection);
+  report.section(FooterSection);
+  for (const char *value : c.values) detail.field(RPX_KIND_OTHER, textOnly(value));
+  EXPECT_EQ(runBoth(report, ",", Standard), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(BoundaryRows, EmptyValuesUnderStandardQuoting,
+                         ::testing::ValuesIn(emptyValueCases), RowName());
+
+struct LongSeparatorCase {
+  const char *name;
+  const char *separator;
+  const char *value;  // a number of kind 3, then a text
+  std::uint16_t extensions;
+  const char *expected;
+  friend void PrintTo(const LongSeparatorCase &c, std::ostream *os) { *os << c.name; }
+};
+
+// A number that holds the separator whole is enclosed in the usual form, and
+// under standard quoting any byte of it encloses.
+const LongSeparatorCase longSeparatorCases[] = {
+    {"equal", "<|>", "<|>", 0, "\"<|>\"<|>\"t\"\r\n"},
+    {"first_two_bytes", "<|>", "<|", 0, "<|<|>\"t\"\r\n"},
+    {"last_two_bytes", "<|>", "|>", 0, "|><|>\"t\"\r\n"},
+    {"split_by_a_byte", "<|>", "<|x>", 0, "<|x><|>\"t\"\r\n"},
+    {"ending_with_it", "<|>", "1<|>", 0, "\"1<|>\"<|>\"t\"\r\n"},
+    {"first_byte_then_it", "<|>", "<<|>", 0, "\"<<|>\"<|>\"t\"\r\n"},
+    {"equal_standard", "<|>", "<|>", Standard, "\"<|>\"<|>\"t\"\r\n"},
+    {"one_byte_standard", "<|>", "|", Standard, "\"|\"<|>\"t\"\r\n"},
+    {"none_standard", "<|>", "1.5", Standard, "1.5<|>\"t\"\r\n"},
+    // A separator of two bytes: its first byte alone, its last byte alone
+    // or the two apart do not enclose; the two together do.
+    {"two_bytes_equal", ";;", ";;", 0, "\";;\";;\"t\"\r\n"},
+    {"two_bytes_first_alone", ";;", "1;", 0, "1;;;\"t\"\r\n"},
+    {"two_bytes_last_alone", ";|", "|1", 0, "|1;|\"t\"\r\n"},
+    {"two_bytes_apart", ";|", ";1|", 0, ";1|;|\"t\"\r\n"},
+    {"two_bytes_inside", ";|", "1;|2", 0, "\"1;|2\";|\"t\"\r\n"},
+};
+
+class ValuesAgainstALongSeparator : public BoundaryRows,
+                                    public ::testing::WithParamInterface<LongSeparatorCase> {};
+
+TEST_P(ValuesAgainstALongSeparator, AreEnclosedExactlyWhenTheyHoldIt) {
+  const LongSeparatorCase &c = GetParam();
+  ReportBuilder report;
+  host::MemorySection &detail = report.detail();
+  report.section(HeaderSection);
+  report.section(FooterSection);
+  detail.field(3, textOnly(c.value));
+  detail.field(RPX_KIND_TEXT, textOnly("t"));
+  EXPECT_EQ(runBoth(report, c.separator, c.extensions), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(BoundaryRows, ValuesAgainstALongSeparator,
+                         ::testing::ValuesIn(longSeparatorCases), RowName());
+
+// Piece by piece, an empty grid cell of the usual form is its separator
+// alone, one writeOutput call; under standard quoting it is an empty value,
+// written as a value (a call of no bytes), and each row is a line of its own.
+TEST_F(BoundaryRows, AnEmptyGridCellsCallsPieceByPiece) {
+  struct Form {
+    std::uint16_t extensions;
+    const char *output;
+    std::vector<std::string> writes;
+  };
+  const Form forms[] = {
+      {0, "a,,c\r\n\r\n", {"", "a", ",", ",", "c", "\r\n", "\r\n"}},
+      {Standard, "a,,c\r\n", {"", "a", ",", "", ",", "c", "\r\n"}},
+  };
+  for (const Form &form : forms) {
+    SCOPED_TRACE(form.extensions == 0 ? "usual form" : "standard quoting");
+    ReportBuilder report(GridMode);
+    report.section(HeaderSection);
+    host::MemorySection &detail = report.detail();
+    report.section(FooterSection);
+    host::MemoryField &field = detail.field(RPX_KIND_OTHER);
+    report.cellList(3).row().cell(field, textOnly("a")).emptyCell().cell(field, textOnly("c"));
+    RecordingJobServices host(report);
+    TestFormat format(report.report());
+    format.setExtensionBits(form.extensions);
+    ASSERT_EQ(runJob(format, host), StatusOk);
+    EXPECT_EQ(host.output(), form.output);
+    EXPECT_EQ(host.writes(), form.writes);
+  }
+}
+
+}  // namespace
+}  // namespace sepfmt::testing
