@@ -4,18 +4,18 @@
 # build, the optimised build (the release flags) and an optimised Clang
 # build; runs every command of README.md and docs/ (tests/docs/run_commands.py);
 # runs the signal tests over and over under load in the debug, sanitizer and
-# ThreadSanitizer builds (scripts/stress-signals.sh); checks the sources: formatting as .clang-format says
-# (scripts/check-format.sh) and the clang-tidy checks of .clang-tidy
-# (scripts/check-tidy.sh); and checks that the CI run fails whenever one of
-# its parts fails (tests/ci/ci_status_test.py).
+# ThreadSanitizer builds (scripts/stress-signals.sh); checks the sources:
+# formatting as .clang-format says (scripts/check-format.sh) and the
+# clang-tidy checks of .clang-tidy (scripts/check-tidy.sh); and checks that
+# the CI run fails whenever one of its parts fails (tests/ci/ci_status_test.py).
 #
-# The builds run one after another, each on every core; the tests of a build
-# run while the next one builds, clang-tidy runs beside them and the commands
-# of the documents beside the last tests. Each part writes its log to
-# build/logs/ and prints its wall and CPU time when it ends; a part that fails
-# shows its log. A build that fails stops the run; failing tests, failing
-# documented commands, a formatting drift and clang-tidy findings fail it at
-# its end.
+# The builds run one after another, each on every core, clang-tidy beside
+# them; then the builds' tests in two lanes side by side, the commands of the
+# documents last in the second; then the signal stress check. Each part
+# writes its log to build/logs/ and prints its wall and CPU time when it ends;
+# a part that fails shows its log. A build that fails stops the run; failing
+# tests, failing documented commands, a formatting drift and clang-tidy
+# findings fail it at its end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -84,11 +84,30 @@ for preset in "${presets[@]}"; do
     wait
     exit 1
   fi
-  parts+=("$preset-tests")
-  start_part "$preset-tests" ctest --preset "$preset"
 done
-parts+=(docs)
-start_part docs python3 tests/docs/run_commands.py
+
+# The builds' tests once every build is done, so that a build the compiler
+# cache serves waits for no tests beside it: in two lanes side by side, the
+# documented commands last in the second.
+lanes=("default tsan clang" "sanitize release-tests docs")
+# run_lane NAME...: each build's tests (or the documented commands), in turn.
+run_lane() {
+  local name
+  for name in "$@"; do
+    if [ "$name" = docs ]; then
+      run_part docs python3 tests/docs/run_commands.py
+    else
+      run_part "$name-tests" ctest --preset "$name"
+    fi
+  done
+}
+for lane in "${lanes[@]}"; do
+  read -r -a names <<< "$lane"
+  for name in "${names[@]}"; do
+    if [ "$name" = docs ]; then parts+=(docs); else parts+=("$name-tests"); fi
+  done
+  run_lane "${names[@]}" &
+done
 finish_parts
 
 # The signal stress check (scripts/stress-signals.sh) of the debug, sanitizer
