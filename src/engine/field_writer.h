@@ -424,8 +424,7 @@ template <FieldForm Form, typename Value>
 // value as it is held for them (withHeld) is made here.
 template <FieldForm Form, typename Value>
 [[gnu::noinline]] std::uint16_t putFieldOutOfLine(JobOutput &output, const JobSettings &settings,
-                                                  LineState &line, ShapeRule rule,
-                                                  Value &value) {
+                                                  LineState &line, ShapeRule rule, Value value) {
   return value.withHeld([&](auto &held) {
     return putShapedField<Form>(output, settings, line, rule, held);
   });

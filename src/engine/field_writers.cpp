@@ -101,12 +101,30 @@ template <FieldForm Form>
 std::uint16_t ExportFormat::writePlannedFields(const PlannedSection &planned) {
   const PlannedField *const first = plan_.fields() + planned.firstField;
   const PlannedField *const end = first + planned.fieldCount;
+  // The report's text callback and the host's context, taken once for the
+  // section's fields.
+  const RpxGetReportText reportText = job->getReportText;
+  void *const context = job->hostContext;
+  std::uint16_t status = StatusOk;
   for (std::uint32_t repetition = 0; repetition < planned.repetitions; ++repetition) {
     for (const PlannedField *field = first; field != end; ++field) {
-      const std::uint16_t status = writePlannedField<Form>(*field);
-      if (status != StatusOk) return status;
+      const FormattedText *value = nullptr;
+      if (field->source != ValueSource::ReportText) {
+        status = fetchValue(*field, value);
+      } else if (reportText == nullptr) {
+        status = StatusNullPointer;
+      } else {
+        std::uint16_t extra = 0;
+        status = reportText(context, field->field, &value, &extra);
+      }
+      if (status == StatusOk) status = putFetchedValue<Form>(*field, value);
+      if (status != StatusOk) {
+        if (repetition != 0 || field != first) lineHasText = 1;
+        return status;
+      }
     }
   }
+  if (planned.repetitions != 0 && first != end) lineHasText = 1;
   return StatusOk;
 }
 
