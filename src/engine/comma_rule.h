@@ -21,7 +21,8 @@ inline bool isDigit(char byte) {
 }
 
 // Whether the comma at `at` of the text separates thousands.
-[[gnu::always_inline]] inline bool separatesThousands(const char *text, std::size_t length, std::size_t at) {
+[[gnu::always_inline]] inline bool separatesThousands(const char *text, std::size_t length,
+                                                      std::size_t at) {
   constexpr std::size_t Group = 3;
   if (length - at - 1 < Group) return false;
   for (std::size_t digit = 1; digit <= Group; ++digit) {

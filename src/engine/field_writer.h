@@ -425,9 +425,8 @@ template <FieldForm Form, typename Value>
 template <FieldForm Form, typename Value>
 [[gnu::noinline]] std::uint16_t putFieldOutOfLine(JobOutput &output, const JobSettings &settings,
                                                   LineState &line, ShapeRule rule, Value value) {
-  return value.withHeld([&](auto &held) {
-    return putShapedField<Form>(output, settings, line, rule, held);
-  });
+  return value.withHeld(
+      [&](auto &held) { return putShapedField<Form>(output, settings, line, rule, held); });
 }
 
 template <FieldForm Form, typename Value>
@@ -436,9 +435,7 @@ template <FieldForm Form, typename Value>
                                                                   LineState &line, ShapeRule rule,
                                                                   Value &value) {
   if constexpr (Form == FieldForm::General) {
-    return value.withHeld([&](auto &held) {
-      return putShapedField<Form>(output, settings, line, rule, held);
-    });
+    return putShapedField<Form>(output, settings, line, rule, value);
   } else {
     return putFieldOutOfLine<Form>(output, settings, line, rule, value);
   }

@@ -128,8 +128,7 @@ std::uint16_t ExportFormat::writePlannedFields(const PlannedSection &planned) {
   return StatusOk;
 }
 
-template std::uint16_t ExportFormat::writePlannedFields<FieldForm::General>(
-    const PlannedSection &);
+template std::uint16_t ExportFormat::writePlannedFields<FieldForm::General>(const PlannedSection &);
 template std::uint16_t ExportFormat::writePlannedFields<FieldForm::JoinedUsual>(
     const PlannedSection &);
 template std::uint16_t ExportFormat::writePlannedFields<FieldForm::JoinedStandard>(

@@ -86,18 +86,6 @@ class JoinedValue {
   JoinedValue(const JoinedValue &) = delete;
   JoinedValue &operator=(const JoinedValue &) = delete;
 
-  // A lone main text, the common answer, for a write in place.
-  bool atHand(ValueText &text) const {
-    if (value_ == nullptr || value_->text == nullptr || !isLoneText(value_)) return false;
-    text = {value_->text, std::strlen(value_->text)};
-    return true;
-  }
-  CommaRule commaRule() const { return rule_; }
-  template <typename Write>
-  std::uint16_t withHeld(Write write) {
-    return write(*this);
-  }
-
   // A lone main text, the common answer, is measured and copied here; a
   // value of several parts goes through ValueParts.
   [[gnu::always_inline]] bool copyInto(char *to, std::size_t room, std::size_t &length) const {
@@ -156,12 +144,6 @@ class HeapJoinedValue {
 
   static bool copyInto(char * /*to*/, std::size_t /*room*/, std::size_t & /*length*/) {
     return false;
-  }
-  static bool atHand(ValueText & /*text*/) { return false; }
-  CommaRule commaRule() const { return rule_; }
-  template <typename Write>
-  std::uint16_t withHeld(Write write) {
-    return write(*this);
   }
   std::uint16_t obtain() {
     std::size_t length = 0;
