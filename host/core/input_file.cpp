@@ -1,4 +1,4 @@
-#include "host/report/input_file.h"
+#include "host/core/input_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

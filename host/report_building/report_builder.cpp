@@ -1,4 +1,4 @@
-#include "host/memory/report_builder.h"
+#include "host/report_building/report_builder.h"
 
 #include <stdexcept>
 

@@ -26,7 +26,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "host/memory/text_parts.h"
+#include "host/report_building/text_parts.h"
 #include "sepfmt/rpx.h"
 
 namespace sepfmt::host {

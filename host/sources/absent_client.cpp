@@ -1,4 +1,4 @@
-#include "host/report/absent_client.h"
+#include "host/sources/absent_client.h"
 
 #include "host/core/host_error.h"
 

@@ -1,4 +1,4 @@
-#include "host/report/connection_secrets.h"
+#include "host/sources/connection_secrets.h"
 
 #include <libpq-fe.h>
 
@@ -6,7 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "host/report/hidden_secrets.h"
+#include "host/sources/hidden_secrets.h"
 
 namespace sepfmt::host {
 

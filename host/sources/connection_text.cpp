@@ -1,4 +1,4 @@
-#include "host/report/connection_text.h"
+#include "host/sources/connection_text.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,9 +1,9 @@
-#include "host/report/database_value.h"
+#include "host/sources/database_value.h"
 
 #include <charconv>
 
 #include "host/core/host_error.h"
-#include "host/report/text_check.h"
+#include "host/values/text_check.h"
 
 namespace sepfmt::host {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/report/value.h"
+#include "host/values/value.h"
 
 namespace sepfmt::host {
 

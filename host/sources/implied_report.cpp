@@ -1,16 +1,16 @@
-#include "host/report/implied_report.h"
+#include "host/sources/implied_report.h"
 
 #include <algorithm>
 #include <filesystem>
 
 #include "host/core/host_error.h"
-#include "host/report/input_file.h"
-#include "host/report/json_array_reader.h"
-#include "host/report/json_reader.h"
-#include "host/report/kind_guess.h"
-#include "host/report/limits.h"
-#include "host/report/record_source.h"
+#include "host/core/input_file.h"
+#include "host/core/limits.h"
 #include "host/report/report_parser.h"
+#include "host/sources/kind_guess.h"
+#include "host/sources/record_source.h"
+#include "host/values/json_array_reader.h"
+#include "host/values/json_reader.h"
 
 namespace sepfmt::host {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/report/value_kind.h"
+#include "host/values/value_kind.h"
 
 namespace sepfmt::host {
 

@@ -1,9 +1,9 @@
-#include "host/report/kind_guess.h"
+#include "host/sources/kind_guess.h"
 
 #include <nlohmann/json.hpp>
 
-#include "host/report/json_reader.h"
-#include "host/report/value.h"
+#include "host/values/json_reader.h"
+#include "host/values/value.h"
 
 namespace sepfmt::host {
 

@@ -1,4 +1,4 @@
-#include "host/report/odbc_columns.h"
+#include "host/sources/odbc_columns.h"
 
 #include <sqlext.h>
 
@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "host/core/host_error.h"
-#include "host/report/limits.h"
-#include "host/report/odbc_text.h"
+#include "host/core/limits.h"
+#include "host/sources/odbc_text.h"
 
 namespace sepfmt::host {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "host/report/database_value.h"
+#include "host/sources/database_value.h"
 
 namespace sepfmt::host {
 

@@ -1,10 +1,10 @@
-#include "host/report/odbc_connection_text.h"
+#include "host/sources/odbc_connection_text.h"
 
 #include <algorithm>
 #include <cctype>
 
 #include "host/core/host_error.h"
-#include "host/report/hidden_secrets.h"
+#include "host/sources/hidden_secrets.h"
 
 namespace sepfmt::host {
 

@@ -1,4 +1,4 @@
-#include "host/report/odbc_source.h"
+#include "host/sources/odbc_source.h"
 
 #include <sql.h>
 #include <sqlext.h>
@@ -8,11 +8,11 @@
 #include <string_view>
 
 #include "host/core/host_error.h"
-#include "host/report/database_value.h"
-#include "host/report/odbc_columns.h"
-#include "host/report/odbc_connection_text.h"
-#include "host/report/odbc_text.h"
-#include "host/report/result_columns.h"
+#include "host/sources/database_value.h"
+#include "host/sources/odbc_columns.h"
+#include "host/sources/odbc_connection_text.h"
+#include "host/sources/odbc_text.h"
+#include "host/sources/result_columns.h"
 
 namespace sepfmt::host {
 

@@ -1,6 +1,6 @@
 // A build without the ODBC client: a report that asks for it is refused.
-#include "host/report/absent_client.h"
-#include "host/report/odbc_source.h"
+#include "host/sources/absent_client.h"
+#include "host/sources/odbc_source.h"
 
 namespace sepfmt::host {
 

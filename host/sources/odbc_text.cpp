@@ -1,4 +1,4 @@
-#include "host/report/odbc_text.h"
+#include "host/sources/odbc_text.h"
 
 namespace sepfmt::host {
 

@@ -1,11 +1,11 @@
-#include "host/report/postgres_source.h"
+#include "host/sources/postgres_source.h"
 
 #include <libpq-fe.h>
 
 #include "host/core/host_error.h"
-#include "host/report/connection_secrets.h"
-#include "host/report/database_value.h"
-#include "host/report/result_columns.h"
+#include "host/sources/connection_secrets.h"
+#include "host/sources/database_value.h"
+#include "host/sources/result_columns.h"
 
 namespace sepfmt::host {
 

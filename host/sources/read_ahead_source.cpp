@@ -1,4 +1,4 @@
-#include "host/report/read_ahead_source.h"
+#include "host/sources/read_ahead_source.h"
 
 #include <system_error>
 #include <utility>

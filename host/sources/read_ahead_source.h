@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/report/record_source.h"
+#include "host/sources/record_source.h"
 
 namespace sepfmt::host {
 

@@ -1,4 +1,4 @@
-#include "host/report/record_source.h"
+#include "host/sources/record_source.h"
 
 #include <algorithm>
 #include <array>
@@ -7,14 +7,14 @@
 #include <utility>
 
 #include "host/core/host_error.h"
-#include "host/report/input_file.h"
-#include "host/report/json_array_reader.h"
-#include "host/report/json_reader.h"
-#include "host/report/limits.h"
-#include "host/report/odbc_source.h"
-#include "host/report/postgres_source.h"
-#include "host/report/result_columns.h"
-#include "host/report/sqlite_source.h"
+#include "host/core/input_file.h"
+#include "host/core/limits.h"
+#include "host/sources/odbc_source.h"
+#include "host/sources/postgres_source.h"
+#include "host/sources/result_columns.h"
+#include "host/sources/sqlite_source.h"
+#include "host/values/json_array_reader.h"
+#include "host/values/json_reader.h"
 
 namespace sepfmt::host {
 

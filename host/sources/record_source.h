@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/report/database_value.h"
 #include "host/report/report_model.h"
+#include "host/sources/database_value.h"
 
 namespace sepfmt::host {
 

@@ -1,4 +1,4 @@
-#include "host/report/result_columns.h"
+#include "host/sources/result_columns.h"
 
 #include "host/core/host_error.h"
 

@@ -1,4 +1,4 @@
-#include "host/report/sqlite_source.h"
+#include "host/sources/sqlite_source.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "host/core/host_error.h"
-#include "host/report/database_value.h"
-#include "host/report/result_columns.h"
+#include "host/sources/database_value.h"
+#include "host/sources/result_columns.h"
 
 namespace sepfmt::host {
 

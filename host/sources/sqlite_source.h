@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "host/report/record_source.h"
+#include "host/sources/record_source.h"
 
 namespace sepfmt::host {
 

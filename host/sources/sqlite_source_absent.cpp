@@ -1,6 +1,6 @@
 // A build without the SQLite client: a report that asks for it is refused.
-#include "host/report/absent_client.h"
-#include "host/report/sqlite_source.h"
+#include "host/sources/absent_client.h"
+#include "host/sources/sqlite_source.h"
 
 namespace sepfmt::host {
 

@@ -1,4 +1,4 @@
-#include "host/report/calendar.h"
+#include "host/values/calendar.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "host/report/decimal.h"
+#include "host/values/decimal.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "host/report/json_array_reader.h"
+#include "host/values/json_array_reader.h"
 
 #include <cstring>
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "host/report/json_reader.h"
+#include "host/values/json_reader.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "host/core/host_error.h"
-#include "host/report/decimal.h"
-#include "host/report/input_file.h"
-#include "host/report/json_array_reader.h"
-#include "host/report/limits.h"
+#include "host/core/input_file.h"
+#include "host/core/limits.h"
+#include "host/values/decimal.h"
+#include "host/values/json_array_reader.h"
 
 namespace sepfmt::host {
 

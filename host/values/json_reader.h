@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/report/json_array_reader.h"
+#include "host/values/json_array_reader.h"
 
 namespace sepfmt::host {
 

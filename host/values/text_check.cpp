@@ -1,4 +1,4 @@
-#include "host/report/text_check.h"
+#include "host/values/text_check.h"
 
 #include <cstdio>
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "host/core/host_error.h"
-#include "host/report/limits.h"
+#include "host/core/limits.h"
 
 namespace sepfmt::host {
 

@@ -1,11 +1,11 @@
-#include "host/report/value.h"
+#include "host/values/value.h"
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
 #include "host/core/host_error.h"
-#include "host/report/json_reader.h"
-#include "host/report/text_check.h"
+#include "host/values/json_reader.h"
+#include "host/values/text_check.h"
 
 namespace sepfmt::host {
 

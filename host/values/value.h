@@ -8,9 +8,9 @@
 #include <string_view>
 #include <variant>
 
-#include "host/report/calendar.h"
-#include "host/report/decimal.h"
-#include "host/report/value_kind.h"
+#include "host/values/calendar.h"
+#include "host/values/decimal.h"
+#include "host/values/value_kind.h"
 
 namespace sepfmt::host {
 

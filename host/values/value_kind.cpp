@@ -1,4 +1,4 @@
-#include "host/report/value_kind.h"
+#include "host/values/value_kind.h"
 
 namespace sepfmt::host {
 
