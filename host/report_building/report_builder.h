@@ -227,7 +227,6 @@ class ReportBuilder {
   std::uintptr_t valueOf(const FieldItem *field) const;
   bool knowsValue(std::uintptr_t value) const;
   const FormattedText *formattedTextOf(std::uintptr_t value) const;
-  std::size_t cellListCount() const { return cellLists_.size(); }
   // Null for a null list or an index beyond the lists made.
   const CellList *cellListAt(std::size_t index) const;
 

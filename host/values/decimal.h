@@ -34,16 +34,8 @@ class Decimal {
   static bool hasNumberForm(std::string_view text);
 
   bool isNegative() const { return mantissa_ < 0; }
-  bool isZero() const { return mantissa_ == 0; }
   bool isInteger() const;
   int scale() const { return scale_; }
-  // The value as a whole number when it is one and fits. A value without
-  // decimals is answered inline, where the result stays in registers.
-  std::optional<std::int64_t> toInteger() const {
-    if (scale_ != 0) return scaledToInteger();
-    if (mantissa_ < INT64_MIN || mantissa_ > INT64_MAX) return std::nullopt;
-    return static_cast<std::int64_t>(mantissa_);
-  }
   // Whether the value is a whole number from `lowest` to `highest`.
   bool isIntegerWithin(std::int64_t lowest, std::int64_t highest) const {
     if (scale_ == 0) return mantissa_ >= lowest && mantissa_ <= highest;
@@ -81,7 +73,7 @@ class Decimal {
  private:
   Decimal(WideInt mantissa, int scale) : mantissa_(mantissa), scale_(scale) {}
   Decimal withScale(int scale) const;
-  // toInteger() of a value with decimals.
+  // A value with decimals as a whole number when it is one and fits.
   std::optional<std::int64_t> scaledToInteger() const;
   // roundedTo() for fewer decimals than the value has: `keep` of them.
   Decimal roundedAt(int keep) const;
