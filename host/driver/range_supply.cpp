@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "host/core/host_error.h"
-#include "host/report/limits.h"
+#include "host/core/limits.h"
 
 namespace sepfmt::host {
 

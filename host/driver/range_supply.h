@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "host/report/record_source.h"
+#include "host/sources/record_source.h"
 
 namespace sepfmt::host {
 
