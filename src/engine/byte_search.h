@@ -19,6 +19,52 @@ template <typename Word>
   return (differs - Ones) & ~differs & (Ones << 7);
 }
 
+// Whole-word tests of eight bytes at a time, exact for every byte: the high
+// bit of each byte that passes is set, and no other bit.
+namespace wordbytes {
+
+inline constexpr std::uint64_t Ones = 0x0101010101010101;
+inline constexpr std::uint64_t HighBits = 0x8080808080808080;
+inline constexpr std::uint64_t LowBits = 0x7F7F7F7F7F7F7F7F;
+
+// The byte repeated in every byte of a word.
+constexpr std::uint64_t repeated(char byte) {
+  return Ones * static_cast<unsigned char>(byte);
+}
+
+// The bytes of the word that are zero. No carry crosses a byte: each sum
+// is of two bytes below 0x80.
+[[gnu::always_inline]] inline std::uint64_t zeroBytes(std::uint64_t word) {
+  return ~(((word & LowBits) + LowBits) | word) & HighBits;
+}
+
+// The bytes of the word equal to the byte of `pattern` (repeated).
+[[gnu::always_inline]] inline std::uint64_t equalBytes(std::uint64_t word, std::uint64_t pattern) {
+  return zeroBytes(word ^ pattern);
+}
+
+// The bytes of the word that are ASCII digits: at least '0' and below
+// '9' + 1, and below 0x80.
+[[gnu::always_inline]] inline std::uint64_t digitBytes(std::uint64_t word) {
+  const std::uint64_t low = word & LowBits;
+  const std::uint64_t fromZero = low + repeated(static_cast<char>(0x80 - '0'));
+  const std::uint64_t pastNine = low + repeated(static_cast<char>(0x80 - '9' - 1));
+  return fromZero & ~pastNine & ~word & HighBits;
+}
+
+// The high bits of the word's bytes as eight bits, the first byte's lowest.
+// Each high bit lands on its own bit of the top byte, with no carry.
+[[gnu::always_inline]] inline std::uint32_t bitPerByte(std::uint64_t highBits) {
+  return static_cast<std::uint32_t>(((highBits >> 7) * 0x0102040810204080) >> 56);
+}
+
+// Two words' marks as sixteen bits, the first word's lowest.
+[[gnu::always_inline]] inline std::uint32_t bitPerByte(std::uint64_t first, std::uint64_t second) {
+  return bitPerByte(first) | bitPerByte(second) << 8;
+}
+
+}  // namespace wordbytes
+
 // The first `byte` in a text of 4 to 8 (Word of 4 bytes) or 8 to 16 bytes
 // (of 8), by two overlapping loads; `length` when it holds none.
 template <typename Word>

@@ -4,10 +4,13 @@
 // the value and stays.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/byte_search.h"
+#include "engine/job_output.h"
 
 namespace sepfmt::engine {
 
@@ -62,6 +65,70 @@ inline bool isDigit(char byte) {
     to[kept++] = from[at++];
   }
   return kept;
+}
+
+// The most bytes of a number that copyShortNumber takes, and the room it
+// needs at its target: it reads and writes whole words there past the copy.
+inline constexpr std::size_t ShortNumberMost = 16;
+inline constexpr std::size_t ShortNumberRoom = 32;
+
+struct CopiedNumber {
+  std::size_t length;
+  bool holdsSeparator;  // the copy holds the separator byte
+};
+
+// Whether the four bytes of `word`, the first lowest, are three digits and
+// then a byte that is not one.
+[[gnu::always_inline]] inline bool digitsThenOther(std::uint32_t word) {
+  const std::uint32_t low = word & 0x7F7F7F7F;
+  const std::uint32_t digits = (low + 0x50505050) & ~(low + 0x46464646) & ~word & 0x80808080;
+  return digits == 0x00808080;
+}
+
+// copyByCommaRule for a text of up to 16 bytes, copied to a place with 32
+// bytes of room, which also tells whether the copy holds `separator`. The
+// copy is followed by zeros, so its two words hold no byte past its end;
+// their commas are found by word tests, and each is judged by one load of
+// the four bytes after it. Each comma that goes has the bytes above it
+// moved down by one, sixteen at a time, which covers all of them.
+[[gnu::always_inline]] inline CopiedNumber copyShortNumber(char *to, const char *from,
+                                                           std::size_t length, CommaRule rule,
+                                                           char separator) {
+  using namespace wordbytes;
+  copyBytes(to, from, length);
+  std::memset(to + length, 0, 16);
+  std::uint64_t words[2];
+  std::memcpy(words, to, sizeof words);
+  constexpr std::uint64_t Commas = repeated(',');
+  bool keptComma = false;
+  std::size_t removed = 0;
+  if (rule == CommaRule::DropThousands) {
+    for (std::size_t word = 0; word < 2; ++word) {
+      for (std::uint64_t commas = equalBytes(words[word], Commas); commas != 0;
+           commas &= commas - 1) {
+        char *const at =
+            to + 8 * word + static_cast<std::size_t>(std::countr_zero(commas)) / 8 - removed;
+        std::uint32_t after;
+        std::memcpy(&after, at + 1, sizeof after);
+        if (!digitsThenOther(after)) {
+          keptComma = true;
+          continue;
+        }
+        char above[16];
+        std::memcpy(above, at + 1, sizeof above);
+        std::memcpy(at, above, sizeof above);
+        ++removed;
+      }
+    }
+  } else {
+    keptComma = (equalBytes(words[0], Commas) | equalBytes(words[1], Commas)) != 0;
+  }
+  bool holdsSeparator = keptComma;
+  if (separator != ',') {
+    const std::uint64_t pattern = repeated(separator);
+    holdsSeparator = (equalBytes(words[0], pattern) | equalBytes(words[1], pattern)) != 0;
+  }
+  return {length - removed, holdsSeparator};
 }
 
 // Whether the rule would drop a comma of the text.

@@ -155,18 +155,26 @@ class ExportFormat {
   std::uint16_t fetchValue(const PlannedField &planned, const FormattedText *&value) const;
   template <FieldForm Form>
   std::uint16_t putFetchedValue(const PlannedField &planned, const FormattedText *value);
-  // The fields of a planned section, every repetition, in the job's form.
+  // The same in a joined form, into the line as `held` holds it.
   template <FieldForm Form>
-  std::uint16_t writePlannedFields(const PlannedSection &planned);
+  std::uint16_t putHeldValue(HeldLine &held, const PlannedField &planned,
+                             const FormattedText *value);
   // Checks the records the walk will visit and plans them; no plan when a
   // check fails or the heap refuses its room.
   void makePlan();
-  std::uint16_t processPlannedSection(const PlannedSection &planned, std::uint16_t atBoundary);
-  // One record's sections in line order, each handed to `step` with its
-  // line position and atBoundary value.
-  template <typename Step>
-  std::uint16_t walkRecord(std::uint16_t groupsEnded, std::uint16_t closingFlag, Step step);
+  // One record from the plan: its sections in line order, each announced
+  // and its fields written, in the job's form.
+  template <FieldForm Form>
+  std::uint16_t writePlannedRecord(std::uint16_t levelsEnded, std::uint16_t closingFlag);
+  std::uint16_t walkPlan(std::uint16_t levelsEnded, std::uint16_t closingFlag);
+  // One record's sections in line order, each through processSection.
+  std::uint16_t walkRecord(std::uint16_t groupsEnded, std::uint16_t closingFlag);
   std::uint16_t writeRecord(std::uint16_t groupsEnded, std::uint16_t closingFlag);
+  // Hidden details and no group ending here: only summaries appear, so the
+  // record writes nothing, although its detail section is still announced.
+  bool skipsSummary(std::uint16_t groupsEnded) const {
+    return detailsHidden != 0 && groupsEnded == 0 && groupCount != 0;
+  }
 
   void pendLineStart() { line_.start(); }
   // Standard quoting of a grid, where every line is a record: a new line

@@ -429,16 +429,53 @@ template <FieldForm Form, typename Value>
       [&](auto &held) { return putShapedField<Form>(output, settings, line, rule, held); });
 }
 
-template <FieldForm Form, typename Value>
-[[gnu::always_inline]] inline std::uint16_t putFieldThroughBuffer(JobOutput &output,
-                                                                  const JobSettings &settings,
-                                                                  LineState &line, ShapeRule rule,
-                                                                  Value &value) {
-  if constexpr (Form == FieldForm::General) {
-    return putShapedField<Form>(output, settings, line, rule, value);
-  } else {
-    return putFieldOutOfLine<Form>(output, settings, line, rule, value);
+// The line as a loop of field writes holds it, apart from the instance so
+// that it can stay in registers across the host's calls: the end of the
+// line buffer's bytes, the buffer's limit and the text pending in front of
+// the next field. Taken from the output and the line state, and put back
+// before anything else writes to them.
+struct HeldLine {
+  char *end;
+  char *limit;
+  std::string_view pending;
+
+  static HeldLine of(JobOutput &output, const LineState &line) {
+    return {output.end(), output.end() + output.room(), line.pending};
   }
+  std::size_t room() const { return static_cast<std::size_t>(limit - end); }
+  void putBack(JobOutput &output, LineState &line) const {
+    output.advance(static_cast<std::size_t>(end - output.end()));
+    line.pending = pending;
+  }
+};
+
+// A value that is not a text, copied bare to `to` in the free room of
+// `held`, with the comma rule applied in the copy; the length of the copy,
+// and in `enclosed` whether the usual form encloses it (a number that holds
+// the separator). A short value is copied and tested in one pass of word
+// tests when the room allows them.
+template <typename Value>
+[[gnu::always_inline]] inline std::size_t copyBare(char *to, const HeldLine &held,
+                                                   const JobSettings &settings, ShapeRule rule,
+                                                   const Value &value, const ValueText &text,
+                                                   bool &enclosed) {
+  const CommaRule commaRule = value.commaRule();
+  if (!rule.separatorEncloses && commaRule == CommaRule::KeepAll) {
+    copyBytes(to, text.text, text.length);
+    enclosed = false;
+    return text.length;
+  }
+  if (text.length <= ShortNumberMost && settings.separator.size() == 1 &&
+      static_cast<std::size_t>(held.limit - to) >= ShortNumberRoom) {
+    const CopiedNumber copied =
+        copyShortNumber(to, text.text, text.length, commaRule, settings.separator[0]);
+    enclosed = rule.separatorEncloses && copied.holdsSeparator;
+    return copied.length;
+  }
+  copyBytes(to, text.text, text.length);
+  const std::size_t length = copyByCommaRule(to, to, text.length, commaRule);
+  enclosed = enclosedInUsualForm(settings, rule, to, length);
+  return length;
 }
 
 // The one writer of a field's bytes: the pending separator and the value,
@@ -447,64 +484,85 @@ template <FieldForm Form, typename Value>
 // buffer's free room in place: a value that can copy itself (copyInto) is
 // copied where it goes bare and shaped from that copy, any other is shaped
 // and written framed; a value that does not fit goes through the buffer.
+// In the joined forms the line is written as `held` holds it, which is put
+// back for the paths that write through the buffer and taken again after.
+template <FieldForm Form, typename Value>
+[[gnu::always_inline]] inline std::uint16_t putField(HeldLine &held, JobOutput &output,
+                                                     const JobSettings &settings, LineState &line,
+                                                     ShapeRule rule, Value &value) {
+  static_assert(Form != FieldForm::General, "the general form writes through the output");
+  // A value at hand whose longest form fits the free room: the pending
+  // separator, then a text between two quotes, or any other value copied
+  // bare with the comma rule applied in the copy and enclosed where it
+  // lies when its bytes ask for it. Left to the paths below: a value that
+  // does not fit, one whose quotes are doubled, and an empty value that
+  // may leave its line empty.
+  constexpr bool Standard = Form == FieldForm::JoinedStandard;
+  const std::string_view pending = held.pending;
+  const std::string_view quote = settings.quote;
+  ValueText text;
+  if (value.atHand(text) && pending.size() + text.length + 2 * quote.size() <= held.room()) {
+    char *const start = held.end;
+    char *to = start + pending.size();
+    bool inPlace = true;
+    if (rule.textKind) {
+      if (Standard && holdsByte(text.text, text.length, quote[0])) {
+        inPlace = false;
+      } else {
+        to = putFraming(to, quote);
+        copyBytes(to, text.text, text.length);
+        to = putFraming(to + text.length, quote);
+      }
+    } else if (Standard && text.length == 0 && line.atEmptyStart()) {
+      inPlace = false;
+    } else {
+      bool enclosed = false;
+      std::size_t length = 0;
+      if constexpr (Standard) {
+        copyBytes(to, text.text, text.length);
+        length = copyByCommaRule(to, to, text.length, value.commaRule());
+        const std::uint8_t roles = rolesOfBytes(settings, to, length);
+        inPlace = (roles & JobSettings::QuoteByte) == 0;
+        enclosed = (roles & JobSettings::Encloses) != 0;
+      } else {
+        length = copyBare(to, held, settings, rule, value, text, enclosed);
+      }
+      if (enclosed) {
+        moveBytes(to + quote.size(), to, length);
+        to = putFraming(to, quote);
+        to = putFraming(to + length, quote);
+      } else {
+        to += length;
+      }
+    }
+    if (inPlace) {
+      putFraming(start, pending);
+      held.end = to;
+      held.pending = settings.separator;
+      // Only standard quoting leaves a line empty after a field.
+      if constexpr (Standard) line.emptySoFar = false;
+      return StatusOk;
+    }
+  }
+  held.putBack(output, line);
+  const std::uint16_t status = putFieldOutOfLine<Form>(output, settings, line, rule, value);
+  held = HeldLine::of(output, line);
+  return status;
+}
+
+// The same for a writer that holds no line of its own.
 template <FieldForm Form = FieldForm::General, typename Value>
 [[gnu::always_inline]] inline std::uint16_t putField(JobOutput &output, const JobSettings &settings,
                                                      LineState &line, ShapeRule rule,
                                                      Value &value) {
-  const std::string_view pending = line.pending;
-  if constexpr (Form != FieldForm::General) {
-    // A value at hand whose longest form fits the free room: the pending
-    // separator, then a text between two quotes, or any other value copied
-    // bare with the comma rule applied in the copy and enclosed where it
-    // lies when its bytes ask for it. Left to the paths below: a value that
-    // does not fit, one whose quotes are doubled, and an empty value that
-    // may leave its line empty.
-    constexpr bool Standard = Form == FieldForm::JoinedStandard;
-    const std::string_view quote = settings.quote;
-    ValueText text;
-    if (value.atHand(text) && pending.size() + text.length + 2 * quote.size() <= output.room()) {
-      char *const start = output.end();
-      char *to = start + pending.size();
-      bool inPlace = true;
-      if (rule.textKind) {
-        if (Standard && holdsByte(text.text, text.length, quote[0])) {
-          inPlace = false;
-        } else {
-          to = putFraming(to, quote);
-          copyBytes(to, text.text, text.length);
-          to = putFraming(to + text.length, quote);
-        }
-      } else if (Standard && text.length == 0 && line.atEmptyStart()) {
-        inPlace = false;
-      } else {
-        copyBytes(to, text.text, text.length);
-        const std::size_t length = copyByCommaRule(to, to, text.length, value.commaRule());
-        bool enclosed = false;
-        if constexpr (Standard) {
-          const std::uint8_t roles = rolesOfBytes(settings, to, length);
-          inPlace = (roles & JobSettings::QuoteByte) == 0;
-          enclosed = (roles & JobSettings::Encloses) != 0;
-        } else {
-          enclosed = enclosedInUsualForm(settings, rule, to, length);
-        }
-        if (enclosed) {
-          moveBytes(to + quote.size(), to, length);
-          to = putFraming(to, quote);
-          to = putFraming(to + length, quote);
-        } else {
-          to += length;
-        }
-      }
-      if (inPlace) {
-        putFraming(start, pending);
-        output.advance(static_cast<std::size_t>(to - start));
-        line.pending = settings.separator;
-        line.emptySoFar = false;
-        return StatusOk;
-      }
-    }
+  if constexpr (Form == FieldForm::General) {
+    return putShapedField<Form>(output, settings, line, rule, value);
+  } else {
+    HeldLine held = HeldLine::of(output, line);
+    const std::uint16_t status = putField<Form>(held, output, settings, line, rule, value);
+    held.putBack(output, line);
+    return status;
   }
-  return putFieldThroughBuffer<Form>(output, settings, line, rule, value);
 }
 
 // The line end; first the enclosure of an empty value that is all the line

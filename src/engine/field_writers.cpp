@@ -7,6 +7,7 @@
 #include "engine/field_writer.h"
 #include "engine/host_calls.h"
 #include "engine/line_texts.h"
+#include "engine/planned_field.h"
 #include "engine/value_join.h"
 #include "engine/value_kinds.h"
 #include "locale/format_specs.h"
@@ -46,93 +47,6 @@ std::uint16_t ExportFormat::writeField(const FieldItem *field) {
   if (field->skip != 0) return StatusOk;
   return writePlannedField<FieldForm::General>(planField(field));
 }
-
-// The field's text, asked of the host by its source.
-[[gnu::always_inline]] inline std::uint16_t ExportFormat::fetchValue(
-    const PlannedField &planned, const FormattedText *&value) const {
-  if (planned.source == ValueSource::ReportText) {
-    return hostcall::getReportText(job, planned.field, &value);
-  }
-  const void *spec = &locale::localeState.job.dateFormatSpec;
-  if (planned.source == ValueSource::NumberFormat) {
-    locale::setDigitsForKind(planned.kind);
-    spec = &locale::localeState.job.numberFormatSpec;
-  }
-  std::uintptr_t reference = 0;
-  const std::uint16_t status = hostcall::getFieldValue(job, planned.field, &reference);
-  if (status != StatusOk) return status;
-  return hostcall::formatValue(job, planned.field, spec, reference, &value);
-}
-
-// The value in its shape, through putField.
-template <FieldForm Form>
-[[gnu::always_inline]] inline std::uint16_t ExportFormat::putFetchedValue(
-    const PlannedField &planned, const FormattedText *value) {
-  if (planned.shape.textKind) {
-    ReadyValue text(mainTextOf(value));
-    return putField<Form>(output_, settings_, line_, planned.shape, text);
-  }
-  if constexpr (Form != FieldForm::General) {
-    HostValue answer(value, planned.rule);
-    return putField<Form>(output_, settings_, line_, planned.shape, answer);
-  } else if (!output_.joined() && !settings_.readerForm()) {
-    // Piece by piece, every value is joined into a block of its own, after
-    // the separator has been written.
-    HeapJoinedValue joined(value, planned.rule);
-    return putField<Form>(output_, settings_, line_, planned.shape, joined);
-  } else {
-    JoinedValue joined(value, planned.rule);
-    return putField<Form>(output_, settings_, line_, planned.shape, joined);
-  }
-}
-
-template <FieldForm Form>
-[[gnu::always_inline]] inline std::uint16_t ExportFormat::writePlannedField(
-    const PlannedField &planned) {
-  const FormattedText *value = nullptr;
-  std::uint16_t status = fetchValue(planned, value);
-  if (status == StatusOk) status = putFetchedValue<Form>(planned, value);
-  if (status != StatusOk) return status;
-  lineHasText = 1;
-  return StatusOk;
-}
-
-template <FieldForm Form>
-std::uint16_t ExportFormat::writePlannedFields(const PlannedSection &planned) {
-  const PlannedField *const first = plan_.fields() + planned.firstField;
-  const PlannedField *const end = first + planned.fieldCount;
-  // The report's text callback and the host's context, taken once for the
-  // section's fields.
-  const RpxGetReportText reportText = job->getReportText;
-  void *const context = job->hostContext;
-  std::uint16_t status = StatusOk;
-  for (std::uint32_t repetition = 0; repetition < planned.repetitions; ++repetition) {
-    for (const PlannedField *field = first; field != end; ++field) {
-      const FormattedText *value = nullptr;
-      if (field->source != ValueSource::ReportText) {
-        status = fetchValue(*field, value);
-      } else if (reportText == nullptr) {
-        status = StatusNullPointer;
-      } else {
-        std::uint16_t extra = 0;
-        status = reportText(context, field->field, &value, &extra);
-      }
-      if (status == StatusOk) status = putFetchedValue<Form>(*field, value);
-      if (status != StatusOk) {
-        if (repetition != 0 || field != first) lineHasText = 1;
-        return status;
-      }
-    }
-  }
-  if (planned.repetitions != 0 && first != end) lineHasText = 1;
-  return StatusOk;
-}
-
-template std::uint16_t ExportFormat::writePlannedFields<FieldForm::General>(const PlannedSection &);
-template std::uint16_t ExportFormat::writePlannedFields<FieldForm::JoinedUsual>(
-    const PlannedSection &);
-template std::uint16_t ExportFormat::writePlannedFields<FieldForm::JoinedStandard>(
-    const PlannedSection &);
 
 std::uint16_t ExportFormat::writeCell(const FieldItem *field, std::uint32_t /*reserved*/,
                                       std::uintptr_t value) {

@@ -32,11 +32,21 @@ struct PlannedField {
   ShapeRule shape;
 };
 
+// Where a section's atBoundary comes from, record by record.
+enum class SectionBoundary : std::uint8_t {
+  FirstRecord,  // the leading and header sections: the job's first record
+  GroupLevel,   // a group header or footer: its level above the groups open
+  Detail,       // always at its boundary; the groups open change around it
+  ClosingFlag,  // the closing, footer and trailing sections: the record's flag
+};
+
 struct PlannedSection {
   const SectionInfo *section;  // null: the report has none here
   std::uint16_t repetitions;   // the detail section's count, else 1; 0 when it is not visible
   std::uint16_t firstField;
   std::uint16_t fieldCount;
+  SectionBoundary boundary;
+  std::uint16_t level;  // of a group section
 };
 
 // The sections of a record in line order: leading, header, the group
@@ -68,7 +78,10 @@ class JobPlan {
   static bool fits(std::size_t sections, std::size_t fields) {
     return sections <= MostSections && fields <= MostFields;
   }
-  void discard() { ready_ = false; }
+  void discard() {
+    ready_ = false;
+    stepCount_ = 0;
+  }
   // Set once the plan is complete; only a ready plan is walked.
   void markReady() { ready_ = true; }
   bool ready() const { return ready_; }
@@ -78,8 +91,25 @@ class JobPlan {
   PlannedField &field(std::size_t index) { return fields_[index]; }
   const PlannedField *fields() const { return fields_; }
 
+  // The sections a record visits, in line order: every one the report has.
+  void addStep(const PlannedSection &section) { steps_[stepCount_++] = section; }
+  const PlannedSection *steps() const { return steps_; }
+  const PlannedSection *stepsEnd() const { return steps_ + stepCount_; }
+
+  // The host's callbacks and context the plan's walk calls, taken at the
+  // job's start.
+  struct Calls {
+    RpxBeginSection beginSection;
+    RpxEndSection endSection;
+    RpxGetReportText getReportText;
+    void *context;
+  };
+  Calls calls{};
+
  private:
   PlannedSection sections_[MostSections];
+  PlannedSection steps_[MostSections];
+  std::size_t stepCount_ = 0;
   PlannedField fields_[MostFields];
   bool ready_ = false;
 };

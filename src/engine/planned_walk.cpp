@@ -1,7 +1,10 @@
 // A record-mode job's plan: every check the walk makes of the report's
 // records, made once at the job's start, and the walk of a record's
 // sections from the plan.
+#include <utility>
+
 #include "engine/export_format.h"
+#include "engine/planned_field.h"
 
 namespace sepfmt::engine {
 namespace {
@@ -60,44 +63,126 @@ void ExportFormat::makePlan() {
   }
   if (!JobPlan::fits(sectionCount, fieldCount)) return;
 
+  // Where each position's atBoundary comes from.
+  const auto boundaryAt = [&](std::size_t position) -> std::pair<SectionBoundary, std::uint16_t> {
+    if (position <= LinePositions::Header) return {SectionBoundary::FirstRecord, 0};
+    if (position < at.detail()) {
+      return {SectionBoundary::GroupLevel, static_cast<std::uint16_t>(position - 1)};
+    }
+    if (position == at.detail()) return {SectionBoundary::Detail, 0};
+    if (position < at.closing()) {
+      return {SectionBoundary::GroupLevel, static_cast<std::uint16_t>(at.closing() - position)};
+    }
+    return {SectionBoundary::ClosingFlag, 0};
+  };
+
   std::size_t next = 0;
   for (std::size_t position = 0; position < sectionCount; ++position) {
     const SectionInfo *section = sectionAt(position);
     PlannedSection &planned = plan_.section(position);
-    planned = {section, 0, static_cast<std::uint16_t>(next), 0};
-    if (section == nullptr || section->display->visible == 0) continue;
-    planned.repetitions = section->kind == DetailSection ? detailSection->area->number : 1;
-    for (std::uint32_t index = 0; index < section->objectCount; ++index) {
-      const ReportObject *object = section->objects[index];
-      for (std::uint32_t field = 0; field < object->fieldCount; ++field) {
-        if (object->fields[field]->skip != 0) continue;
-        plan_.field(next++) = planField(object->fields[field]);
+    const auto [boundary, level] = boundaryAt(position);
+    planned = {section, 0, static_cast<std::uint16_t>(next), 0, boundary, level};
+    if (section == nullptr) continue;
+    if (section->display->visible != 0) {
+      planned.repetitions = section->kind == DetailSection ? detailSection->area->number : 1;
+      for (std::uint32_t index = 0; index < section->objectCount; ++index) {
+        const ReportObject *object = section->objects[index];
+        for (std::uint32_t field = 0; field < object->fieldCount; ++field) {
+          if (object->fields[field]->skip != 0) continue;
+          plan_.field(next++) = planField(object->fields[field]);
+        }
       }
+      planned.fieldCount = static_cast<std::uint16_t>(next - planned.firstField);
     }
-    planned.fieldCount = static_cast<std::uint16_t>(next - planned.firstField);
+    // Every section the report has is visited; only the leading, closing
+    // and trailing sections may be missing.
+    plan_.addStep(planned);
   }
+  plan_.calls = {job->beginSection, job->endSection, job->getReportText, job->hostContext};
   plan_.markReady();
 }
 
-std::uint16_t ExportFormat::processPlannedSection(const PlannedSection &planned,
-                                                  std::uint16_t atBoundary) {
-  job->beginSection(job->hostContext, planned.section, atBoundary);
-  std::uint16_t status = StatusOk;
-  if (planned.fieldCount != 0) {
-    switch (fieldForm_) {
-      case FieldForm::General:
-        status = writePlannedFields<FieldForm::General>(planned);
+template <FieldForm Form>
+std::uint16_t ExportFormat::writePlannedRecord(std::uint16_t levelsEnded,
+                                               std::uint16_t closingFlag) {
+  constexpr bool Joined = Form != FieldForm::General;
+  ++recordCount;
+  const std::uint16_t firstRecord = recordCount == 1 ? 1 : 0;
+  lineHasText = 0;
+  pendLineStart();
+  const JobPlan::Calls calls = plan_.calls;
+  const PlannedField *const fields = plan_.fields();
+  // The joined forms hold the line in locals for the whole record.
+  HeldLine held{};
+  if constexpr (Joined) held = HeldLine::of(output_, line_);
+  for (const PlannedSection *step = plan_.steps(); step != plan_.stepsEnd(); ++step) {
+    std::uint16_t atBoundary = 1;
+    switch (step->boundary) {
+      case SectionBoundary::FirstRecord:
+        atBoundary = firstRecord;
         break;
-      case FieldForm::JoinedUsual:
-        status = writePlannedFields<FieldForm::JoinedUsual>(planned);
+      case SectionBoundary::GroupLevel:
+        atBoundary = step->level > openGroupCount ? 1 : 0;
         break;
-      case FieldForm::JoinedStandard:
-        status = writePlannedFields<FieldForm::JoinedStandard>(planned);
+      case SectionBoundary::Detail:
+        // Every group is open at the detail; those the record ends close
+        // after it.
+        openGroupCount = groupCount;
+        break;
+      case SectionBoundary::ClosingFlag:
+        atBoundary = closingFlag;
         break;
     }
+    calls.beginSection(calls.context, step->section, atBoundary);
+    std::uint16_t status = StatusOk;
+    const PlannedField *const first = fields + step->firstField;
+    const PlannedField *const end = first + step->fieldCount;
+    for (std::uint32_t repetition = 0; repetition < step->repetitions && status == StatusOk;
+         ++repetition) {
+      for (const PlannedField *field = first; field != end; ++field) {
+        const FormattedText *value = nullptr;
+        if (field->source != ValueSource::ReportText) {
+          status = fetchValue(*field, value);
+        } else if (calls.getReportText == nullptr) {
+          status = StatusNullPointer;
+        } else {
+          std::uint16_t extra = 0;
+          status = calls.getReportText(calls.context, field->field, &value, &extra);
+        }
+        if (status != StatusOk) break;
+        if constexpr (Joined) {
+          status = putHeldValue<Form>(held, *field, value);
+        } else {
+          status = putFetchedValue<Form>(*field, value);
+        }
+        if (status != StatusOk) break;
+        lineHasText = 1;
+      }
+    }
+    calls.endSection(calls.context);
+    if (status != StatusOk) {
+      if constexpr (Joined) held.putBack(output_, line_);
+      return status;
+    }
+    if (step->boundary == SectionBoundary::Detail) {
+      openGroupCount = static_cast<std::uint16_t>(openGroupCount - levelsEnded);
+    }
   }
-  job->endSection(job->hostContext);
-  return status;
+  if constexpr (Joined) held.putBack(output_, line_);
+  if (lineHasText != 0) return putLineEnd(output_, settings_, line_);
+  return StatusOk;
+}
+
+std::uint16_t ExportFormat::walkPlan(std::uint16_t levelsEnded, std::uint16_t closingFlag) {
+  switch (fieldForm_) {
+    case FieldForm::JoinedUsual:
+      return writePlannedRecord<FieldForm::JoinedUsual>(levelsEnded, closingFlag);
+    case FieldForm::JoinedStandard:
+      return writePlannedRecord<FieldForm::JoinedStandard>(levelsEnded, closingFlag);
+    case FieldForm::General:
+      break;
+  }
+  return writePlannedRecord<FieldForm::General>(levelsEnded, closingFlag);
 }
 
 }  // namespace sepfmt::engine

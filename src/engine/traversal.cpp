@@ -1,7 +1,7 @@
 // One record: the walk over the section table in line order, the sections,
 // their objects or the detail grid, and the empty grid cell.
 #include <cstddef>
-#include <utility>
+#include <initializer_list>
 
 #include "engine/export_format.h"
 #include "engine/host_calls.h"
@@ -26,60 +26,52 @@ std::uint16_t ExportFormat::processRecord(std::uint16_t groupsEnded, std::uint16
   return output_.handOver(writeRecord(groupsEnded, closingFlag));
 }
 
-template <typename Step>
-std::uint16_t ExportFormat::walkRecord(std::uint16_t groupsEnded, std::uint16_t closingFlag,
-                                       Step step) {
+std::uint16_t ExportFormat::walkRecord(std::uint16_t groupsEnded, std::uint16_t closingFlag) {
+  const auto step = [this](const SectionInfo *section, std::uint16_t atBoundary) {
+    return processSection(section, atBoundary);
+  };
   ++recordCount;
   const std::uint16_t firstRecord = recordCount == 1 ? 1 : 0;
   lineHasText = 0;
   pendLineStart();
   const bool recordMode = report->mode != GridMode;
-  const LinePositions at{groupCount};
   // More levels than the report has end only the levels it has.
   const std::uint16_t levelsEnded = groupsEnded > groupCount ? groupCount : groupsEnded;
-  // Hidden details and no group ending here: only summaries appear, so this
-  // record writes nothing, although its detail section is still announced.
-  const bool summarySkipped = detailsHidden != 0 && levelsEnded == 0 && groupCount != 0;
+  const bool summarySkipped = skipsSummary(groupsEnded);
   std::uint16_t status = StatusOk;
 
   if (!summarySkipped) {
     if (recordMode) {
       if (leadingSection != nullptr) {
-        status = step(LinePositions::Leading, leadingSection, firstRecord);
+        status = step(leadingSection, firstRecord);
         if (status != StatusOk) return status;
       }
-      status = step(LinePositions::Header, headerSection, firstRecord);
+      status = step(headerSection, firstRecord);
       if (status != StatusOk) return status;
     }
     // A header is at its boundary when its group starts with this record.
     for (std::uint32_t level = 1; level <= groupCount; ++level) {
-      status = step(at.groupHeader(level), groupSections[level].header,
-                    boundaryFlag(level, openGroupCount));
+      status = step(groupSections[level].header, boundaryFlag(level, openGroupCount));
       if (status != StatusOk) return status;
     }
   }
   openGroupCount = groupCount;
 
-  status = step(at.detail(), detailSection, AtBoundary);
+  status = step(detailSection, AtBoundary);
   if (status != StatusOk) return status;
   if (summarySkipped) return StatusOk;
 
   // A footer is at its boundary when its group ends with this record.
   openGroupCount = static_cast<std::uint16_t>(openGroupCount - levelsEnded);
   for (std::uint32_t level = groupCount; level >= 1; --level) {
-    status = step(at.groupFooter(level), groupSections[level].footer,
-                  boundaryFlag(level, openGroupCount));
+    status = step(groupSections[level].footer, boundaryFlag(level, openGroupCount));
     if (status != StatusOk) return status;
   }
 
   if (recordMode) {
-    const std::pair<std::size_t, const SectionInfo *> closing[] = {
-        {at.closing(), closingSection},
-        {at.footer(), footerSection},
-        {at.trailing(), trailingSection}};
-    for (const auto &[position, section] : closing) {
+    for (const SectionInfo *section : {closingSection, footerSection, trailingSection}) {
       if (section == nullptr) continue;
-      status = step(position, section, closingFlag);
+      status = step(section, closingFlag);
       if (status != StatusOk) return status;
     }
   }
@@ -88,16 +80,12 @@ std::uint16_t ExportFormat::walkRecord(std::uint16_t groupsEnded, std::uint16_t 
 }
 
 std::uint16_t ExportFormat::writeRecord(std::uint16_t groupsEnded, std::uint16_t closingFlag) {
-  if (plan_.ready()) {
-    return walkRecord(groupsEnded, closingFlag,
-                      [this](std::size_t position, const SectionInfo *, std::uint16_t atBoundary) {
-                        return processPlannedSection(plan_.section(position), atBoundary);
-                      });
+  // A record whose summary is skipped only announces its detail section:
+  // the full walk does that.
+  if (plan_.ready() && !skipsSummary(groupsEnded)) {
+    return walkPlan(groupsEnded > groupCount ? groupCount : groupsEnded, closingFlag);
   }
-  return walkRecord(groupsEnded, closingFlag,
-                    [this](std::size_t, const SectionInfo *section, std::uint16_t atBoundary) {
-                      return processSection(section, atBoundary);
-                    });
+  return walkRecord(groupsEnded, closingFlag);
 }
 
 std::uint16_t ExportFormat::processSection(const SectionInfo *section, std::uint16_t atBoundary) {
