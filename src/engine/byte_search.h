@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace sepfmt::engine {
 
 // The bytes of `word` that equal the byte repeated in `pattern`: the high bit
@@ -64,6 +68,28 @@ constexpr std::uint64_t repeated(char byte) {
 }
 
 }  // namespace wordbytes
+
+// The bytes among the 16 at `at` that equal `byte`, one bit each, the first
+// byte's lowest: by word tests, on any machine.
+[[gnu::always_inline]] inline std::uint32_t sixteenBytesEqualByWords(const char *at, char byte) {
+  using namespace wordbytes;
+  std::uint64_t first;
+  std::uint64_t second;
+  std::memcpy(&first, at, sizeof first);
+  std::memcpy(&second, at + sizeof first, sizeof second);
+  const std::uint64_t pattern = repeated(byte);
+  return bitPerByte(equalBytes(first, pattern), equalBytes(second, pattern));
+}
+
+// The same by one vector compare where the machine has one.
+[[gnu::always_inline]] inline std::uint32_t sixteenBytesEqual(const char *at, char byte) {
+#if defined(__SSE2__)
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(byte))));
+#else
+  return sixteenBytesEqualByWords(at, byte);
+#endif
+}
 
 // The first `byte` in a text of 4 to 8 (Word of 4 bytes) or 8 to 16 bytes
 // (of 8), by two overlapping loads; `length` when it holds none.

@@ -94,41 +94,30 @@ struct CopiedNumber {
 [[gnu::always_inline]] inline CopiedNumber copyShortNumber(char *to, const char *from,
                                                            std::size_t length, CommaRule rule,
                                                            char separator) {
-  using namespace wordbytes;
   copyBytes(to, from, length);
   std::memset(to + length, 0, 16);
-  std::uint64_t words[2];
-  std::memcpy(words, to, sizeof words);
-  constexpr std::uint64_t Commas = repeated(',');
-  bool keptComma = false;
-  std::size_t removed = 0;
+  // One bit a comma, the first byte's lowest.
+  std::uint32_t commas = sixteenBytesEqual(to, ',');
+  bool keptComma = commas != 0;
+  std::size_t kept = length;
   if (rule == CommaRule::DropThousands) {
-    for (std::size_t word = 0; word < 2; ++word) {
-      for (std::uint64_t commas = equalBytes(words[word], Commas); commas != 0;
-           commas &= commas - 1) {
-        char *const at =
-            to + 8 * word + static_cast<std::size_t>(std::countr_zero(commas)) / 8 - removed;
-        std::uint32_t after;
-        std::memcpy(&after, at + 1, sizeof after);
-        if (!digitsThenOther(after)) {
-          keptComma = true;
-          continue;
-        }
-        char above[16];
-        std::memcpy(above, at + 1, sizeof above);
-        std::memcpy(at, above, sizeof above);
-        ++removed;
+    keptComma = false;
+    for (; commas != 0; commas &= commas - 1) {
+      char *const at = to + static_cast<std::size_t>(std::countr_zero(commas)) - (length - kept);
+      std::uint32_t after;
+      std::memcpy(&after, at + 1, sizeof after);
+      if (!digitsThenOther(after)) {
+        keptComma = true;
+        continue;
       }
+      char above[16];
+      std::memcpy(above, at + 1, sizeof above);
+      std::memcpy(at, above, sizeof above);
+      --kept;
     }
-  } else {
-    keptComma = (equalBytes(words[0], Commas) | equalBytes(words[1], Commas)) != 0;
   }
-  bool holdsSeparator = keptComma;
-  if (separator != ',') {
-    const std::uint64_t pattern = repeated(separator);
-    holdsSeparator = (equalBytes(words[0], pattern) | equalBytes(words[1], pattern)) != 0;
-  }
-  return {length - removed, holdsSeparator};
+  if (separator == ',') return {kept, keptComma};
+  return {kept, sixteenBytesEqual(to, separator) != 0};
 }
 
 // Whether the rule would drop a comma of the text.
