@@ -156,15 +156,14 @@ class ExportFormat {
   template <FieldForm Form>
   std::uint16_t putFetchedValue(const PlannedField &planned, const FormattedText *value);
   // The same in a joined form, into the line as `held` holds it.
-  template <FieldForm Form>
-  std::uint16_t putHeldValue(HeldLine &held, const PlannedField &planned,
-                             const FormattedText *value);
+  template <FieldForm Form, typename Held>
+  std::uint16_t putHeldValue(Held &held, const PlannedField &planned, const FormattedText *value);
   // Checks the records the walk will visit and plans them; no plan when a
   // check fails or the heap refuses its room.
   void makePlan();
   // One record from the plan: its sections in line order, each announced
   // and its fields written, in the job's form.
-  template <FieldForm Form>
+  template <FieldForm Form, typename Held>
   std::uint16_t writePlannedRecord(std::uint16_t levelsEnded, std::uint16_t closingFlag);
   std::uint16_t walkPlan(std::uint16_t levelsEnded, std::uint16_t closingFlag);
   // One record's sections in line order, each through processSection.

@@ -439,13 +439,51 @@ struct HeldLine {
   char *limit;
   std::string_view pending;
 
-  static HeldLine of(JobOutput &output, const LineState &line) {
+  static HeldLine of(JobOutput &output, const LineState &line, const JobSettings & /*settings*/) {
     return {output.end(), output.end() + output.room(), line.pending};
   }
   std::size_t room() const { return static_cast<std::size_t>(limit - end); }
-  void putBack(JobOutput &output, LineState &line) const {
+  std::size_t pendingSize() const { return pending.size(); }
+  void putPending(char *at) const { putFraming(at, pending); }
+  static std::size_t quoteSize(const JobSettings &settings) { return settings.quote.size(); }
+  static char *putQuote(char *to, const JobSettings &settings) {
+    return putFraming(to, settings.quote);
+  }
+  void pendSeparator(const JobSettings &settings) { pending = settings.separator; }
+  void putBack(JobOutput &output, LineState &line, const JobSettings & /*settings*/) const {
     output.advance(static_cast<std::size_t>(end - output.end()));
     line.pending = pending;
+  }
+};
+
+// The same where the framing is of single bytes (JobSettings::byteFraming):
+// the separator and the quote of one byte each and no line start text, so
+// the pending text is the separator or nothing.
+struct HeldByteLine {
+  char *end;
+  char *limit;
+  bool separatorPending;
+  char separator;
+  char quote;
+
+  static HeldByteLine of(JobOutput &output, const LineState &line, const JobSettings &settings) {
+    return {output.end(), output.end() + output.room(), !line.pending.empty(),
+            settings.separator[0], settings.quote[0]};
+  }
+  std::size_t room() const { return static_cast<std::size_t>(limit - end); }
+  std::size_t pendingSize() const { return separatorPending ? 1 : 0; }
+  // Stored whether it is pending or not: a value written after it takes
+  // its place when it is not.
+  void putPending(char *at) const { *at = separator; }
+  static std::size_t quoteSize(const JobSettings & /*settings*/) { return 1; }
+  char *putQuote(char *to, const JobSettings & /*settings*/) const {
+    *to = quote;
+    return to + 1;
+  }
+  void pendSeparator(const JobSettings & /*settings*/) { separatorPending = true; }
+  void putBack(JobOutput &output, LineState &line, const JobSettings &settings) const {
+    output.advance(static_cast<std::size_t>(end - output.end()));
+    line.pending = separatorPending ? settings.separator : line.lineStart;
   }
 };
 
@@ -454,8 +492,8 @@ struct HeldLine {
 // and in `enclosed` whether the usual form encloses it (a number that holds
 // the separator). A short value is copied and tested in one pass of word
 // tests when the room allows them.
-template <typename Value>
-[[gnu::always_inline]] inline std::size_t copyBare(char *to, const HeldLine &held,
+template <typename Held, typename Value>
+[[gnu::always_inline]] inline std::size_t copyBare(char *to, const Held &held,
                                                    const JobSettings &settings, ShapeRule rule,
                                                    const Value &value, const ValueText &text,
                                                    bool &enclosed) {
@@ -486,8 +524,8 @@ template <typename Value>
 // and written framed; a value that does not fit goes through the buffer.
 // In the joined forms the line is written as `held` holds it, which is put
 // back for the paths that write through the buffer and taken again after.
-template <FieldForm Form, typename Value>
-[[gnu::always_inline]] inline std::uint16_t putField(HeldLine &held, JobOutput &output,
+template <FieldForm Form, typename Held, typename Value>
+[[gnu::always_inline]] inline std::uint16_t putField(Held &held, JobOutput &output,
                                                      const JobSettings &settings, LineState &line,
                                                      ShapeRule rule, Value &value) {
   static_assert(Form != FieldForm::General, "the general form writes through the output");
@@ -498,20 +536,20 @@ template <FieldForm Form, typename Value>
   // does not fit, one whose quotes are doubled, and an empty value that
   // may leave its line empty.
   constexpr bool Standard = Form == FieldForm::JoinedStandard;
-  const std::string_view pending = held.pending;
-  const std::string_view quote = settings.quote;
+  const std::size_t quoteSize = held.quoteSize(settings);
   ValueText text;
-  if (value.atHand(text) && pending.size() + text.length + 2 * quote.size() <= held.room()) {
+  if (value.atHand(text) && held.pendingSize() + text.length + 2 * quoteSize <= held.room()) {
     char *const start = held.end;
-    char *to = start + pending.size();
+    held.putPending(start);
+    char *to = start + held.pendingSize();
     bool inPlace = true;
     if (rule.textKind) {
-      if (Standard && holdsByte(text.text, text.length, quote[0])) {
+      if (Standard && holdsByte(text.text, text.length, settings.quote[0])) {
         inPlace = false;
       } else {
-        to = putFraming(to, quote);
+        to = held.putQuote(to, settings);
         copyBytes(to, text.text, text.length);
-        to = putFraming(to + text.length, quote);
+        to = held.putQuote(to + text.length, settings);
       }
     } else if (Standard && text.length == 0 && line.atEmptyStart()) {
       inPlace = false;
@@ -528,25 +566,24 @@ template <FieldForm Form, typename Value>
         length = copyBare(to, held, settings, rule, value, text, enclosed);
       }
       if (enclosed) {
-        moveBytes(to + quote.size(), to, length);
-        to = putFraming(to, quote);
-        to = putFraming(to + length, quote);
+        moveBytes(to + quoteSize, to, length);
+        to = held.putQuote(to, settings);
+        to = held.putQuote(to + length, settings);
       } else {
         to += length;
       }
     }
     if (inPlace) {
-      putFraming(start, pending);
       held.end = to;
-      held.pending = settings.separator;
+      held.pendSeparator(settings);
       // Only standard quoting leaves a line empty after a field.
       if constexpr (Standard) line.emptySoFar = false;
       return StatusOk;
     }
   }
-  held.putBack(output, line);
+  held.putBack(output, line, settings);
   const std::uint16_t status = putFieldOutOfLine<Form>(output, settings, line, rule, value);
-  held = HeldLine::of(output, line);
+  held = Held::of(output, line, settings);
   return status;
 }
 
@@ -558,9 +595,9 @@ template <FieldForm Form = FieldForm::General, typename Value>
   if constexpr (Form == FieldForm::General) {
     return putShapedField<Form>(output, settings, line, rule, value);
   } else {
-    HeldLine held = HeldLine::of(output, line);
+    HeldLine held = HeldLine::of(output, line, settings);
     const std::uint16_t status = putField<Form>(held, output, settings, line, rule, value);
-    held.putBack(output, line);
+    held.putBack(output, line, settings);
     return status;
   }
 }

@@ -17,6 +17,7 @@ JobSettings makeJobSettings(const JobSettingsSource &source) {
   // as the host gave it.
   settings.commaRule = source.decimalComma || settings.standardQuoting ? CommaRule::KeepAll
                                                                        : CommaRule::DropThousands;
+  settings.byteFraming = settings.separator.size() == 1 && settings.quote.size() == 1;
   const auto mark = [&settings](char byte, std::uint8_t role) {
     settings.byteRoles[static_cast<unsigned char>(byte)] |= role;
   };

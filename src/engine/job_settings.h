@@ -22,6 +22,8 @@ struct JobSettings {
   // so that a trail byte is never taken for a separator or a quote.
   bool textByCharacter = false;
   CommaRule commaRule = CommaRule::DropThousands;
+  // The separator and the quote are one byte each.
+  bool byteFraming = false;
   // Standard quoting: the bytes whose presence in a value encloses it (a CR,
   // a LF, the quote and every byte of the separator), found by one look-up
   // per byte; the quote's byte is marked QuoteByte, as it is also doubled.

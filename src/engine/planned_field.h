@@ -50,8 +50,8 @@ template <FieldForm Form>
 }
 
 // The value in its shape, through putField, in a joined form.
-template <FieldForm Form>
-[[gnu::always_inline]] inline std::uint16_t ExportFormat::putHeldValue(HeldLine &held,
+template <FieldForm Form, typename Held>
+[[gnu::always_inline]] inline std::uint16_t ExportFormat::putHeldValue(Held &held,
                                                                        const PlannedField &planned,
                                                                        const FormattedText *value) {
   if (planned.shape.textKind) {

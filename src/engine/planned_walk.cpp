@@ -102,7 +102,7 @@ void ExportFormat::makePlan() {
   plan_.markReady();
 }
 
-template <FieldForm Form>
+template <FieldForm Form, typename Held>
 std::uint16_t ExportFormat::writePlannedRecord(std::uint16_t levelsEnded,
                                                std::uint16_t closingFlag) {
   constexpr bool Joined = Form != FieldForm::General;
@@ -113,8 +113,8 @@ std::uint16_t ExportFormat::writePlannedRecord(std::uint16_t levelsEnded,
   const JobPlan::Calls calls = plan_.calls;
   const PlannedField *const fields = plan_.fields();
   // The joined forms hold the line in locals for the whole record.
-  HeldLine held{};
-  if constexpr (Joined) held = HeldLine::of(output_, line_);
+  Held held{};
+  if constexpr (Joined) held = Held::of(output_, line_, settings_);
   for (const PlannedSection *step = plan_.steps(); step != plan_.stepsEnd(); ++step) {
     std::uint16_t atBoundary = 1;
     switch (step->boundary) {
@@ -161,28 +161,36 @@ std::uint16_t ExportFormat::writePlannedRecord(std::uint16_t levelsEnded,
     }
     calls.endSection(calls.context);
     if (status != StatusOk) {
-      if constexpr (Joined) held.putBack(output_, line_);
+      if constexpr (Joined) held.putBack(output_, line_, settings_);
       return status;
     }
     if (step->boundary == SectionBoundary::Detail) {
       openGroupCount = static_cast<std::uint16_t>(openGroupCount - levelsEnded);
     }
   }
-  if constexpr (Joined) held.putBack(output_, line_);
+  if constexpr (Joined) held.putBack(output_, line_, settings_);
   if (lineHasText != 0) return putLineEnd(output_, settings_, line_);
   return StatusOk;
 }
 
 std::uint16_t ExportFormat::walkPlan(std::uint16_t levelsEnded, std::uint16_t closingFlag) {
+  const bool byteFraming = settings_.byteFraming && line_.lineStart.empty();
   switch (fieldForm_) {
     case FieldForm::JoinedUsual:
-      return writePlannedRecord<FieldForm::JoinedUsual>(levelsEnded, closingFlag);
+      if (byteFraming) {
+        return writePlannedRecord<FieldForm::JoinedUsual, HeldByteLine>(levelsEnded, closingFlag);
+      }
+      return writePlannedRecord<FieldForm::JoinedUsual, HeldLine>(levelsEnded, closingFlag);
     case FieldForm::JoinedStandard:
-      return writePlannedRecord<FieldForm::JoinedStandard>(levelsEnded, closingFlag);
+      if (byteFraming) {
+        return writePlannedRecord<FieldForm::JoinedStandard, HeldByteLine>(levelsEnded,
+                                                                           closingFlag);
+      }
+      return writePlannedRecord<FieldForm::JoinedStandard, HeldLine>(levelsEnded, closingFlag);
     case FieldForm::General:
       break;
   }
-  return writePlannedRecord<FieldForm::General>(levelsEnded, closingFlag);
+  return writePlannedRecord<FieldForm::General, HeldLine>(levelsEnded, closingFlag);
 }
 
 }  // namespace sepfmt::engine
