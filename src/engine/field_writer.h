@@ -450,6 +450,10 @@ struct HeldLine {
     return putFraming(to, settings.quote);
   }
   void pendSeparator(const JobSettings &settings) { pending = settings.separator; }
+  // LineState::atEmptyStart of the line as held.
+  bool atEmptyStart(const LineState &line) const {
+    return line.lineStart.empty() && pending.data() == line.lineStart.data();
+  }
   void putBack(JobOutput &output, LineState &line, const JobSettings & /*settings*/) const {
     output.advance(static_cast<std::size_t>(end - output.end()));
     line.pending = pending;
@@ -481,6 +485,7 @@ struct HeldByteLine {
     return to + 1;
   }
   void pendSeparator(const JobSettings & /*settings*/) { separatorPending = true; }
+  bool atEmptyStart(const LineState & /*line*/) const { return !separatorPending; }
   void putBack(JobOutput &output, LineState &line, const JobSettings &settings) const {
     output.advance(static_cast<std::size_t>(end - output.end()));
     line.pending = separatorPending ? settings.separator : line.lineStart;
@@ -551,7 +556,7 @@ template <FieldForm Form, typename Held, typename Value>
         copyBytes(to, text.text, text.length);
         to = held.putQuote(to + text.length, settings);
       }
-    } else if (Standard && text.length == 0 && line.atEmptyStart()) {
+    } else if (Standard && text.length == 0 && held.atEmptyStart(line)) {
       inPlace = false;
     } else {
       bool enclosed = false;

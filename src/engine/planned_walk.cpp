@@ -38,7 +38,10 @@ bool checkObjects(const SectionInfo *section, std::size_t &fields) {
 void ExportFormat::makePlan() {
   plan_.discard();
   if (!followsPlan() || report->mode == GridMode) return;
-  if (job->beginSection == nullptr || job->endSection == nullptr) return;
+  // A missing callback is met where the full walk first needs it.
+  if (job->beginSection == nullptr || job->endSection == nullptr || job->getReportText == nullptr) {
+    return;
+  }
 
   // The sections in line order, as the walk visits them.
   const LinePositions at{groupCount};
@@ -135,29 +138,34 @@ std::uint16_t ExportFormat::writePlannedRecord(std::uint16_t levelsEnded,
     }
     calls.beginSection(calls.context, step->section, atBoundary);
     std::uint16_t status = StatusOk;
-    const PlannedField *const first = fields + step->firstField;
-    const PlannedField *const end = first + step->fieldCount;
-    for (std::uint32_t repetition = 0; repetition < step->repetitions && status == StatusOk;
-         ++repetition) {
-      for (const PlannedField *field = first; field != end; ++field) {
-        const FormattedText *value = nullptr;
-        if (field->source != ValueSource::ReportText) {
-          status = fetchValue(*field, value);
-        } else if (calls.getReportText == nullptr) {
-          status = StatusNullPointer;
-        } else {
-          std::uint16_t extra = 0;
-          status = calls.getReportText(calls.context, field->field, &value, &extra);
+    if (step->fieldCount != 0 && step->repetitions != 0) {
+      const PlannedField *const first = fields + step->firstField;
+      const PlannedField *const end = first + step->fieldCount;
+      for (std::uint32_t repetition = 0; repetition < step->repetitions; ++repetition) {
+        for (const PlannedField *field = first; field != end; ++field) {
+          const FormattedText *value = nullptr;
+          if (field->source != ValueSource::ReportText) {
+            status = fetchValue(*field, value);
+          } else {
+            std::uint16_t extra = 0;
+            status = calls.getReportText(calls.context, field->field, &value, &extra);
+          }
+          if (status == StatusOk) {
+            if constexpr (Joined) {
+              status = putHeldValue<Form>(held, *field, value);
+            } else {
+              status = putFetchedValue<Form>(*field, value);
+            }
+          }
+          if (status != StatusOk) {
+            // The fields before this one are on the line.
+            if (field != first || repetition != 0) lineHasText = 1;
+            break;
+          }
         }
         if (status != StatusOk) break;
-        if constexpr (Joined) {
-          status = putHeldValue<Form>(held, *field, value);
-        } else {
-          status = putFetchedValue<Form>(*field, value);
-        }
-        if (status != StatusOk) break;
-        lineHasText = 1;
       }
+      if (status == StatusOk) lineHasText = 1;
     }
     calls.endSection(calls.context);
     if (status != StatusOk) {
