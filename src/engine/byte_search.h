@@ -91,6 +91,53 @@ constexpr std::uint64_t repeated(char byte) {
 #endif
 }
 
+// Four bytes to look for at once, each repeated over 16 bytes.
+struct alignas(16) FourBytes {
+  char rows[4][16];
+
+  FourBytes() = default;
+  FourBytes(char first, char second, char third, char fourth) {
+    const char bytes[4] = {first, second, third, fourth};
+    for (std::size_t row = 0; row < 4; ++row) std::memset(rows[row], bytes[row], 16);
+  }
+};
+
+// The bytes among the 16 at `at` that equal any of the four, one bit each:
+// by word tests, on any machine.
+[[gnu::always_inline]] inline std::uint32_t sixteenBytesAmongByWords(const char *at,
+                                                                     const FourBytes &bytes) {
+  std::uint32_t found = 0;
+  for (const auto &row : bytes.rows) found |= sixteenBytesEqualByWords(at, row[0]);
+  return found;
+}
+
+// The same by vector compares where the machine has them; the bytes equal
+// to the first of the four go to `first` as well.
+[[gnu::always_inline]] inline std::uint32_t sixteenBytesAmong(const char *at,
+                                                              const FourBytes &bytes,
+                                                              std::uint32_t &first) {
+#if defined(__SSE2__)
+  const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+  const auto row = [&](std::size_t index) {
+    return _mm_cmpeq_epi8(text,
+                          _mm_load_si128(reinterpret_cast<const __m128i *>(bytes.rows[index])));
+  };
+  const __m128i firstFound = row(0);
+  first = static_cast<std::uint32_t>(_mm_movemask_epi8(firstFound));
+  const __m128i found =
+      _mm_or_si128(_mm_or_si128(firstFound, row(1)), _mm_or_si128(row(2), row(3)));
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(found));
+#else
+  first = sixteenBytesEqualByWords(at, bytes.rows[0][0]);
+  return sixteenBytesAmongByWords(at, bytes);
+#endif
+}
+
+// The bits of the first `length` bytes (at most 32) of a mask of a bit a byte.
+constexpr std::uint64_t firstBytes(std::size_t length) {
+  return (std::uint64_t{1} << length) - 1;
+}
+
 // The first `byte` in a text of 4 to 8 (Word of 4 bytes) or 8 to 16 bytes
 // (of 8), by two overlapping loads; `length` when it holds none.
 template <typename Word>

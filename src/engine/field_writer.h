@@ -150,6 +150,33 @@ inline std::uint8_t rolesOfBytes(const JobSettings &settings, const char *text,
   return roles;
 }
 
+// Whether the `length` bytes at `at`, in the line buffer's free room
+// that ends at `limit`, hold `byte`: a text of up to 32 bytes by tests of
+// 16 bytes.
+[[gnu::always_inline]] inline bool holdsByteInRoom(const char *at, std::size_t length, char byte,
+                                                   const char *limit) {
+  if (length <= 32 && limit - at >= 32) {
+    const std::uint64_t found =
+        sixteenBytesEqual(at, byte) | std::uint64_t{sixteenBytesEqual(at + 16, byte)} << 16;
+    return (found & firstBytes(length)) != 0;
+  }
+  return holdsByte(at, length, byte);
+}
+
+// rolesOfBytes of the `length` bytes at `at`, in the line buffer's free
+// room that ends at `limit`: a short value by tests of 16 bytes where the
+// separator and the quote are one byte each.
+[[gnu::always_inline]] inline std::uint8_t rolesInRoom(const JobSettings &settings, const char *at,
+                                                       std::size_t length, const char *limit) {
+  if (!settings.byteFraming || length > 16 || limit - at < 16) {
+    return rolesOfBytes(settings, at, length);
+  }
+  const std::uint64_t copied = firstBytes(length);
+  std::uint32_t quotes = 0;
+  if ((sixteenBytesAmong(at, settings.enclosingBytes, quotes) & copied) == 0) return 0;
+  return JobSettings::Encloses | ((quotes & copied) != 0 ? JobSettings::QuoteByte : 0);
+}
+
 // Standard quoting where bytes are characters and a quote is set, without
 // the formula guard: what standardShapeOf decides, by one search of the
 // quote in a text and one look-up per byte of any other value.
@@ -549,11 +576,12 @@ template <FieldForm Form, typename Held, typename Value>
     char *to = start + held.pendingSize();
     bool inPlace = true;
     if (rule.textKind) {
-      if (Standard && holdsByte(text.text, text.length, settings.quote[0])) {
+      to = held.putQuote(to, settings);
+      copyBytes(to, text.text, text.length);
+      // Under standard quoting a text that holds the quote is doubled.
+      if (Standard && holdsByteInRoom(to, text.length, settings.quote[0], held.limit)) {
         inPlace = false;
       } else {
-        to = held.putQuote(to, settings);
-        copyBytes(to, text.text, text.length);
         to = held.putQuote(to + text.length, settings);
       }
     } else if (Standard && text.length == 0 && held.atEmptyStart(line)) {
@@ -564,7 +592,7 @@ template <FieldForm Form, typename Held, typename Value>
       if constexpr (Standard) {
         copyBytes(to, text.text, text.length);
         length = copyByCommaRule(to, to, text.length, value.commaRule());
-        const std::uint8_t roles = rolesOfBytes(settings, to, length);
+        const std::uint8_t roles = rolesInRoom(settings, to, length, held.limit);
         inPlace = (roles & JobSettings::QuoteByte) == 0;
         enclosed = (roles & JobSettings::Encloses) != 0;
       } else {

@@ -1,6 +1,7 @@
 #include "engine/job_output.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/heap.h"
 
@@ -34,6 +35,9 @@ std::uint16_t JobOutput::joinIfAsked(const JobServices *job) {
   if (buffer_ == nullptr) {
     buffer_ = static_cast<char *>(platform::heapAlloc(LineBufferSize));
     if (buffer_ == nullptr) return StatusNoMemory;
+    // The writers test whole words of the free room past what they copy,
+    // counting only the bytes they copied: every byte is set from the start.
+    std::memset(buffer_, 0, LineBufferSize);
   }
   joined_ = true;
   return StatusOk;

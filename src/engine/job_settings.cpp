@@ -18,6 +18,9 @@ JobSettings makeJobSettings(const JobSettingsSource &source) {
   settings.commaRule = source.decimalComma || settings.standardQuoting ? CommaRule::KeepAll
                                                                        : CommaRule::DropThousands;
   settings.byteFraming = settings.separator.size() == 1 && settings.quote.size() == 1;
+  if (settings.byteFraming) {
+    settings.enclosingBytes = FourBytes(settings.quote[0], settings.separator[0], '\r', '\n');
+  }
   const auto mark = [&settings](char byte, std::uint8_t role) {
     settings.byteRoles[static_cast<unsigned char>(byte)] |= role;
   };

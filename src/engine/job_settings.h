@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/byte_search.h"
 #include "engine/comma_rule.h"
 
 namespace sepfmt::engine {
@@ -30,6 +31,9 @@ struct JobSettings {
   static constexpr std::uint8_t Encloses = 1;
   static constexpr std::uint8_t QuoteByte = 2;
   std::array<std::uint8_t, 256> byteRoles{};
+  // With byteFraming: the bytes that enclose a value, to be found 16 at a
+  // time: the quote first, then the separator, CR and LF.
+  FourBytes enclosingBytes;
 
   // Whether a value may take another form than the plain one.
   bool readerForm() const { return standardQuoting || formulaGuard; }
