@@ -58,12 +58,14 @@ inline ShapeRule emptyFieldRule(const JobSettings &settings) {
 // What a job's field writes are, fixed at its start. General decides every
 // choice from the settings at each field. The joined forms are the joined
 // writes without the formula guard, of the usual form and of standard
-// quoting where bytes are characters and a quote is set; in them putField
-// is compiled without the choices that the form rules out.
-enum class FieldForm : std::uint8_t { General, JoinedUsual, JoinedStandard };
+// quoting where bytes are characters and a quote is set; the pieces form is
+// the usual form piece by piece, without the guard. In them putField is
+// compiled without the choices that the form rules out.
+enum class FieldForm : std::uint8_t { General, JoinedUsual, JoinedStandard, PiecesUsual };
 
 inline FieldForm fieldFormOf(const JobSettings &settings, bool joined) {
-  if (!joined || settings.formulaGuard) return FieldForm::General;
+  if (!joined) return settings.readerForm() ? FieldForm::General : FieldForm::PiecesUsual;
+  if (settings.formulaGuard) return FieldForm::General;
   if (!settings.standardQuoting) return FieldForm::JoinedUsual;
   if (settings.textByCharacter || settings.quote.empty()) return FieldForm::General;
   return FieldForm::JoinedStandard;
@@ -394,7 +396,7 @@ inline constexpr std::size_t CopiedValueMost = 128;
 
 // Piece by piece: the pending separator, then the value obtained and
 // written in its shape, each piece a writeOutput call.
-template <typename Value>
+template <FieldForm Form, typename Value>
 [[gnu::always_inline]] inline std::uint16_t putFieldInPieces(JobOutput &output,
                                                              const JobSettings &settings,
                                                              LineState &line, ShapeRule rule,
@@ -404,7 +406,7 @@ template <typename Value>
   if (status == StatusOk) status = value.obtain();
   if (status != StatusOk) return status;
   const ValueText &text = value.text();
-  shape = shapeOf(settings, rule, text, line);
+  shape = shapeOf<Form>(settings, rule, text, line);
   if (rule.emptyField) return StatusOk;
   return putValue(pieces, settings, shape, text.text, text.length);
 }
@@ -421,8 +423,8 @@ template <FieldForm Form, typename Value>
   std::uint16_t status = StatusOk;
   FieldShape shape;
   std::size_t copied = 0;
-  if (Form == FieldForm::General && !output.joined()) {
-    status = putFieldInPieces(output, settings, line, rule, value, shape);
+  if (Form == FieldForm::PiecesUsual || (Form == FieldForm::General && !output.joined())) {
+    status = putFieldInPieces<Form>(output, settings, line, rule, value, shape);
   } else if (!rule.textKind && pending.size() <= output.room() &&
              value.copyInto(output.end() + pending.size(), output.room() - pending.size(),
                             copied)) {
@@ -560,7 +562,8 @@ template <FieldForm Form, typename Held, typename Value>
 [[gnu::always_inline]] inline std::uint16_t putField(Held &held, JobOutput &output,
                                                      const JobSettings &settings, LineState &line,
                                                      ShapeRule rule, Value &value) {
-  static_assert(Form != FieldForm::General, "the general form writes through the output");
+  static_assert(Form == FieldForm::JoinedUsual || Form == FieldForm::JoinedStandard,
+                "only the joined forms hold a line");
   // A value at hand whose longest form fits the free room: the pending
   // separator, then a text between two quotes, or any other value copied
   // bare with the comma rule applied in the copy and enclosed where it
@@ -625,7 +628,7 @@ template <FieldForm Form = FieldForm::General, typename Value>
 [[gnu::always_inline]] inline std::uint16_t putField(JobOutput &output, const JobSettings &settings,
                                                      LineState &line, ShapeRule rule,
                                                      Value &value) {
-  if constexpr (Form == FieldForm::General) {
+  if constexpr (Form == FieldForm::General || Form == FieldForm::PiecesUsual) {
     return putShapedField<Form>(output, settings, line, rule, value);
   } else {
     HeldLine held = HeldLine::of(output, line, settings);

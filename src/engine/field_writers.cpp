@@ -100,6 +100,7 @@ std::uint16_t ExportFormat::writeCellText(const FieldItem *field, const char *te
       return putField<FieldForm::JoinedUsual>(output_, settings_, line_, rule, ready);
     case FieldForm::JoinedStandard:
       return putField<FieldForm::JoinedStandard>(output_, settings_, line_, rule, ready);
+    case FieldForm::PiecesUsual:
     case FieldForm::General:
       break;
   }

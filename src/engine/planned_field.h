@@ -30,16 +30,18 @@ namespace sepfmt::engine {
   return hostcall::formatValue(job, planned.field, spec, reference, &value);
 }
 
-// The value in its shape, through putField, in the general form.
+// The value in its shape, through putField, in the general form or piece
+// by piece.
 template <FieldForm Form>
 [[gnu::always_inline]] inline std::uint16_t ExportFormat::putFetchedValue(
     const PlannedField &planned, const FormattedText *value) {
-  static_assert(Form == FieldForm::General, "the joined forms write a held line");
+  static_assert(Form == FieldForm::General || Form == FieldForm::PiecesUsual,
+                "the joined forms write a held line");
   if (planned.shape.textKind) {
     ReadyValue text(mainTextOf(value));
     return putField<Form>(output_, settings_, line_, planned.shape, text);
   }
-  if (!output_.joined() && !settings_.readerForm()) {
+  if (Form == FieldForm::PiecesUsual || (!output_.joined() && !settings_.readerForm())) {
     // Piece by piece, every value is joined into a block of its own, after
     // the separator has been written.
     HeapJoinedValue joined(value, planned.rule);

@@ -108,7 +108,7 @@ void ExportFormat::makePlan() {
 template <FieldForm Form, typename Held>
 std::uint16_t ExportFormat::writePlannedRecord(std::uint16_t levelsEnded,
                                                std::uint16_t closingFlag) {
-  constexpr bool Joined = Form != FieldForm::General;
+  constexpr bool Joined = Form == FieldForm::JoinedUsual || Form == FieldForm::JoinedStandard;
   ++recordCount;
   const std::uint16_t firstRecord = recordCount == 1 ? 1 : 0;
   lineHasText = 0;
@@ -176,9 +176,22 @@ std::uint16_t ExportFormat::writePlannedRecord(std::uint16_t levelsEnded,
       openGroupCount = static_cast<std::uint16_t>(openGroupCount - levelsEnded);
     }
   }
-  if constexpr (Joined) held.putBack(output_, line_, settings_);
-  if (lineHasText != 0) return putLineEnd(output_, settings_, line_);
-  return StatusOk;
+  if (lineHasText == 0) {
+    if constexpr (Joined) held.putBack(output_, line_, settings_);
+    return StatusOk;
+  }
+  if constexpr (Joined) {
+    // The line end into the held line, when nothing has to enclose an
+    // empty line first and it fits.
+    const std::string_view lineEnd = settings_.lineEnd;
+    if (!line_.emptySoFar && lineEnd.size() <= held.room()) {
+      held.end = putFraming(held.end, lineEnd);
+      held.putBack(output_, line_, settings_);
+      return StatusOk;
+    }
+    held.putBack(output_, line_, settings_);
+  }
+  return putLineEnd(output_, settings_, line_);
 }
 
 std::uint16_t ExportFormat::walkPlan(std::uint16_t levelsEnded, std::uint16_t closingFlag) {
@@ -195,6 +208,8 @@ std::uint16_t ExportFormat::walkPlan(std::uint16_t levelsEnded, std::uint16_t cl
                                                                            closingFlag);
       }
       return writePlannedRecord<FieldForm::JoinedStandard, HeldLine>(levelsEnded, closingFlag);
+    case FieldForm::PiecesUsual:
+      return writePlannedRecord<FieldForm::PiecesUsual, HeldLine>(levelsEnded, closingFlag);
     case FieldForm::General:
       break;
   }
