@@ -25,11 +25,16 @@ inline constexpr unsigned long long DataBytesPerExtraJob = 8ull << 20;
 // as fast as several.
 inline constexpr unsigned OneJobsCores = 2;
 
+// Jobs on a PostgreSQL query read in ranges of its key, at most: the
+// server's side of each range is a connection of its own.
+inline constexpr unsigned MaxDatabaseJobs = 8;
+
 // The jobs that pay on the report's data, up to `cores`: one for each
 // DataBytesPerExtraJob of a CSV or JSON Lines data file beyond the first;
-// one on OneJobsCores cores or fewer, and for a grid report, inline data,
-// a pipe, and a database query, whose rows are not known before they are
-// read.
+// up to MaxDatabaseJobs for a PostgreSQL query with a "key" (fewer when it
+// has fewer ranges, one when it is read whole); one on OneJobsCores cores
+// or fewer, and for a grid report, inline data, a pipe, and any other
+// database query, whose rows are not known before they are read.
 unsigned jobsThatPay(const ReportModel &report, unsigned cores);
 
 // Each job holds two ranges of about `pieceBytes`.

@@ -59,8 +59,19 @@ RangeSupply::RangeSupply(std::unique_ptr<RecordSource> source, std::size_t range
       ownReader_(std::move(source)),
       reader_(ownReader_.get()) {}
 
+RangeSupply::RangeSupply(std::unique_ptr<RecordRanges> ranges)
+    : ranges_(std::move(ranges)), rangeBytes_(1), rangeRecords_(1) {}
+
 RangeSupply::~RangeSupply() {
   if (fd_ >= 0) close(fd_);
+}
+
+std::unique_ptr<RecordSource> RangeSupply::takeOnlySource() {
+  const std::lock_guard lock(mutex_);
+  if (inBytes_ || ranges_ || next_ != 0 || !ownReader_) return nullptr;
+  handedAll_ = true;
+  reader_ = nullptr;
+  return std::move(ownReader_);
 }
 
 unsigned RangeSupply::epoch() const {
@@ -149,6 +160,11 @@ bool RangeSupply::take(RangeRead &range, std::size_t want) {
       range.count = 0;
       range.failure = nullptr;
       range.end = false;
+      if (ranges_) {
+        ++next_;
+        handedAll_ = next_ == ranges_->count();
+        break;
+      }
       if (!inBytes_) break;
       try {
         if (!cutNext(from, to)) continue;  // the one-thread reader reads on
@@ -163,16 +179,52 @@ bool RangeSupply::take(RangeRead &range, std::size_t want) {
       ++next_;
       break;
     }
-    if (!inBytes_) {
+    if (!inBytes_ && !ranges_) {
       ++next_;
       readRecords(range);
       if (range.end || range.failure) handedAll_ = true;
       return true;
     }
   }
+  if (ranges_) {
+    readRange(range);
+    return true;
+  }
   parseBytes(range, from, to);
   if (range.end) range.progress = 1;
   return true;
+}
+
+void RangeSupply::readRange(RangeRead &range) {
+  const std::size_t count = ranges_->count();
+  const auto read = [&](unsigned long long rowsBefore) {
+    range.count = 0;
+    range.failure = nullptr;
+    std::vector<Record> &records = *range.records;
+    try {
+      const std::unique_ptr<RecordSource> source = ranges_->range(range.index, rowsBefore);
+      for (;; ++range.count) {
+        if (records.size() == range.count) records.emplace_back();
+        if (!source->next(records[range.count])) break;
+      }
+    } catch (...) {
+      range.failure = std::current_exception();
+    }
+  };
+  read(0);
+  if (range.failure && range.index > 0) {
+    // Rows are counted from the range's start: a failure's message, which
+    // names its row, is made again with the rows before it counted.
+    unsigned long long before = 0;
+    try {
+      before = ranges_->recordsBefore(range.index);
+    } catch (...) {
+      before = 0;
+    }
+    if (before > 0) read(before);
+  }
+  range.end = range.index + 1 == count;
+  range.progress = static_cast<double>(range.index + 1) / static_cast<double>(count);
 }
 
 void RangeSupply::readRecords(RangeRead &range) {

@@ -6,6 +6,8 @@
 // when it ends with a whole record. A range that ends inside a record (a
 // quote misled the cut) or finds no line start makes every range after it
 // void, and the rest is read by the one-thread reader from that record on.
+// Ranges of a source that reads them apart (RecordRanges) are read by
+// their takers, several at once.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "host/report/record_ranges.h"
 #include "host/report/record_source.h"
 
 namespace sepfmt::host {
@@ -39,6 +42,8 @@ class RangeSupply {
               std::size_t rangeBytes, std::size_t rangeRecords);
   // Runs of `rangeRecords` records of `source`.
   RangeSupply(std::unique_ptr<RecordSource> source, std::size_t rangeRecords);
+  // The ranges of `ranges`, each read whole by its taker.
+  explicit RangeSupply(std::unique_ptr<RecordRanges> ranges);
   ~RangeSupply();
   RangeSupply(const RangeSupply &) = delete;
   RangeSupply &operator=(const RangeSupply &) = delete;
@@ -52,6 +57,11 @@ class RangeSupply {
   bool current(std::size_t index, unsigned epoch) const;
   // Counts the voids: it changes when ranges are made void.
   unsigned epoch() const;
+  // The ranges a source that reads them apart has; none for the others.
+  std::size_t rangesReadApart() const { return ranges_ ? ranges_->count() : 0; }
+  // Before the first take: the one source whose runs of records are the
+  // ranges, for a caller that reads it alone after all; null for the others.
+  std::unique_ptr<RecordSource> takeOnlySource();
 
  private:
   struct Void {
@@ -63,6 +73,7 @@ class RangeSupply {
   bool cutNext(long long &from, long long &to);
   void parseBytes(RangeRead &range, long long from, long long to);
   void readRecords(RangeRead &range);
+  void readRange(RangeRead &range);
   // The lines before `offset` (a line start), counted in the file.
   long long linesBefore(long long offset) const;
   // Under mutex_: every range from `first` on is void; the records from
@@ -70,6 +81,7 @@ class RangeSupply {
   void readOnOne(std::size_t first, const DataFilePlace &place);
 
   std::unique_ptr<DataFileReaders> readers_;
+  std::unique_ptr<RecordRanges> ranges_;
   std::string path_;
   int fd_ = -1;
   long long fileSize_ = 0;

@@ -8,4 +8,8 @@ std::unique_ptr<RecordSource> openPostgresSource(const ReportModel &report) {
   refuseAbsentClient(report, "PostgreSQL", "SEPFMT_WITH_POSTGRES");
 }
 
+PostgresReading openPostgresReading(const ReportModel &report, std::size_t /*rangeRows*/) {
+  refuseAbsentClient(report, "PostgreSQL", "SEPFMT_WITH_POSTGRES");
+}
+
 }  // namespace sepfmt::host
