@@ -151,6 +151,7 @@ bool RangeSupply::cutNext(long long &from, long long &to) {
 bool RangeSupply::take(RangeRead &range, std::size_t want) {
   long long from = 0;
   long long to = 0;
+  std::size_t slice = 0;
   {
     const std::lock_guard lock(mutex_);
     for (;;) {
@@ -162,7 +163,8 @@ bool RangeSupply::take(RangeRead &range, std::size_t want) {
       range.end = false;
       if (ranges_) {
         ++next_;
-        handedAll_ = next_ == ranges_->count();
+        slice = nextSlice_++;
+        handedAll_ = nextSlice_ == ranges_->count();
         break;
       }
       if (!inBytes_) break;
@@ -187,7 +189,7 @@ bool RangeSupply::take(RangeRead &range, std::size_t want) {
     }
   }
   if (ranges_) {
-    readRange(range);
+    readRange(range, slice);
     return true;
   }
   parseBytes(range, from, to);
@@ -195,14 +197,14 @@ bool RangeSupply::take(RangeRead &range, std::size_t want) {
   return true;
 }
 
-void RangeSupply::readRange(RangeRead &range) {
+void RangeSupply::readRange(RangeRead &range, std::size_t slice) {
   const std::size_t count = ranges_->count();
   const auto read = [&](unsigned long long rowsBefore) {
     range.count = 0;
     range.failure = nullptr;
     std::vector<Record> &records = *range.records;
     try {
-      const std::unique_ptr<RecordSource> source = ranges_->range(range.index, rowsBefore);
+      const std::unique_ptr<RecordSource> source = ranges_->range(slice, rowsBefore);
       for (;; ++range.count) {
         if (records.size() == range.count) records.emplace_back();
         if (!source->next(records[range.count])) break;
@@ -211,20 +213,27 @@ void RangeSupply::readRange(RangeRead &range) {
       range.failure = std::current_exception();
     }
   };
-  read(0);
-  if (range.failure && range.index > 0) {
+  for (;;) {
+    read(0);
+    if (range.failure || range.count > 0) break;
+    const std::lock_guard lock(mutex_);
+    if (nextSlice_ != slice + 1 || nextSlice_ == count) break;
+    slice = nextSlice_++;
+    handedAll_ = nextSlice_ == count;
+  }
+  if (range.failure && slice > 0) {
     // Rows are counted from the range's start: a failure's message, which
     // names its row, is made again with the rows before it counted.
     unsigned long long before = 0;
     try {
-      before = ranges_->recordsBefore(range.index);
+      before = ranges_->recordsBefore(slice);
     } catch (...) {
-      before = 0;
+      before = 0;  // the first message stands
     }
     if (before > 0) read(before);
   }
-  range.end = range.index + 1 == count;
-  range.progress = static_cast<double>(range.index + 1) / static_cast<double>(count);
+  range.end = slice + 1 == count;
+  range.progress = static_cast<double>(slice + 1) / static_cast<double>(count);
 }
 
 void RangeSupply::readRecords(RangeRead &range) {

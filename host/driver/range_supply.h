@@ -7,7 +7,11 @@
 // quote misled the cut) or finds no line start makes every range after it
 // void, and the rest is read by the one-thread reader from that record on.
 // Ranges of a source that reads them apart (RecordRanges) are read by
-// their takers, several at once.
+// their takers, several at once; one that finds its range empty reads the
+// source's next range too while no one has taken it, so that a range
+// handed out empty is always followed by one that was taken before it
+// ended (a worker that holds its ranges then never waits for one that no
+// one reads).
 #pragma once
 
 #include <cstddef>
@@ -73,7 +77,7 @@ class RangeSupply {
   bool cutNext(long long &from, long long &to);
   void parseBytes(RangeRead &range, long long from, long long to);
   void readRecords(RangeRead &range);
-  void readRange(RangeRead &range);
+  void readRange(RangeRead &range, std::size_t slice);
   // The lines before `offset` (a line start), counted in the file.
   long long linesBefore(long long offset) const;
   // Under mutex_: every range from `first` on is void; the records from
@@ -91,6 +95,7 @@ class RangeSupply {
 
   mutable std::mutex mutex_;
   std::size_t next_ = 0;  // the index handed out next
+  std::size_t nextSlice_ = 0;  // the range of ranges_ read next
   bool inBytes_ = false;  // byte ranges are handed out
   long long nextByte_ = 0;
   bool handedAll_ = false;
