@@ -29,17 +29,6 @@ constexpr const char *NullKeyStatement = "sepfmt_nulls";  // whether a key is nu
 
 constexpr const char *ReadOnlySnapshot = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
 
-// A snapshot's name as the server makes them ("00000003-0000001B-1"):
-// hexadecimal digits and dashes.
-bool isSnapshotName(const std::string &name) {
-  constexpr std::size_t Longest = 64;
-  return !name.empty() && name.size() <= Longest &&
-         std::all_of(name.begin(), name.end(), [](char c) {
-           return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') ||
-                  c == '-';
-         });
-}
-
 long long wholeNumber(const PostgresSession &session, const PGresult *result, const char *what) {
   const char *const text = PQgetvalue(result, 0, 0);
   const char *const end = text + PQgetlength(result, 0, 0);

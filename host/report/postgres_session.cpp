@@ -1,5 +1,7 @@
 #include "host/report/postgres_session.h"
 
+#include <algorithm>
+
 namespace sepfmt::host {
 
 namespace {
@@ -53,6 +55,15 @@ DatabaseType databaseTypeOf(Oid type) {
     default:
       return DatabaseType::Text;  // its text, as the type writes it
   }
+}
+
+bool isSnapshotName(std::string_view name) {
+  constexpr std::size_t Longest = 64;
+  return !name.empty() && name.size() <= Longest &&
+         std::all_of(name.begin(), name.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') ||
+                  c == '-';
+         });
 }
 
 bool isIntegerType(Oid type) { return databaseTypeOf(type) == DatabaseType::Integer; }

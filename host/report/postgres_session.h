@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/core/host_error.h"
@@ -20,6 +21,11 @@ struct ClearResult {
   void operator()(PGresult *result) const { PQclear(result); }
 };
 using PostgresResult = std::unique_ptr<PGresult, ClearResult>;
+
+// Whether `name` is a snapshot's name as the server makes them
+// ("00000003-0000001B-1"): hexadecimal digits and dashes, nothing that
+// could end a quoted text.
+bool isSnapshotName(std::string_view name);
 
 // What the type number of a result column says its values are.
 DatabaseType databaseTypeOf(Oid type);
