@@ -65,6 +65,11 @@ unsigned jobsThatPay(const ReportModel &report, unsigned cores) {
   return static_cast<unsigned>(std::min<unsigned long long>(std::max(cores, 1U), 1 + extra));
 }
 
+unsigned defaultJobsOnKeyRanges(unsigned jobs, std::size_t ranges) {
+  return static_cast<unsigned>(
+      std::clamp<std::size_t>(ranges / KeyRangesPerDefaultJob, 1, std::max(jobs, 1U)));
+}
+
 JobBudget jobsWithinAddressSpace(unsigned jobs, std::size_t pieceBytes) {
   jobs = std::max(jobs, 1U);
   struct rlimit limit {};

@@ -537,7 +537,8 @@ void FusedExport::work(unsigned worker, const EntryPoints &entryPoints,
 }  // namespace
 
 std::unique_ptr<RangeSupply> openRangeSupply(const ReportModel &report, std::size_t pieceBytes,
-                                             std::size_t chunkRecords) {
+                                             std::size_t chunkRecords,
+                                             std::size_t leastKeyRanges) {
   // A pipe, or a file of one range, is read as one source. (Looked at
   // without opening it: a pipe's bytes are read once.)
   struct stat info {};
@@ -546,8 +547,8 @@ std::unique_ptr<RangeSupply> openRangeSupply(const ReportModel &report, std::siz
       stat(report.data.path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
       info.st_size > static_cast<long long>(pieceBytes);
   if (report.data.source == DataSource::Postgres && !report.data.key.empty()) {
-    PostgresReading reading =
-        openPostgresReading(report, chunkRecords != 0 ? chunkRecords : DefaultKeyRangeRows);
+    PostgresReading reading = openPostgresReading(
+        report, chunkRecords != 0 ? chunkRecords : DefaultKeyRangeRows, leastKeyRanges);
     if (reading.ranges) return std::make_unique<RangeSupply>(std::move(reading.ranges));
     return std::make_unique<RangeSupply>(std::move(reading.whole),
                                          chunkRecords != 0 ? chunkRecords : DefaultChunkRecords);

@@ -47,8 +47,10 @@ struct ParallelJob {
 // can be cut (DefaultKeyRangeRows when 0); else runs of `chunkRecords`
 // records (DefaultChunkRecords when 0) of openRecordSource(report), or of
 // the query read whole.
+// A query with fewer than `leastKeyRanges` ranges of its key is read whole.
 std::unique_ptr<RangeSupply> openRangeSupply(const ReportModel &report, std::size_t pieceBytes,
-                                             std::size_t chunkRecords);
+                                             std::size_t chunkRecords,
+                                             std::size_t leastKeyRanges = 2);
 
 // For a record-mode report; throws as runExportJob does. A worker whose
 // copy cannot be made takes no part; the others, and the first (the

@@ -305,12 +305,16 @@ void runExport(const ExportRequest &given) {
   std::unique_ptr<RecordSource> source;
   std::unique_ptr<RangeSupply> ranges;
   if (jobs > 1) {
-    ranges = openRangeSupply(model, request.pieceBytes, request.chunkRecords);
-    // No more jobs than ranges read apart; a query that chose to be read
-    // whole runs as one job unless the jobs were asked for.
+    const bool asked = request.jobs != 0;
+    ranges = openRangeSupply(model, request.pieceBytes, request.chunkRecords,
+                             asked ? 2 : DefaultJobsLeastKeyRanges);
+    // No more jobs than ranges read apart (by default, fewer: see
+    // defaultJobsOnKeyRanges); a query that chose to be read whole runs as
+    // one job unless the jobs were asked for.
     if (const std::size_t apart = ranges->rangesReadApart(); apart > 0)
-      jobs = static_cast<unsigned>(std::min<std::size_t>(jobs, apart));
-    else if (request.jobs == 0)
+      jobs = asked ? static_cast<unsigned>(std::min<std::size_t>(jobs, apart))
+                   : defaultJobsOnKeyRanges(jobs, apart);
+    else if (!asked)
       if (std::unique_ptr<RecordSource> only = ranges->takeOnlySource()) {
         source = std::move(only);
         ranges.reset();

@@ -27,6 +27,10 @@ constexpr const char *AboveStatement = "sepfmt_above";    // whether a key is ab
 constexpr const char *LeastStatement = "sepfmt_least";    // the smallest key
 constexpr const char *NullKeyStatement = "sepfmt_nulls";  // whether a key is null
 
+// The query itself, named: the transaction's statements would replace the
+// unnamed one.
+constexpr const char *WholeStatement = "sepfmt_query";
+
 constexpr const char *ReadOnlySnapshot = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
 
 long long wholeNumber(const PostgresSession &session, const PGresult *result, const char *what) {
@@ -188,16 +192,17 @@ long long largestKey(const PostgresSession &session, long long least) {
 
 PostgresReading readWhole(const ReportModel &report, std::unique_ptr<PostgresSession> session) {
   PostgresReading reading;
-  reading.whole = std::make_unique<PostgresRows>(report, std::move(session), QueryStatement,
+  reading.whole = std::make_unique<PostgresRows>(report, std::move(session), WholeStatement,
                                                  std::vector<std::string>{});
   return reading;
 }
 
 }  // namespace
 
-PostgresReading openPostgresReading(const ReportModel &report, std::size_t rangeRows) {
+PostgresReading openPostgresReading(const ReportModel &report, std::size_t rangeRows,
+                                    std::size_t leastRanges) {
   auto session = std::make_unique<PostgresSession>(report);
-  const PostgresResult described = prepareReadingQuery(*session, QueryStatement, report.data.query);
+  const PostgresResult described = prepareReadingQuery(*session, WholeStatement, report.data.query);
   if (report.data.key.empty()) return readWhole(report, std::move(session));
   // Only a key of an integer type is cut into ranges: its order is the
   // numbers', whatever the collation.
@@ -222,6 +227,29 @@ PostgresReading openPostgresReading(const ReportModel &report, std::size_t range
 
   session->run(ReadOnlySnapshot, {}, PGRES_COMMAND_OK, ErrorKind::DatabaseOpen,
                "cannot start a read-only transaction");
+  const PostgresResult nullKey = session->runPrepared(
+      NullKeyStatement, {}, PGRES_TUPLES_OK, ErrorKind::DatabaseRead, "cannot read the \"key\"");
+  if (PQntuples(nullKey.get()) > 0)
+    fail(ErrorKind::DatabaseRead, session->where() + ": the \"key\" \"" + report.data.key +
+                                      "\" is null in a row; a key has a value in every row");
+  const PostgresResult least = session->runPrepared(
+      LeastStatement, {}, PGRES_TUPLES_OK, ErrorKind::DatabaseRead, "cannot read the \"key\"");
+  if (PQntuples(least.get()) == 0) return readWhole(report, std::move(session));  // no rows
+  const long long smallest = wholeNumber(*session, least.get(), "the smallest \"key\"");
+  // Too few keys for the ranges asked, found with one question.
+  const unsigned long long fewest =
+      (std::max<std::size_t>(leastRanges, 2) - 1) * std::max<std::size_t>(rangeRows, 1);
+  constexpr long long Largest = std::numeric_limits<long long>::max();
+  if (fewest > static_cast<unsigned long long>(Largest - smallest) ||
+      !anyKeyAbove(*session, smallest + static_cast<long long>(fewest) - 1))
+    return readWhole(report, std::move(session));
+  const long long largest = largestKey(*session, smallest);
+  const auto span =
+      static_cast<unsigned long long>(largest) - static_cast<unsigned long long>(smallest);
+  const KeySlices slices(span, rangeRows);
+  if (slices.count < std::max<std::size_t>(leastRanges, 2))
+    return readWhole(report, std::move(session));
+
   const PostgresResult exported(PQexec(session->get(), "SELECT pg_export_snapshot()"));
   if (PQresultStatus(exported.get()) != PGRES_TUPLES_OK || PQntuples(exported.get()) != 1) {
     // A server that cannot share its snapshot: one connection reads it all.
@@ -232,21 +260,6 @@ PostgresReading openPostgresReading(const ReportModel &report, std::size_t range
   if (!isSnapshotName(snapshot))
     fail(ErrorKind::DatabaseRead,
          session->where() + ": the server named its snapshot in an unknown way");
-
-  const PostgresResult nullKey = session->runPrepared(
-      NullKeyStatement, {}, PGRES_TUPLES_OK, ErrorKind::DatabaseRead, "cannot read the \"key\"");
-  if (PQntuples(nullKey.get()) > 0)
-    fail(ErrorKind::DatabaseRead, session->where() + ": the \"key\" \"" + report.data.key +
-                                      "\" is null in a row; a key has a value in every row");
-  const PostgresResult least = session->runPrepared(
-      LeastStatement, {}, PGRES_TUPLES_OK, ErrorKind::DatabaseRead, "cannot read the \"key\"");
-  if (PQntuples(least.get()) == 0) return readWhole(report, std::move(session));  // no rows
-  const long long smallest = wholeNumber(*session, least.get(), "the smallest \"key\"");
-  const long long largest = largestKey(*session, smallest);
-  const auto span =
-      static_cast<unsigned long long>(largest) - static_cast<unsigned long long>(smallest);
-  const KeySlices slices(span, rangeRows);
-  if (slices.count < 2) return readWhole(report, std::move(session));
   PostgresReading reading;
   reading.ranges = std::make_unique<PostgresKeyRanges>(report, std::move(session), snapshot,
                                                        smallest, span, slices);

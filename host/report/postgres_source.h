@@ -28,10 +28,12 @@ struct PostgresReading {
 };
 
 // Ranges of about `rangeRows` keys each (at most MaxKeyRanges of them),
-// from the smallest key to the largest, for a report whose "key" is set.
+// from the smallest key to the largest, for a report whose "key" is set;
+// read whole when there would be fewer than `leastRanges` (at least 2).
 // Throws as openPostgresSource does, and HostError(ErrorKind::DatabaseRead)
 // when a row's key is null.
-PostgresReading openPostgresReading(const ReportModel &report, std::size_t rangeRows);
+PostgresReading openPostgresReading(const ReportModel &report, std::size_t rangeRows,
+                                    std::size_t leastRanges = 2);
 
 inline constexpr std::size_t MaxKeyRanges = 4096;
 

@@ -120,6 +120,7 @@ struct ReaderCase {
   const char *query;
   const char *key;
   bool inRanges;
+  const char *rangeKeys = "20";
 };
 
 void PrintTo(const ReaderCase &c, std::ostream *os) { *os << c.name; }
@@ -133,7 +134,7 @@ TEST_P(PostgresReaders, OnlyAnIntegerKeyIsReadInRanges) {
       detailReport(json::parse(R"([{"name": "id", "kind": "int32"}, {"name": "pid"}])"),
                    postgresData(c.query, c.key));
   const DatabaseExport one = exportWith(dir, report, {"--jobs", "1"});
-  const DatabaseExport many = exportWith(dir, report, {"--jobs", "4", "--chunk-records", "20"});
+  const DatabaseExport many = exportWith(dir, report, {"--jobs", "4", "--chunk-records", c.rangeKeys});
   ASSERT_EQ(one.exitCode, 0) << one.err;
   ASSERT_EQ(many.exitCode, 0) << many.err;
   EXPECT_EQ(readers(one.out).size(), 1U);
@@ -146,6 +147,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ReaderCase{"integer_key", "SELECT id, pg_backend_pid()::text AS pid FROM sales ORDER BY id",
                    "id", true},
+        ReaderCase{"fewer_keys_than_two_ranges",
+                   "SELECT id, pg_backend_pid()::text AS pid FROM sales ORDER BY id", "id", false,
+                   "1000"},
         ReaderCase{"no_key", "SELECT id, pg_backend_pid()::text AS pid FROM sales ORDER BY id", "",
                    false},
         ReaderCase{"text_key",
