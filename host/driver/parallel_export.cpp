@@ -537,8 +537,7 @@ void FusedExport::work(unsigned worker, const EntryPoints &entryPoints,
 }  // namespace
 
 std::unique_ptr<RangeSupply> openRangeSupply(const ReportModel &report, std::size_t pieceBytes,
-                                             std::size_t chunkRecords,
-                                             std::size_t leastKeyRanges) {
+                                             std::size_t chunkRecords, std::size_t leastKeyRanges) {
   // A pipe, or a file of one range, is read as one source. (Looked at
   // without opening it: a pipe's bytes are read once.)
   struct stat info {};

@@ -94,9 +94,9 @@ class RangeSupply {
   DataFilePlace start_;
 
   mutable std::mutex mutex_;
-  std::size_t next_ = 0;  // the index handed out next
+  std::size_t next_ = 0;       // the index handed out next
   std::size_t nextSlice_ = 0;  // the range of ranges_ read next
-  bool inBytes_ = false;  // byte ranges are handed out
+  bool inBytes_ = false;       // byte ranges are handed out
   long long nextByte_ = 0;
   bool handedAll_ = false;
   std::unique_ptr<RecordSource> ownReader_;  // the one-thread reader

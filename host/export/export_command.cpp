@@ -323,7 +323,8 @@ void runExport(const ExportRequest &given) {
   }
   const bool parallel = jobs > 1;
   if (!parallel)
-    source = std::make_unique<ReadAheadSource>(source ? std::move(source) : openRecordSource(model));
+    source =
+        std::make_unique<ReadAheadSource>(source ? std::move(source) : openRecordSource(model));
 
   const PluginModule module(locatePlugin(request.plugin));
   const PluginSession session(module);

@@ -48,7 +48,8 @@ long long wholeNumber(const PostgresSession &session, const PGresult *result, co
 // that may end it, and on a line of its own, so that a comment at its end
 // ends there.
 std::string innerQuery(std::string query) {
-  while (!query.empty() && (query.back() == ';' || std::isspace(static_cast<unsigned char>(query.back()))))
+  while (!query.empty() &&
+         (query.back() == ';' || std::isspace(static_cast<unsigned char>(query.back()))))
     query.pop_back();
   return "(" + query + "\n) AS q";
 }
@@ -86,7 +87,8 @@ class PostgresKeyRanges : public RecordRanges {
     return std::make_unique<PostgresRows>(
         report_, borrow(), RangeStatement,
         std::vector<std::string>{std::to_string(from(index)), std::to_string(to(index))},
-        rowsBefore, [this](std::unique_ptr<PostgresSession> session) { giveBack(std::move(session)); });
+        rowsBefore,
+        [this](std::unique_ptr<PostgresSession> session) { giveBack(std::move(session)); });
   }
 
   unsigned long long recordsBefore(std::size_t index) override {
@@ -102,8 +104,7 @@ class PostgresKeyRanges : public RecordRanges {
  private:
   // The smallest and largest key of a range.
   long long from(std::size_t index) const {
-    return static_cast<long long>(static_cast<unsigned long long>(least_) +
-                                  width_ * index);
+    return static_cast<long long>(static_cast<unsigned long long>(least_) + width_ * index);
   }
   long long to(std::size_t index) const {
     const unsigned long long last = index + 1 == count_ ? span_ : width_ * (index + 1) - 1;
@@ -124,10 +125,10 @@ class PostgresKeyRanges : public RecordRanges {
     auto session = std::make_unique<PostgresSession>(report_);
     const std::string query = innerQuery(report_.data.query);
     const std::string key = "q." + session->identifier(report_.data.key);
-    session->checkedPrepare(RangeStatement,
-                            "SELECT * FROM " + query + " WHERE " + key + " >= $1::bigint AND " +
-                                key + " <= $2::bigint",
-                            "the server refused the query in ranges of its \"key\"");
+    session->checkedPrepare(
+        RangeStatement,
+        "SELECT * FROM " + query + " WHERE " + key + " >= $1::bigint AND " + key + " <= $2::bigint",
+        "the server refused the query in ranges of its \"key\"");
     session->checkedPrepare(CountStatement,
                             "SELECT count(*) FROM " + query + " WHERE " + key + " < $1::bigint",
                             "the server refused the query in ranges of its \"key\"");
@@ -215,9 +216,8 @@ PostgresReading openPostgresReading(const ReportModel &report, std::size_t range
   const std::string key = "q." + session->identifier(report.data.key);
   const std::vector<std::pair<const char *, std::string>> probes = {
       {AboveStatement, "SELECT 1 FROM " + query + " WHERE " + key + " > $1::bigint LIMIT 1"},
-      {LeastStatement,
-       "SELECT " + key + " FROM " + query + " WHERE " + key + " IS NOT NULL ORDER BY " + key +
-           " LIMIT 1"},
+      {LeastStatement, "SELECT " + key + " FROM " + query + " WHERE " + key +
+                           " IS NOT NULL ORDER BY " + key + " LIMIT 1"},
       {NullKeyStatement, "SELECT 1 FROM " + query + " WHERE " + key + " IS NULL LIMIT 1"}};
   for (const auto &[name, sql] : probes) {
     const PostgresResult prepared(PQprepare(session->get(), name, sql.c_str(), 0, nullptr));

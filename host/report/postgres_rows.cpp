@@ -19,16 +19,14 @@ PostgresResult prepareReadingQuery(const PostgresSession &session, const std::st
   return described;
 }
 
-int keyField(const ReportModel &report, const PostgresSession &session,
-             const PGresult *described) {
+int keyField(const ReportModel &report, const PostgresSession &session, const PGresult *described) {
   const std::string &key = report.data.key;
   int found = -1;
   for (int field = 0; field < PQnfields(described); ++field) {
     if (key != PQfname(described, field)) continue;
     if (found >= 0)
-      fail(ErrorKind::Report,
-           session.where() + ": the query has two columns named \"" + key +
-               "\", the \"key\"; give one of them another name (AS ...)");
+      fail(ErrorKind::Report, session.where() + ": the query has two columns named \"" + key +
+                                  "\", the \"key\"; give one of them another name (AS ...)");
     found = field;
   }
   if (found < 0)
@@ -49,8 +47,8 @@ PostgresRows::PostgresRows(const ReportModel &report, std::unique_ptr<PostgresSe
   std::vector<const char *> values;
   values.reserve(parameters.size());
   for (const std::string &parameter : parameters) values.push_back(parameter.c_str());
-  if (PQsendQueryPrepared(connection, name.c_str(), static_cast<int>(values.size()),
-                          values.data(), nullptr, nullptr, 0) == 0)
+  if (PQsendQueryPrepared(connection, name.c_str(), static_cast<int>(values.size()), values.data(),
+                          nullptr, nullptr, 0) == 0)
     fail(ErrorKind::DatabaseQuery, where + ": cannot send the query: " + session_->lastError());
   if (PQsetSingleRowMode(connection) == 0)
     fail(ErrorKind::DatabaseQuery, where + ": cannot read the rows one at a time");
@@ -97,7 +95,8 @@ bool PostgresRows::next(Record &record) {
     if (PQgetisnull(row, 0, field) == 0)
       value = {types_[c], std::string_view(PQgetvalue(row, 0, field),
                                            static_cast<std::size_t>(PQgetlength(row, 0, field)))};
-    readDatabaseValue(record[c], column.kind, value, RowPlace{session_->where(), number, column.name});
+    readDatabaseValue(record[c], column.kind, value,
+                      RowPlace{session_->where(), number, column.name});
   }
   row_.reset();
   return true;

@@ -28,8 +28,7 @@ PostgresResult prepareReadingQuery(const PostgresSession &session, const std::st
 
 // The field of a result described by `described` that the report's key
 // names; throws HostError(ErrorKind::Report) when it names none, or two.
-int keyField(const ReportModel &report, const PostgresSession &session,
-             const PGresult *described);
+int keyField(const ReportModel &report, const PostgresSession &session, const PGresult *described);
 
 // Hands a session whose rows were all read back to whoever lent it.
 using SessionReturn = std::function<void(std::unique_ptr<PostgresSession>)>;

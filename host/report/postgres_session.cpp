@@ -66,7 +66,9 @@ bool isSnapshotName(std::string_view name) {
          });
 }
 
-bool isIntegerType(Oid type) { return databaseTypeOf(type) == DatabaseType::Integer; }
+bool isIntegerType(Oid type) {
+  return databaseTypeOf(type) == DatabaseType::Integer;
+}
 
 PostgresSession::PostgresSession(const ReportModel &report)
     : secrets_(report.data.connection), where_(report.path + ": PostgreSQL") {
@@ -152,8 +154,8 @@ void PostgresSession::checkedPrepare(const std::string &name, const std::string 
 std::string PostgresSession::identifier(const std::string &name) const {
   char *quoted = PQescapeIdentifier(connection_.get(), name.data(), name.size());
   if (quoted == nullptr)
-    fail(ErrorKind::DatabaseQuery, where_ + ": cannot quote the name \"" + name +
-                                       "\": " + lastError());
+    fail(ErrorKind::DatabaseQuery,
+         where_ + ": cannot quote the name \"" + name + "\": " + lastError());
   std::string text(quoted);
   PQfreemem(quoted);
   return text;

@@ -17,8 +17,7 @@ class RecordRanges {
   virtual std::size_t count() const = 0;
   // The records of range `index` (from 0). Row numbers in its messages
   // count from `rowsBefore` + 1. Safe to call on several threads at once.
-  virtual std::unique_ptr<RecordSource> range(std::size_t index,
-                                              unsigned long long rowsBefore) = 0;
+  virtual std::unique_ptr<RecordSource> range(std::size_t index, unsigned long long rowsBefore) = 0;
   // The records in the ranges before `index`; asked only to name the row
   // of a failure.
   virtual unsigned long long recordsBefore(std::size_t index) = 0;

@@ -95,8 +95,8 @@ TEST(PostgresRanges, EveryJobCountAndRangeSizeGivesTheOneJobBytes) {
 
   for (const char *keys : {"1", "2", "5", "17", "400"}) {
     for (int jobs = 2; jobs <= 16; ++jobs) {
-      const DatabaseExport ranged = exportWith(
-          dir, report, {"--jobs", std::to_string(jobs), "--chunk-records", keys});
+      const DatabaseExport ranged =
+          exportWith(dir, report, {"--jobs", std::to_string(jobs), "--chunk-records", keys});
       ASSERT_EQ(ranged.exitCode, 0) << ranged.err;
       ASSERT_EQ(ranged.out, alone.out) << jobs << " jobs, ranges of " << keys << " keys";
     }
@@ -123,7 +123,9 @@ struct ReaderCase {
   const char *rangeKeys = "20";
 };
 
-void PrintTo(const ReaderCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const ReaderCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 class PostgresReaders : public testing::TestWithParam<ReaderCase> {};
 
@@ -134,7 +136,8 @@ TEST_P(PostgresReaders, OnlyAnIntegerKeyIsReadInRanges) {
       detailReport(json::parse(R"([{"name": "id", "kind": "int32"}, {"name": "pid"}])"),
                    postgresData(c.query, c.key));
   const DatabaseExport one = exportWith(dir, report, {"--jobs", "1"});
-  const DatabaseExport many = exportWith(dir, report, {"--jobs", "4", "--chunk-records", c.rangeKeys});
+  const DatabaseExport many =
+      exportWith(dir, report, {"--jobs", "4", "--chunk-records", c.rangeKeys});
   ASSERT_EQ(one.exitCode, 0) << one.err;
   ASSERT_EQ(many.exitCode, 0) << many.err;
   EXPECT_EQ(readers(one.out).size(), 1U);
@@ -156,8 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "SELECT id, pg_backend_pid()::text AS pid, label FROM sales ORDER BY label",
                    "label", false},
         ReaderCase{"trailing_semicolon_and_comment",
-                   "SELECT id, pg_backend_pid()::text AS pid FROM sales ORDER BY id; -- all",
-                   "id", false},
+                   "SELECT id, pg_backend_pid()::text AS pid FROM sales ORDER BY id; -- all", "id",
+                   false},
         ReaderCase{"trailing_semicolon",
                    "SELECT id, pg_backend_pid()::text AS pid FROM sales ORDER BY id ;\n", "id",
                    true}));
@@ -165,8 +168,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PostgresRanges, AKeyNameIsQuotedNeverPasted) {
   const std::string dir = makeTempDir();
   // A column whose name holds a quote is the key as it stands.
-  const json odd = detailReport(json::parse(R"([{"name": "we\"ird", "kind": "int32"}, {"name": "v"}])"),
-                                postgresData("SELECT * FROM odd ORDER BY 1", "we\"ird"));
+  const json odd =
+      detailReport(json::parse(R"([{"name": "we\"ird", "kind": "int32"}, {"name": "v"}])"),
+                   postgresData("SELECT * FROM odd ORDER BY 1", "we\"ird"));
   const DatabaseExport one = exportWith(dir, odd, {"--jobs", "1"});
   const DatabaseExport many = exportWith(dir, odd, {"--jobs", "3", "--chunk-records", "4"});
   ASSERT_EQ(one.exitCode, 0) << one.err;
@@ -174,9 +178,9 @@ TEST(PostgresRanges, AKeyNameIsQuotedNeverPasted) {
   EXPECT_EQ(many.out, one.out);
 
   // A key that would end the name and add a statement names no column.
-  const json hostile = detailReport(
-      json::parse(R"([{"name": "id", "kind": "int32"}])"),
-      postgresData("SELECT id FROM dup ORDER BY id", "id\" > 0; DROP TABLE dup; --"));
+  const json hostile =
+      detailReport(json::parse(R"([{"name": "id", "kind": "int32"}])"),
+                   postgresData("SELECT id FROM dup ORDER BY id", "id\" > 0; DROP TABLE dup; --"));
   for (const char *jobs : {"1", "4"}) {
     const DatabaseExport refused = exportWith(dir, hostile, {"--jobs", jobs});
     EXPECT_EQ(refused.exitCode, 3) << refused.err;
@@ -193,7 +197,9 @@ struct FalseKeyCase {
   const char *words;
 };
 
-void PrintTo(const FalseKeyCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const FalseKeyCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 class PostgresFalseKey : public testing::TestWithParam<FalseKeyCase> {};
 
@@ -213,23 +219,23 @@ TEST_P(PostgresFalseKey, FailsAtEveryJobCountAndLeavesTheOutput) {
 
 INSTANTIATE_TEST_SUITE_P(
     Declarations, PostgresFalseKey,
-    testing::Values(
-        FalseKeyCase{"not_unique", "SELECT id, v FROM dup ORDER BY id, v", "id", 22,
-                     "row 3: the \"key\" \"id\" is 2 after 2"},
-        FalseKeyCase{"descending", "SELECT id, v FROM dup ORDER BY id DESC, v", "id", 22,
-                     "not in the ascending order of a unique key"},
-        FalseKeyCase{"ordered_by_another_column", "SELECT id, v FROM dup ORDER BY v DESC", "id", 22,
-                     "not in the ascending order of a unique key"},
-        FalseKeyCase{"null", "SELECT id, v FROM holes ORDER BY id NULLS FIRST", "id", 22,
-                     "is null"},
-        FalseKeyCase{"no_such_column", "SELECT id, v FROM dup", "ident", 3,
-                     "the \"key\" \"ident\" names no column of the query"}));
+    testing::Values(FalseKeyCase{"not_unique", "SELECT id, v FROM dup ORDER BY id, v", "id", 22,
+                                 "row 3: the \"key\" \"id\" is 2 after 2"},
+                    FalseKeyCase{"descending", "SELECT id, v FROM dup ORDER BY id DESC, v", "id",
+                                 22, "not in the ascending order of a unique key"},
+                    FalseKeyCase{"ordered_by_another_column",
+                                 "SELECT id, v FROM dup ORDER BY v DESC", "id", 22,
+                                 "not in the ascending order of a unique key"},
+                    FalseKeyCase{"null", "SELECT id, v FROM holes ORDER BY id NULLS FIRST", "id",
+                                 22, "is null"},
+                    FalseKeyCase{"no_such_column", "SELECT id, v FROM dup", "ident", 3,
+                                 "the \"key\" \"ident\" names no column of the query"}));
 
 TEST(PostgresRanges, AFailureNamesTheRowTheOneJobNames) {
   const std::string dir = makeTempDir();
-  const json report =
-      detailReport(json::parse(R"([{"name": "id", "kind": "int32"}, {"name": "v", "kind": "int32"}])"),
-                   postgresData("SELECT id, v FROM wide ORDER BY id", "id"));
+  const json report = detailReport(
+      json::parse(R"([{"name": "id", "kind": "int32"}, {"name": "v", "kind": "int32"}])"),
+      postgresData("SELECT id, v FROM wide ORDER BY id", "id"));
   const DatabaseExport alone = exportWith(dir, report, {"--jobs", "1"});
   ASSERT_EQ(alone.exitCode, 3) << alone.err;
   ASSERT_NE(alone.err.find("row 40"), std::string::npos) << alone.err;
