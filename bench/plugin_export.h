@@ -14,10 +14,10 @@
 #include "bench/lean_job_services.h"
 #include "bench/output_buffer.h"
 #include "bench/synthetic_table.h"
-#include "host/memory/report_builder.h"
 #include "host/plugin/format_instance.h"
 #include "host/plugin/plugin_module.h"
 #include "host/plugin/plugin_session.h"
+#include "host/report_building/report_builder.h"
 
 namespace sepfmt::bench {
 

@@ -1,7 +1,7 @@
 # The parts of the source tree and what each may see. A part may include
 # headers of, and link, only itself, the parts it sees and the public header
-# (include/). The link arrows are checked here as a layer is defined; the
-# #include lines by the layering test (tests/layering).
+# (include/). The link arrows are checked here as a layer (or a host room)
+# is defined; the #include lines by the layering test (tests/layering).
 #
 # The plug-in's layers, from the top; each sees every layer below it.
 set(SEPFMT_LAYER_ORDER boundary formats engine locale support platform)
@@ -10,15 +10,24 @@ set(SEPFMT_LAYER_ORDER boundary formats engine locale support platform)
 #             sees only the layout of a resource table (platform/); boundary links it.
 #  resgen     the build tool that writes that C: it sees the dialogs' control ids
 #             and template names (formats/) and links nothing of the plug-in.
-#  host       the host library and sepfmt-export: the public header only.
+#  host       the host library and sepfmt-export: the public header only,
+#             and the host's own rooms below the rest of it, from the top:
+#             host_sources  where a report's records come from
+#             host_report   the report file's model and parser
+#             host_values   the values a report holds
+#             host_core     errors, status codes, limits, the reading of a file
+#             each of which sees every room below it.
+set(SEPFMT_HOST_ROOM_ORDER host_sources host_report host_values host_core)
 set(SEPFMT_PART_FOLDERS
     boundary=src/boundary formats=src/formats engine=src/engine locale=src/locale
     support=src/support platform=src/platform resources=resources
-    resgen=resources/generator host=host)
+    resgen=resources/generator host=host host_sources=host/sources host_report=host/report
+    host_values=host/values host_core=host/core)
 
 # sepfmt_part_sees(PART VAR): the parts that PART may see, besides itself.
 function(sepfmt_part_sees part var)
   list(FIND SEPFMT_LAYER_ORDER ${part} index)
+  list(FIND SEPFMT_HOST_ROOM_ORDER ${part} room)
   if(index GREATER -1)
     math(EXPR below "${index} + 1")
     set(seen)
@@ -34,7 +43,14 @@ function(sepfmt_part_sees part var)
   elseif(part STREQUAL "resgen")
     set(seen formats)
   elseif(part STREQUAL "host")
+    set(seen ${SEPFMT_HOST_ROOM_ORDER})
+  elseif(room GREATER -1)
+    math(EXPR below "${room} + 1")
     set(seen)
+    list(LENGTH SEPFMT_HOST_ROOM_ORDER count)
+    if(below LESS count)
+      list(SUBLIST SEPFMT_HOST_ROOM_ORDER ${below} -1 seen)
+    endif()
   else()
     message(FATAL_ERROR "sepfmt_part_sees: ${part} is no part of the source tree")
   endif()

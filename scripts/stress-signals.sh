@@ -83,7 +83,7 @@ done
 
 # Rounds of a few repetitions each, until the time is up; a round that
 # hangs is cut and counts as failed.
-filter='*InterruptedExport.*:InterruptedParallelExport.*:SignalOfAWrite.*'
+filter='*InterruptedExport.*:*InterruptedParallelExport.*:SignalOfAWrite.*'
 repeat=5
 round_limit=60
 count=$("$tests" --gtest_filter="$filter" --gtest_list_tests | grep -c '^  ')

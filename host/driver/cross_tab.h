@@ -10,7 +10,7 @@
 
 #include "host/driver/host_report.h"
 #include "host/driver/value_store.h"
-#include "host/report/record_source.h"
+#include "host/sources/record_source.h"
 
 namespace sepfmt::host {
 

@@ -8,7 +8,7 @@
 #include "host/driver/job_host.h"
 #include "host/driver/job_listeners.h"
 #include "host/plugin/format_instance.h"
-#include "host/report/record_source.h"
+#include "host/sources/record_source.h"
 
 namespace sepfmt::host {
 

@@ -6,7 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "host/report/record_source.h"
+#include "host/sources/record_source.h"
 
 namespace sepfmt::host {
 

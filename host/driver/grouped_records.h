@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/report/record_source.h"
+#include "host/sources/record_source.h"
 
 namespace sepfmt::host {
 

@@ -1,10 +1,10 @@
 #include "host/driver/header_row.h"
 
 #include "host/core/host_error.h"
+#include "host/core/limits.h"
 #include "host/driver/export_job.h"
 #include "host/driver/host_report.h"
 #include "host/plugin/format_instance.h"
-#include "host/report/limits.h"
 
 namespace sepfmt::host {
 

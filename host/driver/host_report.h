@@ -11,8 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "host/memory/report_builder.h"
 #include "host/report/report_model.h"
+#include "host/report_building/report_builder.h"
 
 namespace sepfmt::host {
 

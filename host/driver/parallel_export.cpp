@@ -15,7 +15,7 @@
 #include "host/driver/chunk_export.h"
 #include "host/driver/group_order_warning.h"
 #include "host/driver/range_pass.h"
-#include "host/report/postgres_source.h"
+#include "host/sources/postgres_source.h"
 
 namespace sepfmt::host {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "host/core/host_error.h"
-#include "host/report/limits.h"
+#include "host/core/limits.h"
 
 namespace sepfmt::host {
 
@@ -153,8 +153,9 @@ bool RangeSupply::take(RangeRead &range, std::size_t want) {
   long long to = 0;
   std::size_t slice = 0;
   {
-    const std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     for (;;) {
+      readerFree_.wait(lock, [this] { return !reading_; });
       if (handedAll_ || (want != NoIndex && want != next_)) return false;
       range.index = next_;
       range.epoch = epoch();
@@ -182,9 +183,17 @@ bool RangeSupply::take(RangeRead &range, std::size_t want) {
       break;
     }
     if (!inBytes_ && !ranges_) {
+      // The records are read without the lock: a taker waiting for its turn
+      // waits on the condition, where a signal reaches it at once, rather
+      // than on a lock held while the source waits for input.
       ++next_;
+      reading_ = true;
+      lock.unlock();
       readRecords(range);
+      lock.lock();
+      reading_ = false;
       if (range.end || range.failure) handedAll_ = true;
+      readerFree_.notify_all();
       return true;
     }
   }
@@ -236,7 +245,7 @@ void RangeSupply::readRange(RangeRead &range, std::size_t slice) {
   range.progress = static_cast<double>(slice + 1) / static_cast<double>(count);
 }
 
-void RangeSupply::readRecords(RangeRead &range) {
+void RangeSupply::readRecords(RangeRead &range) noexcept {
   std::vector<Record> &records = *range.records;
   try {
     while (range.count < rangeRecords_) {
@@ -286,7 +295,8 @@ void RangeSupply::parseBytes(RangeRead &range, long long from, long long to) {
   } catch (const PieceOverrun &overrun) {
     // The cut after this range lay inside a record: the ranges after it
     // are void, and the one-thread reader reads on from that record.
-    const std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    readerFree_.wait(lock, [this] { return !reading_; });  // the reader is replaced
     if (!current(range)) return;
     const std::size_t kept = range.count;
     readOnOne(range.index + 1, {overrun.at.offset, linesBefore(from) + overrun.at.lines});

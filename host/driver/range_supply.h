@@ -14,6 +14,7 @@
 // one reads).
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <exception>
 #include <memory>
@@ -21,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "host/report/record_ranges.h"
-#include "host/report/record_source.h"
+#include "host/sources/record_ranges.h"
+#include "host/sources/record_source.h"
 
 namespace sepfmt::host {
 
@@ -76,7 +77,8 @@ class RangeSupply {
   // none (the rest goes to the one-thread reader).
   bool cutNext(long long &from, long long &to);
   void parseBytes(RangeRead &range, long long from, long long to);
-  void readRecords(RangeRead &range);
+  // Read failures go to `range.failure`: nothing is thrown.
+  void readRecords(RangeRead &range) noexcept;
   void readRange(RangeRead &range, std::size_t slice);
   // The lines before `offset` (a line start), counted in the file.
   long long linesBefore(long long offset) const;
@@ -94,9 +96,11 @@ class RangeSupply {
   DataFilePlace start_;
 
   mutable std::mutex mutex_;
-  std::size_t next_ = 0;       // the index handed out next
-  std::size_t nextSlice_ = 0;  // the range of ranges_ read next
-  bool inBytes_ = false;       // byte ranges are handed out
+  std::condition_variable readerFree_;  // reading_ ended
+  bool reading_ = false;                // a taker reads the one-thread reader's records
+  std::size_t next_ = 0;                // the index handed out next
+  std::size_t nextSlice_ = 0;           // the range of ranges_ read next
+  bool inBytes_ = false;                // byte ranges are handed out
   long long nextByte_ = 0;
   bool handedAll_ = false;
   std::unique_ptr<RecordSource> ownReader_;  // the one-thread reader

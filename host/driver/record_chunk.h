@@ -11,7 +11,7 @@
 #include "host/driver/job_listeners.h"
 #include "host/driver/summary.h"
 #include "host/output/memory_sink.h"
-#include "host/report/record_source.h"
+#include "host/sources/record_source.h"
 
 namespace sepfmt::host {
 

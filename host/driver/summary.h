@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "host/driver/host_report.h"
-#include "host/report/record_source.h"
+#include "host/sources/record_source.h"
 
 namespace sepfmt::host {
 

@@ -7,7 +7,7 @@
 #include <deque>
 #include <vector>
 
-#include "host/report/value.h"
+#include "host/values/value.h"
 
 namespace sepfmt::host {
 

@@ -24,9 +24,9 @@
 #include "host/plugin/plugin_locator.h"
 #include "host/plugin/profile_snapshot.h"
 #include "host/presenter/terminal_presenter.h"
-#include "host/report/connection_text.h"
-#include "host/report/read_ahead_source.h"
 #include "host/report/report_parser.h"
+#include "host/sources/connection_text.h"
+#include "host/sources/read_ahead_source.h"
 
 namespace sepfmt::host {
 

@@ -5,10 +5,10 @@
 #include <nlohmann/json.hpp>
 
 #include "host/core/host_error.h"
+#include "host/core/limits.h"
 #include "host/output/output_target.h"
 #include "host/plugin/options_block.h"
-#include "host/report/json_reader.h"
-#include "host/report/limits.h"
+#include "host/values/json_reader.h"
 
 namespace sepfmt::host {
 

@@ -9,8 +9,8 @@
 #include <filesystem>
 
 #include "host/core/host_error.h"
-#include "host/report/input_file.h"
-#include "host/report/limits.h"
+#include "host/core/input_file.h"
+#include "host/core/limits.h"
 #include "host/report/report_parser.h"
 
 namespace sepfmt::host {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "host/export/run_files.h"
-#include "host/report/implied_report.h"
 #include "host/report/report_model.h"
+#include "host/sources/implied_report.h"
 
 namespace sepfmt::host {
 

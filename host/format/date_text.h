@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/report/calendar.h"
+#include "host/values/calendar.h"
 #include "sepfmt/rpx.h"
 
 namespace sepfmt::host {

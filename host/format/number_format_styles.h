@@ -2,8 +2,8 @@
 // plug-in asks for are written by exactly the rules of the same renderer.
 #pragma once
 
-#include "host/report/decimal.h"
 #include "host/report/report_format.h"
+#include "host/values/decimal.h"
 #include "sepfmt/rpx.h"
 
 namespace sepfmt::host {

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "host/format/rendered_text.h"
-#include "host/report/decimal.h"
 #include "host/report/report_format.h"
+#include "host/values/decimal.h"
 
 namespace sepfmt::host {
 

@@ -4,7 +4,7 @@
 
 #include "host/format/rendered_text.h"
 #include "host/report/report_format.h"
-#include "host/report/value.h"
+#include "host/values/value.h"
 #include "sepfmt/rpx.h"
 
 namespace sepfmt::host {

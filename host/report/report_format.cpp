@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/core/host_error.h"
-#include "host/report/limits.h"
+#include "host/core/limits.h"
 
 namespace sepfmt::host {
 

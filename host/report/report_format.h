@@ -6,7 +6,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 
-#include "host/report/value_kind.h"
+#include "host/values/value_kind.h"
 
 namespace sepfmt::host {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host/report/report_format.h"
-#include "host/report/value.h"
+#include "host/values/value.h"
 
 namespace sepfmt::host {
 

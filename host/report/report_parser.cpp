@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "host/core/host_error.h"
-#include "host/report/input_file.h"
-#include "host/report/json_reader.h"
-#include "host/report/limits.h"
+#include "host/core/input_file.h"
+#include "host/core/limits.h"
+#include "host/values/json_reader.h"
 #include "sepfmt/rpx.h"
 
 namespace sepfmt::host {

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "engine/byte_search.h"
+
 namespace sepfmt::engine {
 
 enum class CommaRule : unsigned char {
@@ -19,7 +21,8 @@ inline bool isDigit(char byte) {
 }
 
 // Whether the comma at `at` of the text separates thousands.
-inline bool separatesThousands(const char *text, std::size_t length, std::size_t at) {
+[[gnu::always_inline]] inline bool separatesThousands(const char *text, std::size_t length,
+                                                      std::size_t at) {
   constexpr std::size_t Group = 3;
   if (length - at - 1 < Group) return false;
   for (std::size_t digit = 1; digit <= Group; ++digit) {
@@ -34,13 +37,13 @@ inline bool separatesThousands(const char *text, std::size_t length, std::size_t
 // and the digits a comma is judged by are read before they can move.
 [[gnu::always_inline]] inline std::size_t copyByCommaRule(char *to, const char *from,
                                                           std::size_t length, CommaRule rule) {
-  const void *comma = rule == CommaRule::KeepAll ? nullptr : std::memchr(from, ',', length);
-  if (comma == nullptr) {
+  const std::size_t comma = rule == CommaRule::KeepAll ? length : findByte(from, length, ',');
+  if (comma == length) {
     if (to != from && length != 0) std::memmove(to, from, length);
     return length;
   }
   // The bytes before the first comma stay where a copy in place has them.
-  std::size_t kept = static_cast<std::size_t>(static_cast<const char *>(comma) - from);
+  std::size_t kept = comma;
   if (to != from) std::memmove(to, from, kept);
   for (std::size_t at = kept; at < length;) {
     if (from[at] == ',' && separatesThousands(from, length, at)) {
@@ -64,11 +67,9 @@ inline bool separatesThousands(const char *text, std::size_t length, std::size_t
 // Whether the rule would drop a comma of the text.
 inline bool dropsAComma(const char *text, std::size_t length, CommaRule rule) {
   if (rule == CommaRule::KeepAll) return false;
-  const void *comma = std::memchr(text, ',', length);
-  for (const char *at = static_cast<const char *>(comma); at != nullptr;) {
-    const auto offset = static_cast<std::size_t>(at - text);
-    if (separatesThousands(text, length, offset)) return true;
-    at = static_cast<const char *>(std::memchr(at + 1, ',', length - offset - 1));
+  for (std::size_t at = findByte(text, length, ','); at != length;) {
+    if (separatesThousands(text, length, at)) return true;
+    at += 1 + findByte(text + at + 1, length - at - 1, ',');
   }
   return false;
 }

@@ -148,18 +148,16 @@ class ExportFormat {
   // The kind, source, comma rule and shape rule of a field, from the job's
   // settings and options.
   PlannedField planField(const FieldItem *field) const;
-  // One field whose members are checked and which is not skipped.
+  // One field whose members are checked and which is not skipped, in the
+  // job's form.
+  template <FieldForm Form>
   std::uint16_t writePlannedField(const PlannedField &planned);
-  // The same in the joined writes that putJoinedInPlace takes, by it where it can.
-  template <InPlaceForm Form>
-  std::uint16_t writeFieldInPlace(const PlannedField &planned);
   std::uint16_t fetchValue(const PlannedField &planned, const FormattedText *&value) const;
+  template <FieldForm Form>
   std::uint16_t putFetchedValue(const PlannedField &planned, const FormattedText *value);
-  // What putJoinedInPlace leaves: the value in its shape through putField.
-  [[gnu::noinline]] std::uint16_t writeFetchedValue(const PlannedField &planned,
-                                                    const FormattedText *value);
-  [[gnu::noinline]] std::uint16_t writeShapedText(ShapeRule rule, const char *text,
-                                                  std::size_t length);
+  // The fields of a planned section, every repetition, in the job's form.
+  template <FieldForm Form>
+  std::uint16_t writePlannedFields(const PlannedSection &planned);
   // Checks the records the walk will visit and plans them; no plan when a
   // check fails or the heap refuses its room.
   void makePlan();
@@ -189,8 +187,8 @@ class ExportFormat {
   static constexpr std::uint16_t CellRuleKinds = RPX_KIND_MEMO + 1;
   ShapeRule cellRules_[CellRuleKinds];
   JobOutput output_;
-  // The joined writes that putJoinedInPlace takes in this job, if any.
-  InPlaceForm inPlaceForm_ = InPlaceForm::None;
+  // The job's form of field writes.
+  FieldForm fieldForm_ = FieldForm::General;
   JobPlan plan_;
 };
 

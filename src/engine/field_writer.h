@@ -1,12 +1,11 @@
-// Where a field's bytes are decided: the shape of a value (shapeOf: bare or
-// enclosed in the quote text, with the formula guard, with its quotes
-// doubled, leaving its line empty) and the writers of a field's bytes:
-// putField (the pending separator, then the value in that shape) for every
-// form, and putPlainJoined, the usual form's joined writes of a value at
-// hand, which takes the same enclosure rule (enclosedInUsualForm) and leaves
-// to putField whatever it cannot write in place. The output decides only
-// when the bytes reach the host: a writeOutput call per piece, the job's
-// line buffer, or the buffer's free room filled in place.
+// Where a field's bytes are decided and written: the shape of a value
+// (shapeOf: bare or enclosed in the quote text, with the formula guard, with
+// its quotes doubled, leaving its line empty) and putField, the one writer of
+// a field's bytes (the pending separator, then the value in that shape), for
+// every form. A job's form (FieldForm, fixed at its start) lets the compiler
+// leave out of putField what the job never does. The output decides only
+// when the bytes reach the host: a writeOutput call per piece, or the job's
+// line buffer, whose free room a value that fits is written into in place.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +13,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/byte_search.h"
+#include "engine/comma_rule.h"
 #include "engine/job_output.h"
 #include "engine/job_settings.h"
 #include "engine/value_kinds.h"
@@ -52,6 +53,20 @@ inline ShapeRule emptyFieldRule(const JobSettings &settings) {
   ShapeRule rule = shapeRuleOf(settings, RPX_KIND_OTHER, ValuePath::Cell);
   rule.emptyField = !settings.standardQuoting;
   return rule;
+}
+
+// What a job's field writes are, fixed at its start. General decides every
+// choice from the settings at each field. The joined forms are the joined
+// writes without the formula guard, of the usual form and of standard
+// quoting where bytes are characters and a quote is set; in them putField
+// is compiled without the choices that the form rules out.
+enum class FieldForm : std::uint8_t { General, JoinedUsual, JoinedStandard };
+
+inline FieldForm fieldFormOf(const JobSettings &settings, bool joined) {
+  if (!joined || settings.formulaGuard) return FieldForm::General;
+  if (!settings.standardQuoting) return FieldForm::JoinedUsual;
+  if (settings.textByCharacter || settings.quote.empty()) return FieldForm::General;
+  return FieldForm::JoinedStandard;
 }
 
 struct FieldShape {
@@ -113,9 +128,7 @@ inline bool beginsFormula(const char *text, std::size_t length) {
 
 // Whether the text holds the separator (not empty).
 inline bool holdsSeparator(const JobSettings &settings, const char *text, std::size_t length) {
-  if (settings.separator.size() == 1) {
-    return length != 0 && std::memchr(text, settings.separator[0], length) != nullptr;
-  }
+  if (settings.separator.size() == 1) return holdsByte(text, length, settings.separator[0]);
   return holdsLongSeparator(settings, text, length);
 }
 
@@ -126,23 +139,58 @@ inline bool enclosedInUsualForm(const JobSettings &settings, ShapeRule rule, con
   return rule.textKind || (rule.separatorEncloses && holdsSeparator(settings, text, length));
 }
 
+// The roles of a value's bytes, one look-up per byte, where bytes are
+// characters.
+inline std::uint8_t rolesOfBytes(const JobSettings &settings, const char *text,
+                                 std::size_t length) {
+  std::uint8_t roles = 0;
+  for (std::size_t at = 0; at < length; ++at) {
+    roles |= settings.byteRoles[static_cast<unsigned char>(text[at])];
+  }
+  return roles;
+}
+
+// Standard quoting where bytes are characters and a quote is set, without
+// the formula guard: what standardShapeOf decides, by one search of the
+// quote in a text and one look-up per byte of any other value.
+[[gnu::always_inline]] inline FieldShape standardShapeInBytes(const JobSettings &settings,
+                                                              bool textKind, const char *text,
+                                                              std::size_t length) {
+  FieldShape shape;
+  if (textKind) {
+    shape.enclosed = true;
+    shape.doubled = holdsByte(text, length, settings.quote[0]);
+    return shape;
+  }
+  const std::uint8_t roles = rolesOfBytes(settings, text, length);
+  shape.enclosed = (roles & JobSettings::Encloses) != 0;
+  shape.doubled = (roles & JobSettings::QuoteByte) != 0;
+  return shape;
+}
+
 // Every shape rule: the one decision of how a value is written after the
-// pending separator of `line`.
+// pending separator of `line`, in the job's form.
+template <FieldForm Form = FieldForm::General>
 [[gnu::always_inline]] inline FieldShape shapeOf(const JobSettings &settings, ShapeRule rule,
                                                  const ValueText &value, const LineState &line) {
+  constexpr bool General = Form == FieldForm::General;
   FieldShape shape;
-  if (settings.standardQuoting) {
+  if (Form == FieldForm::JoinedStandard || (General && settings.standardQuoting)) {
     // A text the host answered without one is a NULL: bare, unlike "".
     if (!(rule.textKind && value.absent)) {
-      const bool guarded = rule.guardable && beginsFormula(value.text, value.length);
-      shape = standardShapeOf(settings, rule.textKind, guarded, value.text, value.length);
+      if constexpr (General) {
+        const bool guarded = rule.guardable && beginsFormula(value.text, value.length);
+        shape = standardShapeOf(settings, rule.textKind, guarded, value.text, value.length);
+      } else {
+        shape = standardShapeInBytes(settings, rule.textKind, value.text, value.length);
+      }
     }
     // An empty value alone at a line's start is enclosed at the line end,
     // if nothing follows it on the line (putLineEnd).
     shape.leavesLineEmpty = value.length == 0 && !shape.enclosed && line.atEmptyStart();
     return shape;
   }
-  shape.guarded = rule.guardable && beginsFormula(value.text, value.length);
+  shape.guarded = General && rule.guardable && beginsFormula(value.text, value.length);
   shape.enclosed = shape.guarded || enclosedInUsualForm(settings, rule, value.text, value.length);
   return shape;
 }
@@ -220,6 +268,17 @@ inline std::size_t longestValue(const JobSettings &settings, FieldShape shape, s
 class ReadyValue {
  public:
   explicit ReadyValue(ValueText value) : value_(value) {}
+  // The text, when there is one, for a write in place; no comma is dropped.
+  bool atHand(ValueText &text) const {
+    text = value_;
+    return !value_.absent;
+  }
+  static CommaRule commaRule() { return CommaRule::KeepAll; }
+  // The value as the writer's other paths take it: this one.
+  template <typename Write>
+  std::uint16_t withHeld(Write write) {
+    return write(*this);
+  }
   static std::uint16_t obtain() { return StatusOk; }
   const ValueText &text() const { return value_; }
   static bool copyInto(char * /*to*/, std::size_t /*room*/, std::size_t & /*length*/) {
@@ -323,23 +382,25 @@ template <typename Value>
   return putValue(pieces, settings, shape, text.text, text.length);
 }
 
-// The pending separator and the value, in whichever form the output takes;
-// on success the separator is pending for the next field.
-template <typename Value>
-[[gnu::always_inline]] inline std::uint16_t putField(JobOutput &output, const JobSettings &settings,
-                                                     LineState &line, ShapeRule rule,
-                                                     Value &value) {
+// putField's paths for a value it does not write in place: shaped first,
+// then written piece by piece, or copied where it goes bare and shaped from
+// that copy, or written through the buffer in its shape.
+template <FieldForm Form, typename Value>
+[[gnu::always_inline]] inline std::uint16_t putShapedField(JobOutput &output,
+                                                           const JobSettings &settings,
+                                                           LineState &line, ShapeRule rule,
+                                                           Value &value) {
   const std::string_view pending = line.pending;
   std::uint16_t status = StatusOk;
   FieldShape shape;
   std::size_t copied = 0;
-  if (!output.joined()) {
+  if (Form == FieldForm::General && !output.joined()) {
     status = putFieldInPieces(output, settings, line, rule, value, shape);
   } else if (!rule.textKind && pending.size() <= output.room() &&
              value.copyInto(output.end() + pending.size(), output.room() - pending.size(),
                             copied)) {
     // Copied where it goes bare, and shaped from that copy.
-    shape = shapeOf(settings, rule, ValueText{output.end() + pending.size(), copied}, line);
+    shape = shapeOf<Form>(settings, rule, ValueText{output.end() + pending.size(), copied}, line);
     if (!shape.enclosed) {
       putFraming(output.end(), pending);
       output.advance(pending.size() + copied);
@@ -350,7 +411,7 @@ template <typename Value>
     status = value.obtain();
     if (status != StatusOk) return status;
     const ValueText &text = value.text();
-    shape = shapeOf(settings, rule, text, line);
+    shape = shapeOf<Form>(settings, rule, text, line);
     status = putJoined(output, settings, pending, shape, text);
   }
   if (status != StatusOk) return status;
@@ -359,76 +420,91 @@ template <typename Value>
   return StatusOk;
 }
 
-// The roles of a value's bytes, one look-up per byte, where bytes are
-// characters.
-inline std::uint8_t rolesOfBytes(const JobSettings &settings, const char *text,
-                                 std::size_t length) {
-  std::uint8_t roles = 0;
-  for (std::size_t at = 0; at < length; ++at) {
-    roles |= settings.byteRoles[static_cast<unsigned char>(text[at])];
-  }
-  return roles;
+// The same, out of line in the joined forms, where it is the rare path; the
+// value as it is held for them (withHeld) is made here.
+template <FieldForm Form, typename Value>
+[[gnu::noinline]] std::uint16_t putFieldOutOfLine(JobOutput &output, const JobSettings &settings,
+                                                  LineState &line, ShapeRule rule, Value value) {
+  return value.withHeld(
+      [&](auto &held) { return putShapedField<Form>(output, settings, line, rule, held); });
 }
 
-// Which joined writes putJoinedInPlace takes: the usual form, or standard
-// quoting where bytes are characters; neither with the formula guard.
-enum class InPlaceForm : std::uint8_t { None, Usual, Standard };
-
-inline InPlaceForm inPlaceFormOf(const JobSettings &settings, bool joined) {
-  if (!joined || settings.formulaGuard) return InPlaceForm::None;
-  if (!settings.standardQuoting) return InPlaceForm::Usual;
-  if (settings.textByCharacter || settings.quote.empty()) return InPlaceForm::None;
-  return InPlaceForm::Standard;
-}
-
-// Joined writes of a value at hand whose longest form fits the buffer's
-// free room, in the forms of InPlaceForm: the pending separator, then a
-// text between two quotes, or any other value copied bare with the comma
-// rule applied in the copy and enclosed where it lies when its bytes ask
-// for it. The same bytes as putField, by the same rules; false, with
-// nothing claimed, for what it leaves to putField: a value that does not
-// fit, one whose quotes are doubled, or an empty value that would leave its
-// line empty.
-template <InPlaceForm Form>
-[[gnu::always_inline]] inline bool putJoinedInPlace(JobOutput &output, const JobSettings &settings,
-                                                    LineState &line, ShapeRule rule,
-                                                    CommaRule commaRule, const char *text,
-                                                    std::size_t length) {
-  constexpr bool Standard = Form == InPlaceForm::Standard;
-  const std::string_view pending = line.pending;
-  const std::string_view quote = settings.quote;
-  if (pending.size() + length + 2 * quote.size() > output.room()) return false;
-  char *to = output.end() + pending.size();
-  if (rule.textKind) {
-    if (Standard && length != 0 && std::memchr(text, quote[0], length) != nullptr) return false;
-    to = putFraming(to, quote);
-    copyBytes(to, text, length);
-    to = putFraming(to + length, quote);
+template <FieldForm Form, typename Value>
+[[gnu::always_inline]] inline std::uint16_t putFieldThroughBuffer(JobOutput &output,
+                                                                  const JobSettings &settings,
+                                                                  LineState &line, ShapeRule rule,
+                                                                  Value &value) {
+  if constexpr (Form == FieldForm::General) {
+    return putShapedField<Form>(output, settings, line, rule, value);
   } else {
-    if (Standard && length == 0 && line.atEmptyStart()) return false;
-    copyBytes(to, text, length);
-    length = copyByCommaRule(to, to, length, commaRule);
-    bool enclosed = false;
-    if constexpr (Standard) {
-      const std::uint8_t roles = rolesOfBytes(settings, to, length);
-      if ((roles & JobSettings::QuoteByte) != 0) return false;
-      enclosed = (roles & JobSettings::Encloses) != 0;
-    } else {
-      enclosed = enclosedInUsualForm(settings, rule, to, length);
-    }
-    if (enclosed) {
-      moveBytes(to + quote.size(), to, length);
-      to = putFraming(to, quote);
-      to = putFraming(to + length, quote);
-    } else {
-      to += length;
+    return putFieldOutOfLine<Form>(output, settings, line, rule, value);
+  }
+}
+
+// The one writer of a field's bytes: the pending separator and the value,
+// in whichever form the output takes; on success the separator is pending
+// for the next field. In joined writes a value that fits goes into the
+// buffer's free room in place: a value that can copy itself (copyInto) is
+// copied where it goes bare and shaped from that copy, any other is shaped
+// and written framed; a value that does not fit goes through the buffer.
+template <FieldForm Form = FieldForm::General, typename Value>
+[[gnu::always_inline]] inline std::uint16_t putField(JobOutput &output, const JobSettings &settings,
+                                                     LineState &line, ShapeRule rule,
+                                                     Value &value) {
+  const std::string_view pending = line.pending;
+  if constexpr (Form != FieldForm::General) {
+    // A value at hand whose longest form fits the free room: the pending
+    // separator, then a text between two quotes, or any other value copied
+    // bare with the comma rule applied in the copy and enclosed where it
+    // lies when its bytes ask for it. Left to the paths below: a value that
+    // does not fit, one whose quotes are doubled, and an empty value that
+    // may leave its line empty.
+    constexpr bool Standard = Form == FieldForm::JoinedStandard;
+    const std::string_view quote = settings.quote;
+    ValueText text;
+    if (value.atHand(text) && pending.size() + text.length + 2 * quote.size() <= output.room()) {
+      char *const start = output.end();
+      char *to = start + pending.size();
+      bool inPlace = true;
+      if (rule.textKind) {
+        if (Standard && holdsByte(text.text, text.length, quote[0])) {
+          inPlace = false;
+        } else {
+          to = putFraming(to, quote);
+          copyBytes(to, text.text, text.length);
+          to = putFraming(to + text.length, quote);
+        }
+      } else if (Standard && text.length == 0 && line.atEmptyStart()) {
+        inPlace = false;
+      } else {
+        copyBytes(to, text.text, text.length);
+        const std::size_t length = copyByCommaRule(to, to, text.length, value.commaRule());
+        bool enclosed = false;
+        if constexpr (Standard) {
+          const std::uint8_t roles = rolesOfBytes(settings, to, length);
+          inPlace = (roles & JobSettings::QuoteByte) == 0;
+          enclosed = (roles & JobSettings::Encloses) != 0;
+        } else {
+          enclosed = enclosedInUsualForm(settings, rule, to, length);
+        }
+        if (enclosed) {
+          moveBytes(to + quote.size(), to, length);
+          to = putFraming(to, quote);
+          to = putFraming(to + length, quote);
+        } else {
+          to += length;
+        }
+      }
+      if (inPlace) {
+        putFraming(start, pending);
+        output.advance(static_cast<std::size_t>(to - start));
+        line.pending = settings.separator;
+        line.emptySoFar = false;
+        return StatusOk;
+      }
     }
   }
-  putFraming(output.end(), pending);
-  output.advance(static_cast<std::size_t>(to - output.end()));
-  line.pending = settings.separator;
-  line.emptySoFar = false;
-  return true;
+  return putFieldThroughBuffer<Form>(output, settings, line, rule, value);
 }
 
 // The line end; first the enclosure of an empty value that is all the line

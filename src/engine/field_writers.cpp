@@ -44,7 +44,7 @@ PlannedField ExportFormat::planField(const FieldItem *field) const {
 std::uint16_t ExportFormat::writeField(const FieldItem *field) {
   if (!hasRequiredMembers(field)) return StatusNullPointer;
   if (field->skip != 0) return StatusOk;
-  return writePlannedField(planField(field));
+  return writePlannedField<FieldForm::General>(planField(field));
 }
 
 // The field's text, asked of the host by its source.
@@ -65,54 +65,74 @@ std::uint16_t ExportFormat::writeField(const FieldItem *field) {
 }
 
 // The value in its shape, through putField.
+template <FieldForm Form>
 [[gnu::always_inline]] inline std::uint16_t ExportFormat::putFetchedValue(
     const PlannedField &planned, const FormattedText *value) {
-  std::uint16_t status = StatusOk;
   if (planned.shape.textKind) {
     ReadyValue text(mainTextOf(value));
-    status = putField(output_, settings_, line_, planned.shape, text);
+    return putField<Form>(output_, settings_, line_, planned.shape, text);
+  }
+  if constexpr (Form != FieldForm::General) {
+    HostValue answer(value, planned.rule);
+    return putField<Form>(output_, settings_, line_, planned.shape, answer);
   } else if (!output_.joined() && !settings_.readerForm()) {
     // Piece by piece, every value is joined into a block of its own, after
     // the separator has been written.
     HeapJoinedValue joined(value, planned.rule);
-    status = putField(output_, settings_, line_, planned.shape, joined);
+    return putField<Form>(output_, settings_, line_, planned.shape, joined);
   } else {
     JoinedValue joined(value, planned.rule);
-    status = putField(output_, settings_, line_, planned.shape, joined);
+    return putField<Form>(output_, settings_, line_, planned.shape, joined);
   }
+}
+
+template <FieldForm Form>
+[[gnu::always_inline]] inline std::uint16_t ExportFormat::writePlannedField(
+    const PlannedField &planned) {
+  const FormattedText *value = nullptr;
+  std::uint16_t status = fetchValue(planned, value);
+  if (status == StatusOk) status = putFetchedValue<Form>(planned, value);
   if (status != StatusOk) return status;
   lineHasText = 1;
   return StatusOk;
 }
 
-std::uint16_t ExportFormat::writePlannedField(const PlannedField &planned) {
-  const FormattedText *value = nullptr;
-  const std::uint16_t status = fetchValue(planned, value);
-  if (status != StatusOk) return status;
-  return putFetchedValue(planned, value);
-}
-
-template <InPlaceForm Form>
-std::uint16_t ExportFormat::writeFieldInPlace(const PlannedField &planned) {
-  const FormattedText *value = nullptr;
-  const std::uint16_t status = fetchValue(planned, value);
-  if (status != StatusOk) return status;
-  if (value != nullptr && value->text != nullptr && isLoneText(value) &&
-      putJoinedInPlace<Form>(output_, settings_, line_, planned.shape, planned.rule, value->text,
-                             std::strlen(value->text))) {
-    lineHasText = 1;
-    return StatusOk;
+template <FieldForm Form>
+std::uint16_t ExportFormat::writePlannedFields(const PlannedSection &planned) {
+  const PlannedField *const first = plan_.fields() + planned.firstField;
+  const PlannedField *const end = first + planned.fieldCount;
+  // The report's text callback and the host's context, taken once for the
+  // section's fields.
+  const RpxGetReportText reportText = job->getReportText;
+  void *const context = job->hostContext;
+  std::uint16_t status = StatusOk;
+  for (std::uint32_t repetition = 0; repetition < planned.repetitions; ++repetition) {
+    for (const PlannedField *field = first; field != end; ++field) {
+      const FormattedText *value = nullptr;
+      if (field->source != ValueSource::ReportText) {
+        status = fetchValue(*field, value);
+      } else if (reportText == nullptr) {
+        status = StatusNullPointer;
+      } else {
+        std::uint16_t extra = 0;
+        status = reportText(context, field->field, &value, &extra);
+      }
+      if (status == StatusOk) status = putFetchedValue<Form>(*field, value);
+      if (status != StatusOk) {
+        if (repetition != 0 || field != first) lineHasText = 1;
+        return status;
+      }
+    }
   }
-  return writeFetchedValue(planned, value);
+  if (planned.repetitions != 0 && first != end) lineHasText = 1;
+  return StatusOk;
 }
 
-template std::uint16_t ExportFormat::writeFieldInPlace<InPlaceForm::Usual>(const PlannedField &);
-template std::uint16_t ExportFormat::writeFieldInPlace<InPlaceForm::Standard>(const PlannedField &);
-
-std::uint16_t ExportFormat::writeFetchedValue(const PlannedField &planned,
-                                              const FormattedText *value) {
-  return putFetchedValue(planned, value);
-}
+template std::uint16_t ExportFormat::writePlannedFields<FieldForm::General>(const PlannedSection &);
+template std::uint16_t ExportFormat::writePlannedFields<FieldForm::JoinedUsual>(
+    const PlannedSection &);
+template std::uint16_t ExportFormat::writePlannedFields<FieldForm::JoinedStandard>(
+    const PlannedSection &);
 
 std::uint16_t ExportFormat::writeCell(const FieldItem *field, std::uint32_t /*reserved*/,
                                       std::uintptr_t value) {
@@ -160,31 +180,15 @@ std::uint16_t ExportFormat::writeCellText(const FieldItem *field, const char *te
   const std::uint16_t kind = field->valueInfo->kind;
   const ShapeRule rule =
       kind < CellRuleKinds ? cellRules_[kind] : shapeRuleOf(settings_, kind, ValuePath::Cell);
-  if (inPlaceForm_ == InPlaceForm::None) {
-    ReadyValue ready({text, length});
-    return putField(output_, settings_, line_, rule, ready);
-  }
-  switch (inPlaceForm_) {
-    case InPlaceForm::None:
-      break;
-    case InPlaceForm::Usual:
-      if (putJoinedInPlace<InPlaceForm::Usual>(output_, settings_, line_, rule, CommaRule::KeepAll,
-                                               text, length)) {
-        return StatusOk;
-      }
-      break;
-    case InPlaceForm::Standard:
-      if (putJoinedInPlace<InPlaceForm::Standard>(output_, settings_, line_, rule,
-                                                  CommaRule::KeepAll, text, length)) {
-        return StatusOk;
-      }
-      break;
-  }
-  return writeShapedText(rule, text, length);
-}
-
-std::uint16_t ExportFormat::writeShapedText(ShapeRule rule, const char *text, std::size_t length) {
   ReadyValue ready({text, length});
+  switch (fieldForm_) {
+    case FieldForm::JoinedUsual:
+      return putField<FieldForm::JoinedUsual>(output_, settings_, line_, rule, ready);
+    case FieldForm::JoinedStandard:
+      return putField<FieldForm::JoinedStandard>(output_, settings_, line_, rule, ready);
+    case FieldForm::General:
+      break;
+  }
   return putField(output_, settings_, line_, rule, ready);
 }
 

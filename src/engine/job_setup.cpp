@@ -46,12 +46,12 @@ std::uint16_t ExportFormat::startJob(const JobServices *jobServices) {
   line_.start();
   output_.bind(jobServices);
   plan_.discard();
-  inPlaceForm_ = InPlaceForm::None;
+  fieldForm_ = FieldForm::General;
   std::uint16_t status = buildSectionTable();
   if (status != StatusOk) return status;
   status = output_.joinIfAsked(jobServices);
   if (status != StatusOk) return status;
-  inPlaceForm_ = inPlaceFormOf(settings_, output_.joined());
+  fieldForm_ = fieldFormOf(settings_, output_.joined());
   if (report->mode != GridMode) {
     makePlan();
     return StatusOk;

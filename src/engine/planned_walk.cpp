@@ -83,30 +83,18 @@ std::uint16_t ExportFormat::processPlannedSection(const PlannedSection &planned,
                                                   std::uint16_t atBoundary) {
   job->beginSection(job->hostContext, planned.section, atBoundary);
   std::uint16_t status = StatusOk;
-  const PlannedField *const first = plan_.fields() + planned.firstField;
-  const PlannedField *const end = first + planned.fieldCount;
-  const auto writeFields = [&](auto writeOne) {
-    for (std::uint32_t repetition = 0; repetition < planned.repetitions; ++repetition) {
-      for (const PlannedField *field = first; field != end; ++field) {
-        status = writeOne(*field);
-        if (status != StatusOk) return;
-      }
+  if (planned.fieldCount != 0) {
+    switch (fieldForm_) {
+      case FieldForm::General:
+        status = writePlannedFields<FieldForm::General>(planned);
+        break;
+      case FieldForm::JoinedUsual:
+        status = writePlannedFields<FieldForm::JoinedUsual>(planned);
+        break;
+      case FieldForm::JoinedStandard:
+        status = writePlannedFields<FieldForm::JoinedStandard>(planned);
+        break;
     }
-  };
-  switch (inPlaceForm_) {
-    case InPlaceForm::None:
-      writeFields([this](const PlannedField &field) { return writePlannedField(field); });
-      break;
-    case InPlaceForm::Usual:
-      writeFields([this](const PlannedField &field) {
-        return writeFieldInPlace<InPlaceForm::Usual>(field);
-      });
-      break;
-    case InPlaceForm::Standard:
-      writeFields([this](const PlannedField &field) {
-        return writeFieldInPlace<InPlaceForm::Standard>(field);
-      });
-      break;
   }
   job->endSection(job->hostContext);
   return status;

@@ -110,6 +110,29 @@ class JoinedValue {
   char onStack_[StackRoom];
 };
 
+// The host's answer as the joined forms take it: written in place when it
+// is a lone main text that fits, else joined (JoinedValue) by putField's
+// other paths.
+class HostValue {
+ public:
+  HostValue(const FormattedText *value, CommaRule rule) : value_(value), rule_(rule) {}
+  bool atHand(ValueText &text) const {
+    if (value_ == nullptr || value_->text == nullptr || !isLoneText(value_)) return false;
+    text = {value_->text, std::strlen(value_->text)};
+    return true;
+  }
+  CommaRule commaRule() const { return rule_; }
+  template <typename Write>
+  std::uint16_t withHeld(Write write) const {
+    JoinedValue joined(value_, rule_);
+    return write(joined);
+  }
+
+ private:
+  const FormattedText *value_;
+  CommaRule rule_;
+};
+
 // The plain pieces' value: its parts joined into a block of the module heap
 // of its own, whatever its length, once the separator is written.
 class HeapJoinedValue {

@@ -1,11 +1,11 @@
 // Exact decimals: what reads as a number, and the digits written back,
 // on both sides of 64 bits.
-#include "host/report/decimal.h"
+#include "host/values/decimal.h"
 
 #include <gtest/gtest.h>
 
 #include "host/format/value_text.h"
-#include "host/report/calendar.h"
+#include "host/values/calendar.h"
 #include "row_name.h"
 
 namespace sepfmt::host {

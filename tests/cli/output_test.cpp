@@ -211,18 +211,30 @@ TEST_P(InterruptedExport, RemovesItsTemporaryFileAndEndsBySignal) {
 }
 
 // On several threads: the workers take no signal, so it reaches the
-// thread that removes the temporary file, also while chunks are exported.
-TEST(InterruptedParallelExport, RemovesItsTemporaryFileAndEndsBySignal) {
+// thread that removes the temporary file, while the threads start and
+// chunks are exported, and once every thread waits for the pipe's next
+// record (the thread that takes signals then waits for its turn to read).
+class InterruptedParallelExport : public testing::TestWithParam<int> {};
+
+TEST_P(InterruptedParallelExport, RemovesItsTemporaryFileAndEndsBySignal) {
   const rlimit noCore{0, 0};
   setrlimit(RLIMIT_CORE, &noCore);
   const std::string dir = makeTempDir();
   PipedExport job(dir, {"--jobs", "4", "--chunk-records", "1"});
   job.feed("name\na\nb\nc\nd\ne\n");
   ASSERT_TRUE(job.temporaryFileAppears());
+  std::this_thread::sleep_for(std::chrono::milliseconds(GetParam()));
   EXPECT_EQ(job.endWith(SIGINT), 128 + SIGINT);
   EXPECT_EQ(job.temporaryFiles(), std::vector<std::string>{});
   EXPECT_EQ(listDir(dir).size(), 2u) << "only the report and the pipe are left";
 }
+
+// Milliseconds from the temporary file's appearance to the signal.
+INSTANTIATE_TEST_SUITE_P(Moments, InterruptedParallelExport, testing::Values(0, 300),
+                         [](const testing::TestParamInfo<int> &info) {
+                           return info.param == 0 ? std::string("AtOnce")
+                                                  : std::string("WhileWaitingForInput");
+                         });
 
 // Every signal whose default action ends the process (SIGKILL cannot be
 // caught). AddressSanitizer reports SIGSEGV, SIGBUS and SIGFPE itself and

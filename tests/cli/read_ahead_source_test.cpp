@@ -1,7 +1,7 @@
 // Records read on a thread of their own: the caller sees the records and
 // the failure that reading the source itself would give, in that order,
 // and the reader never runs further ahead than its queue.
-#include "host/report/read_ahead_source.h"
+#include "host/sources/read_ahead_source.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 namespace sepfmt::test {
 namespace {
 
-// The limit as the command states it (host/report/limits.h).
+// The limit as the command states it (host/core/limits.h).
 constexpr std::size_t LimitBytes = 64u << 20;
 
 enum class Reader { Csv, JsonLines, Inline };

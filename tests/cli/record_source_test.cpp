@@ -1,5 +1,5 @@
 // Records read from CSV and JSON Lines data files.
-#include "host/report/record_source.h"
+#include "host/sources/record_source.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 // The passwords of a connection, kept out of messages: in a keyword text,
 // in a URI as written and as read, and in PGPASSWORD.
-#include "host/report/connection_secrets.h"
+#include "host/sources/connection_secrets.h"
 
 #include <gtest/gtest.h>
 

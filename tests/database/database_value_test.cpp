@@ -1,7 +1,7 @@
 // Database values into report values of each kind: exact numbers from their
 // text, dates, truth values and texts, and the refusal of a value that does
 // not fit its column, with its row and column.
-#include "host/report/database_value.h"
+#include "host/sources/database_value.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // server could have made: a name that would end the quoted text is refused.
 #include <gtest/gtest.h>
 
-#include "host/report/postgres_session.h"
+#include "host/sources/postgres_session.h"
 
 namespace sepfmt::host {
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/export_format.h"
-#include "host/memory/report_builder.h"
+#include "host/report_building/report_builder.h"
 #include "intl_profile.h"
 #include "tests/recording_host/recording_job_services.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/memory/report_builder.h"
+#include "host/report_building/report_builder.h"
 #include "loaded_plugin.h"
 #include "sepfmt/rpx.h"
 #include "tests/recording_host/recording_job_services.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "build_paths.h"
-#include "host/memory/report_builder.h"
+#include "host/report_building/report_builder.h"
 #include "plugin_fixture.h"
 #include "tests/recording_host/recording_job_services.h"
 

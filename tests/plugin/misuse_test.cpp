@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/memory/report_builder.h"
+#include "host/report_building/report_builder.h"
 #include "plugin_fixture.h"
 #include "row_name.h"
 #include "tests/recording_host/recording_job_services.h"

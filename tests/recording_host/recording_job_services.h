@@ -39,7 +39,7 @@
 #include <vector>
 
 #include "host/core/job_services_adapter.h"
-#include "host/memory/report_builder.h"
+#include "host/report_building/report_builder.h"
 #include "sepfmt/rpx.h"
 
 namespace sepfmt::host {

@@ -13,8 +13,8 @@
 
 #include "build_paths.h"
 #include "fault_hooks.h"
-#include "host/memory/report_builder.h"
 #include "host/plugin/plugin_module.h"
+#include "host/report_building/report_builder.h"
 #include "sepfmt/rpx.h"
 
 namespace sepfmt::startup_test {
