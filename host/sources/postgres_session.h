@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "host/core/host_error.h"
+#include "host/report/report_model.h"
 #include "host/sources/connection_secrets.h"
 #include "host/sources/database_value.h"
-#include "host/report/report_model.h"
 
 namespace sepfmt::host {
 
