@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <condition_variable>
 #include <limits>
 #include <mutex>
 
@@ -84,21 +85,31 @@ class PostgresKeyRanges : public RecordRanges {
   std::size_t count() const override { return count_; }
 
   std::unique_ptr<RecordSource> range(std::size_t index, unsigned long long rowsBefore) override {
-    return std::make_unique<PostgresRows>(
-        report_, borrow(), RangeStatement,
-        std::vector<std::string>{std::to_string(from(index)), std::to_string(to(index))},
-        rowsBefore,
-        [this](std::unique_ptr<PostgresSession> session) { giveBack(std::move(session)); });
+    std::unique_ptr<PostgresSession> session = borrow();
+    try {
+      return std::make_unique<PostgresRows>(
+          report_, std::move(session), RangeStatement,
+          std::vector<std::string>{std::to_string(from(index)), std::to_string(to(index))},
+          rowsBefore, [this](std::unique_ptr<PostgresSession> done) { giveBack(std::move(done)); });
+    } catch (...) {
+      giveBack(nullptr);
+      throw;
+    }
   }
 
   unsigned long long recordsBefore(std::size_t index) override {
     std::unique_ptr<PostgresSession> session = borrow();
-    const PostgresResult counted =
-        session->runPrepared(CountStatement, {std::to_string(from(index))}, PGRES_TUPLES_OK,
-                             ErrorKind::DatabaseRead, "cannot count the rows");
-    const long long rows = wholeNumber(*session, counted.get(), "the count of rows");
-    giveBack(std::move(session));
-    return static_cast<unsigned long long>(rows);
+    try {
+      const PostgresResult counted =
+          session->runPrepared(CountStatement, {std::to_string(from(index))}, PGRES_TUPLES_OK,
+                               ErrorKind::DatabaseRead, "cannot count the rows");
+      const long long rows = wholeNumber(*session, counted.get(), "the count of rows");
+      giveBack(std::move(session));
+      return static_cast<unsigned long long>(rows);
+    } catch (...) {
+      giveBack(nullptr);
+      throw;
+    }
   }
 
  private:
@@ -112,16 +123,45 @@ class PostgresKeyRanges : public RecordRanges {
                                   static_cast<unsigned long long>(last));
   }
 
-  // A connection in the snapshot: one that read a range before, or a new one.
+  // A connection in the snapshot: one that read a range before, or a new
+  // one. Once the server takes no more connections (its max_connections,
+  // the user's connection limit), the ranges wait for those it took.
   std::unique_ptr<PostgresSession> borrow() {
-    {
-      const std::lock_guard lock(mutex_);
-      if (!idle_.empty()) {
-        std::unique_ptr<PostgresSession> session = std::move(idle_.back());
-        idle_.pop_back();
-        return session;
-      }
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      if (std::unique_ptr<PostgresSession> session = takeIdle()) return session;
+      if (!serverFull_ || lent_ == 0) break;
+      returned_.wait(lock);
     }
+    ++lent_;
+    lock.unlock();
+    try {
+      return connect();
+    } catch (const HostError &error) {
+      lock.lock();
+      --lent_;
+      if (error.kind() != ErrorKind::DatabaseOpen || lent_ == 0) throw;
+      serverFull_ = true;
+    }
+    for (;;) {
+      if (std::unique_ptr<PostgresSession> session = takeIdle()) return session;
+      if (lent_ == 0)
+        fail(ErrorKind::DatabaseOpen,
+             first_->where() + ": cannot connect for a range, and no connection is left");
+      returned_.wait(lock);
+    }
+  }
+
+  // Under mutex_: an idle connection, lent; null when there is none.
+  std::unique_ptr<PostgresSession> takeIdle() {
+    if (idle_.empty()) return nullptr;
+    std::unique_ptr<PostgresSession> session = std::move(idle_.back());
+    idle_.pop_back();
+    ++lent_;
+    return session;
+  }
+
+  std::unique_ptr<PostgresSession> connect() const {
     auto session = std::make_unique<PostgresSession>(report_);
     const std::string query = innerQuery(report_.data.query);
     const std::string key = "q." + session->identifier(report_.data.key);
@@ -140,9 +180,12 @@ class PostgresKeyRanges : public RecordRanges {
     return session;
   }
 
+  // A lent connection back: its rows all read, or null when it was closed.
   void giveBack(std::unique_ptr<PostgresSession> session) {
     const std::lock_guard lock(mutex_);
-    idle_.push_back(std::move(session));
+    --lent_;
+    if (session) idle_.push_back(std::move(session));
+    returned_.notify_all();
   }
 
   const ReportModel &report_;
@@ -154,7 +197,10 @@ class PostgresKeyRanges : public RecordRanges {
   const std::size_t count_;
   const unsigned long long width_;  // keys per range
   std::mutex mutex_;
+  std::condition_variable returned_;  // a lent connection came back
   std::vector<std::unique_ptr<PostgresSession>> idle_;
+  std::size_t lent_ = 0;     // connections lent, or being made
+  bool serverFull_ = false;  // a new connection failed: the ranges make do with those made
 };
 
 // Whether a key is above `key`.

@@ -70,7 +70,7 @@ PostgresRows::PostgresRows(const ReportModel &report, std::unique_ptr<PostgresSe
 }
 
 PostgresRows::~PostgresRows() {
-  if (done_ && giveBack_ && session_) giveBack_(std::move(session_));
+  if (giveBack_) giveBack_(done_ ? std::move(session_) : nullptr);
 }
 
 bool PostgresRows::next(Record &record) {

@@ -30,7 +30,8 @@ PostgresResult prepareReadingQuery(const PostgresSession &session, const std::st
 // names; throws HostError(ErrorKind::Report) when it names none, or two.
 int keyField(const ReportModel &report, const PostgresSession &session, const PGresult *described);
 
-// Hands a session whose rows were all read back to whoever lent it.
+// Hands a session whose rows were all read back to whoever lent it, or
+// null for one closed with rows unread.
 using SessionReturn = std::function<void(std::unique_ptr<PostgresSession>)>;
 
 class PostgresRows : public RecordSource {
@@ -39,7 +40,7 @@ class PostgresRows : public RecordSource {
   // reads its first result. Row numbers in messages count from
   // `rowsBefore` + 1. When the report names a key of an integer type, its
   // values are checked. `giveBack`, when set, takes the session after the
-  // last row; a session left with rows unread is closed.
+  // last row, or null: a session left with rows unread is closed.
   PostgresRows(const ReportModel &report, std::unique_ptr<PostgresSession> session,
                const std::string &name, const std::vector<std::string> &parameters,
                unsigned long long rowsBefore = 0, SessionReturn giveBack = {});

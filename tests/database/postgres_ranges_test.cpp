@@ -33,6 +33,8 @@ CREATE TABLE holes (id int4, v text);
 INSERT INTO holes VALUES (1, 'a'), (NULL, 'b'), (3, 'c');
 CREATE TABLE wide (id int4, v int8);
 INSERT INTO wide SELECT n, CASE WHEN n = 40 THEN 9999999999 ELSE n END FROM generate_series(1, 60) n;
+CREATE ROLE limited LOGIN CONNECTION LIMIT 3;
+GRANT SELECT ON sales TO limited;
 )";
 
 PostgresCluster &cluster() {
@@ -44,9 +46,11 @@ PostgresCluster &cluster() {
   return ready;
 }
 
-json postgresData(const std::string &query, const std::string &key = {}) {
-  json data = {{"postgres", "host=" + cluster().socketFolder() + " user=sepfmt dbname=postgres"},
-               {"query", query}};
+json postgresData(const std::string &query, const std::string &key = {},
+                  const std::string &user = "sepfmt") {
+  json data = {
+      {"postgres", "host=" + cluster().socketFolder() + " user=" + user + " dbname=postgres"},
+      {"query", query}};
   if (!key.empty()) data["key"] = key;
   return data;
 }
@@ -101,6 +105,19 @@ TEST(PostgresRanges, EveryJobCountAndRangeSizeGivesTheOneJobBytes) {
       ASSERT_EQ(ranged.out, alone.out) << jobs << " jobs, ranges of " << keys << " keys";
     }
   }
+}
+
+TEST(PostgresRanges, JobsShareTheConnectionsTheServerAllows) {
+  const std::string dir = makeTempDir();
+  const std::string query = "SELECT id, region, amount, label FROM sales ORDER BY id";
+  const DatabaseExport alone =
+      exportWith(dir, groupedReport(postgresData(query, "id")), {"--jobs", "1"});
+  ASSERT_EQ(alone.exitCode, 0) << alone.err;
+  // The user may hold three connections: the snapshot's and two for eight jobs.
+  const DatabaseExport ranged = exportWith(dir, groupedReport(postgresData(query, "id", "limited")),
+                                           {"--jobs", "8", "--chunk-records", "3"});
+  ASSERT_EQ(ranged.exitCode, 0) << ranged.err;
+  EXPECT_EQ(ranged.out, alone.out);
 }
 
 // The connections that read the rows, as each row's server process names it.
