@@ -15,6 +15,7 @@ cd "$(dirname "$0")/.."
 
 build=$1
 results=$2
+mkdir -p "$results"
 runs=${3:-5}
 rows=${SEPFMT_BENCH_ROWS:-10000000}
 export_command="$build/plugin/sepfmt-export"

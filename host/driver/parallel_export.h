@@ -31,7 +31,7 @@ namespace sepfmt::host {
 inline constexpr std::size_t DefaultChunkRecords = 1024;
 // Keys per range of a PostgreSQL query read in ranges of its key, when the
 // caller names none: each range is a query of its own.
-inline constexpr std::size_t DefaultKeyRangeRows = 16384;
+inline constexpr std::size_t DefaultKeyRangeRows = 4096;
 inline constexpr std::size_t DefaultPieceBytes = 128 * 1024;
 
 // Another instance, in a module of its own; throws when none can be made.
