@@ -51,14 +51,23 @@ unsigned long long mappedNow() {
 
 unsigned jobsThatPay(const ReportModel &report, unsigned cores) {
   // On two cores one job's reader and export threads keep both busy.
-  if (cores <= OneJobsCores || report.gridMode ||
-      (report.data.source != DataSource::Csv && report.data.source != DataSource::JsonLines))
+  if (cores <= OneJobsCores || report.gridMode) return 1;
+  // A query read in ranges of its key: the ranges it has, which it learns
+  // only from the server, decide (see openRangeSupply).
+  if (report.data.source == DataSource::Postgres && !report.data.key.empty())
+    return std::min(cores, MaxDatabaseJobs);
+  if (report.data.source != DataSource::Csv && report.data.source != DataSource::JsonLines)
     return 1;
   struct stat info {};
   if (stat(report.data.path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return 1;
   const unsigned long long extra =
       static_cast<unsigned long long>(info.st_size) / DataBytesPerExtraJob;
   return static_cast<unsigned>(std::min<unsigned long long>(std::max(cores, 1U), 1 + extra));
+}
+
+unsigned defaultJobsOnKeyRanges(unsigned jobs, std::size_t ranges) {
+  return static_cast<unsigned>(
+      std::clamp<std::size_t>(ranges / KeyRangesPerDefaultJob, 1, std::max(jobs, 1U)));
 }
 
 JobBudget jobsWithinAddressSpace(unsigned jobs, std::size_t pieceBytes) {

@@ -25,11 +25,24 @@ inline constexpr unsigned long long DataBytesPerExtraJob = 8ull << 20;
 // as fast as several.
 inline constexpr unsigned OneJobsCores = 2;
 
+// Jobs on a PostgreSQL query read in ranges of its key, at most: the
+// server's side of each range is a connection of its own.
+inline constexpr unsigned MaxDatabaseJobs = 8;
+// By default, a job for every this many ranges of a query's key; fewer
+// than two jobs' worth are read whole, on one job, as the connections and
+// plug-in copies of a second job cost more than it saves.
+inline constexpr std::size_t KeyRangesPerDefaultJob = 8;
+inline constexpr std::size_t DefaultJobsLeastKeyRanges = 2 * KeyRangesPerDefaultJob;
+
+// The default jobs on `ranges` ranges of a query's key, up to `jobs`.
+unsigned defaultJobsOnKeyRanges(unsigned jobs, std::size_t ranges);
+
 // The jobs that pay on the report's data, up to `cores`: one for each
 // DataBytesPerExtraJob of a CSV or JSON Lines data file beyond the first;
-// one on OneJobsCores cores or fewer, and for a grid report, inline data,
-// a pipe, and a database query, whose rows are not known before they are
-// read.
+// up to MaxDatabaseJobs for a PostgreSQL query with a "key" (see
+// defaultJobsOnKeyRanges once its ranges are known); one on OneJobsCores cores
+// or fewer, and for a grid report, inline data, a pipe, and any other
+// database query, whose rows are not known before they are read.
 unsigned jobsThatPay(const ReportModel &report, unsigned cores);
 
 // Each job holds two ranges of about `pieceBytes`.

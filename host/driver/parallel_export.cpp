@@ -15,6 +15,7 @@
 #include "host/driver/chunk_export.h"
 #include "host/driver/group_order_warning.h"
 #include "host/driver/range_pass.h"
+#include "host/sources/postgres_source.h"
 
 namespace sepfmt::host {
 
@@ -536,7 +537,7 @@ void FusedExport::work(unsigned worker, const EntryPoints &entryPoints,
 }  // namespace
 
 std::unique_ptr<RangeSupply> openRangeSupply(const ReportModel &report, std::size_t pieceBytes,
-                                             std::size_t chunkRecords) {
+                                             std::size_t chunkRecords, std::size_t leastKeyRanges) {
   // A pipe, or a file of one range, is read as one source. (Looked at
   // without opening it: a pipe's bytes are read once.)
   struct stat info {};
@@ -544,7 +545,16 @@ std::unique_ptr<RangeSupply> openRangeSupply(const ReportModel &report, std::siz
       (report.data.source == DataSource::Csv || report.data.source == DataSource::JsonLines) &&
       stat(report.data.path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
       info.st_size > static_cast<long long>(pieceBytes);
-  if (!inBytes) return std::make_unique<RangeSupply>(openRecordSource(report), chunkRecords);
+  if (report.data.source == DataSource::Postgres && !report.data.key.empty()) {
+    PostgresReading reading = openPostgresReading(
+        report, chunkRecords != 0 ? chunkRecords : DefaultKeyRangeRows, leastKeyRanges);
+    if (reading.ranges) return std::make_unique<RangeSupply>(std::move(reading.ranges));
+    return std::make_unique<RangeSupply>(std::move(reading.whole),
+                                         chunkRecords != 0 ? chunkRecords : DefaultChunkRecords);
+  }
+  if (!inBytes)
+    return std::make_unique<RangeSupply>(openRecordSource(report),
+                                         chunkRecords != 0 ? chunkRecords : DefaultChunkRecords);
   return std::make_unique<RangeSupply>(openDataFileReaders(report), report.data.path, pieceBytes,
                                        chunkRecords);
 }

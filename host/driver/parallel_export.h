@@ -29,6 +29,9 @@ namespace sepfmt::host {
 // Records per range when they do not come from a file in byte ranges, and
 // the bytes of a byte range, when the caller names none.
 inline constexpr std::size_t DefaultChunkRecords = 1024;
+// Keys per range of a PostgreSQL query read in ranges of its key, when the
+// caller names none: each range is a query of its own.
+inline constexpr std::size_t DefaultKeyRangeRows = 4096;
 inline constexpr std::size_t DefaultPieceBytes = 128 * 1024;
 
 // Another instance, in a module of its own; throws when none can be made.
@@ -39,10 +42,15 @@ struct ParallelJob {
 };
 
 // The ranges of a record-mode report: byte ranges of `pieceBytes` when the
-// records come from a CSV or JSON Lines file (not a pipe) larger than one,
-// else runs of `chunkRecords` records of openRecordSource(report).
+// records come from a CSV or JSON Lines file (not a pipe) larger than one;
+// ranges of `chunkRecords` keys of a PostgreSQL query with a "key" that
+// can be cut (DefaultKeyRangeRows when 0); else runs of `chunkRecords`
+// records (DefaultChunkRecords when 0) of openRecordSource(report), or of
+// the query read whole.
+// A query with fewer than `leastKeyRanges` ranges of its key is read whole.
 std::unique_ptr<RangeSupply> openRangeSupply(const ReportModel &report, std::size_t pieceBytes,
-                                             std::size_t chunkRecords);
+                                             std::size_t chunkRecords,
+                                             std::size_t leastKeyRanges = 2);
 
 // For a record-mode report; throws as runExportJob does. A worker whose
 // copy cannot be made takes no part; the others, and the first (the

@@ -59,8 +59,19 @@ RangeSupply::RangeSupply(std::unique_ptr<RecordSource> source, std::size_t range
       ownReader_(std::move(source)),
       reader_(ownReader_.get()) {}
 
+RangeSupply::RangeSupply(std::unique_ptr<RecordRanges> ranges)
+    : ranges_(std::move(ranges)), rangeBytes_(1), rangeRecords_(1) {}
+
 RangeSupply::~RangeSupply() {
   if (fd_ >= 0) close(fd_);
+}
+
+std::unique_ptr<RecordSource> RangeSupply::takeOnlySource() {
+  const std::lock_guard lock(mutex_);
+  if (inBytes_ || ranges_ || next_ != 0 || !ownReader_) return nullptr;
+  handedAll_ = true;
+  reader_ = nullptr;
+  return std::move(ownReader_);
 }
 
 unsigned RangeSupply::epoch() const {
@@ -140,6 +151,7 @@ bool RangeSupply::cutNext(long long &from, long long &to) {
 bool RangeSupply::take(RangeRead &range, std::size_t want) {
   long long from = 0;
   long long to = 0;
+  std::size_t slice = 0;
   {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -150,6 +162,12 @@ bool RangeSupply::take(RangeRead &range, std::size_t want) {
       range.count = 0;
       range.failure = nullptr;
       range.end = false;
+      if (ranges_) {
+        ++next_;
+        slice = nextSlice_++;
+        handedAll_ = nextSlice_ == ranges_->count();
+        break;
+      }
       if (!inBytes_) break;
       try {
         if (!cutNext(from, to)) continue;  // the one-thread reader reads on
@@ -164,7 +182,7 @@ bool RangeSupply::take(RangeRead &range, std::size_t want) {
       ++next_;
       break;
     }
-    if (!inBytes_) {
+    if (!inBytes_ && !ranges_) {
       // The records are read without the lock: a taker waiting for its turn
       // waits on the condition, where a signal reaches it at once, rather
       // than on a lock held while the source waits for input.
@@ -179,9 +197,52 @@ bool RangeSupply::take(RangeRead &range, std::size_t want) {
       return true;
     }
   }
+  if (ranges_) {
+    readRange(range, slice);
+    return true;
+  }
   parseBytes(range, from, to);
   if (range.end) range.progress = 1;
   return true;
+}
+
+void RangeSupply::readRange(RangeRead &range, std::size_t slice) {
+  const std::size_t count = ranges_->count();
+  const auto read = [&](unsigned long long rowsBefore) {
+    range.count = 0;
+    range.failure = nullptr;
+    std::vector<Record> &records = *range.records;
+    try {
+      const std::unique_ptr<RecordSource> source = ranges_->range(slice, rowsBefore);
+      for (;; ++range.count) {
+        if (records.size() == range.count) records.emplace_back();
+        if (!source->next(records[range.count])) break;
+      }
+    } catch (...) {
+      range.failure = std::current_exception();
+    }
+  };
+  for (;;) {
+    read(0);
+    if (range.failure || range.count > 0) break;
+    const std::lock_guard lock(mutex_);
+    if (nextSlice_ != slice + 1 || nextSlice_ == count) break;
+    slice = nextSlice_++;
+    handedAll_ = nextSlice_ == count;
+  }
+  if (range.failure && slice > 0) {
+    // Rows are counted from the range's start: a failure's message, which
+    // names its row, is made again with the rows before it counted.
+    unsigned long long before = 0;
+    try {
+      before = ranges_->recordsBefore(slice);
+    } catch (...) {
+      before = 0;  // the first message stands
+    }
+    if (before > 0) read(before);
+  }
+  range.end = slice + 1 == count;
+  range.progress = static_cast<double>(slice + 1) / static_cast<double>(count);
 }
 
 void RangeSupply::readRecords(RangeRead &range) noexcept {

@@ -6,6 +6,12 @@
 // when it ends with a whole record. A range that ends inside a record (a
 // quote misled the cut) or finds no line start makes every range after it
 // void, and the rest is read by the one-thread reader from that record on.
+// Ranges of a source that reads them apart (RecordRanges) are read by
+// their takers, several at once; one that finds its range empty reads the
+// source's next range too while no one has taken it, so that a range
+// handed out empty is always followed by one that was taken before it
+// ended (a worker that holds its ranges then never waits for one that no
+// one reads).
 #pragma once
 
 #include <condition_variable>
@@ -16,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "host/sources/record_ranges.h"
 #include "host/sources/record_source.h"
 
 namespace sepfmt::host {
@@ -40,6 +47,8 @@ class RangeSupply {
               std::size_t rangeBytes, std::size_t rangeRecords);
   // Runs of `rangeRecords` records of `source`.
   RangeSupply(std::unique_ptr<RecordSource> source, std::size_t rangeRecords);
+  // The ranges of `ranges`, each read whole by its taker.
+  explicit RangeSupply(std::unique_ptr<RecordRanges> ranges);
   ~RangeSupply();
   RangeSupply(const RangeSupply &) = delete;
   RangeSupply &operator=(const RangeSupply &) = delete;
@@ -53,6 +62,11 @@ class RangeSupply {
   bool current(std::size_t index, unsigned epoch) const;
   // Counts the voids: it changes when ranges are made void.
   unsigned epoch() const;
+  // The ranges a source that reads them apart has; none for the others.
+  std::size_t rangesReadApart() const { return ranges_ ? ranges_->count() : 0; }
+  // Before the first take: the one source whose runs of records are the
+  // ranges, for a caller that reads it alone after all; null for the others.
+  std::unique_ptr<RecordSource> takeOnlySource();
 
  private:
   struct Void {
@@ -65,6 +79,7 @@ class RangeSupply {
   void parseBytes(RangeRead &range, long long from, long long to);
   // Read failures go to `range.failure`: nothing is thrown.
   void readRecords(RangeRead &range) noexcept;
+  void readRange(RangeRead &range, std::size_t slice);
   // The lines before `offset` (a line start), counted in the file.
   long long linesBefore(long long offset) const;
   // Under mutex_: every range from `first` on is void; the records from
@@ -72,6 +87,7 @@ class RangeSupply {
   void readOnOne(std::size_t first, const DataFilePlace &place);
 
   std::unique_ptr<DataFileReaders> readers_;
+  std::unique_ptr<RecordRanges> ranges_;
   std::string path_;
   int fd_ = -1;
   long long fileSize_ = 0;
@@ -83,6 +99,7 @@ class RangeSupply {
   std::condition_variable readerFree_;  // reading_ ended
   bool reading_ = false;                // a taker reads the one-thread reader's records
   std::size_t next_ = 0;                // the index handed out next
+  std::size_t nextSlice_ = 0;           // the range of ranges_ read next
   bool inBytes_ = false;                // byte ranges are handed out
   long long nextByte_ = 0;
   bool handedAll_ = false;

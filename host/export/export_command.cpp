@@ -299,16 +299,32 @@ void runExport(const ExportRequest &given) {
   }
   if (request.headerRow) headerRowReport(model);  // a report it cannot have is refused now
   const HostReport report(model);
-  const unsigned jobs = exportJobs(request, model, profile);
+  unsigned jobs = exportJobs(request, model, profile);
   // With one job, the records are read and parsed on a thread of their
   // own, ahead of the export; with several, each job reads its own ranges.
-  const bool parallel = jobs > 1;
   std::unique_ptr<RecordSource> source;
   std::unique_ptr<RangeSupply> ranges;
-  if (parallel)
-    ranges = openRangeSupply(model, request.pieceBytes, request.chunkRecords);
-  else
-    source = std::make_unique<ReadAheadSource>(openRecordSource(model));
+  if (jobs > 1) {
+    const bool asked = request.jobs != 0;
+    ranges = openRangeSupply(model, request.pieceBytes, request.chunkRecords,
+                             asked ? 2 : DefaultJobsLeastKeyRanges);
+    // No more jobs than ranges read apart (by default, fewer: see
+    // defaultJobsOnKeyRanges); a query that chose to be read whole runs as
+    // one job unless the jobs were asked for.
+    if (const std::size_t apart = ranges->rangesReadApart(); apart > 0)
+      jobs = asked ? static_cast<unsigned>(std::min<std::size_t>(jobs, apart))
+                   : defaultJobsOnKeyRanges(jobs, apart);
+    else if (!asked)
+      if (std::unique_ptr<RecordSource> only = ranges->takeOnlySource()) {
+        source = std::move(only);
+        ranges.reset();
+        jobs = 1;
+      }
+  }
+  const bool parallel = jobs > 1;
+  if (!parallel)
+    source =
+        std::make_unique<ReadAheadSource>(source ? std::move(source) : openRecordSource(model));
 
   const PluginModule module(locatePlugin(request.plugin));
   const PluginSession session(module);

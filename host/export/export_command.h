@@ -54,7 +54,7 @@ struct ExportRequest {
   // Threads that export, each with its own copy of the plug-in; 0: those
   // that pay on the data, up to one per core (jobsThatPay).
   unsigned jobs = 0;
-  std::size_t chunkRecords = DefaultChunkRecords;
+  std::size_t chunkRecords = 0;  // 0: the source's own (see openRangeSupply)
   // With several jobs, a data file is parsed in pieces of about this many bytes.
   std::size_t pieceBytes = DefaultPieceBytes;
 };

@@ -210,14 +210,20 @@ int main(int argc, char **argv) {
                  "Export on N threads (1 to " + std::to_string(MaxExportJobs) +
                      "), each with its own copy of the plug-in (default: one per " +
                      std::to_string(DataBytesPerExtraJob >> 20) +
-                     " MiB of a CSV or JSON Lines data file, up to one per core; other data and a "
-                     "grid report "
-                     "run on one); the bytes are those of --jobs 1")
+                     " MiB of a CSV or JSON Lines data file, up to one per core; one per " +
+                     std::to_string(KeyRangesPerDefaultJob) +
+                     " ranges of a PostgreSQL query's \"key\", up to " +
+                     std::to_string(MaxDatabaseJobs) +
+                     "; other data and a grid report run on one); the bytes are those of --jobs 1")
       ->type_name("N")
       ->check(wholeNumberIn(1, MaxExportJobs));
   app.add_option("--chunk-records", request.chunkRecords,
                  "With several jobs, hand each one N consecutive records at a time, where "
-                 "the data does not come in byte ranges")
+                 "the data does not come in byte ranges (default " +
+                     std::to_string(DefaultChunkRecords) +
+                     "), or a range of N keys of a "
+                     "PostgreSQL query's \"key\" (default " +
+                     std::to_string(DefaultKeyRangeRows) + ")")
       ->type_name("N")
       ->check(wholeNumberIn(1, SIZE_MAX));
   app.add_option("--piece-bytes", request.pieceBytes,

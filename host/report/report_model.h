@@ -88,6 +88,9 @@ struct DataModel {
   // ODBC connection text. Either may hold a password.
   std::string connection;
   std::string query;  // the databases: the SQL whose rows are the records
+  // DataSource::Postgres: the result column whose values are unique and
+  // ascend in the query's order ("key"); empty when none is named.
+  std::string key;
 
   // Inline records of their own: `array` is the text of a JSON array.
   void setInlineRecords(std::string array) {

@@ -349,7 +349,7 @@ class Parser {
   // The rows of a query: on an SQLite file (relative to the report's
   // folder), on a PostgreSQL server or through an ODBC driver.
   void parseDatabaseData(const json &data) {
-    requireObject(data, "\"data\"", {"sqlite", "postgres", "odbc", "query"});
+    requireObject(data, "\"data\"", {"sqlite", "postgres", "odbc", "query", "key"});
     const int named = static_cast<int>(data.contains("sqlite")) +
                       static_cast<int>(data.contains("postgres")) +
                       static_cast<int>(data.contains("odbc"));
@@ -368,6 +368,12 @@ class Parser {
     model_.data.query = text(member(data, "query", "a database's \"data\""), "\"query\"");
     if (model_.data.query.find_first_not_of(" \t\r\n") == std::string::npos)
       fail("\"query\": it is empty");
+    if (data.contains("key")) {
+      if (model_.data.source != DataSource::Postgres)
+        fail("\"key\" names the unique key of a PostgreSQL query; the other databases have none");
+      model_.data.key = text(data["key"], "\"key\"");
+      if (model_.data.key.empty()) fail("\"key\": it is empty");
+    }
   }
 
   // A JSON file whose top level is the array of records: read as the

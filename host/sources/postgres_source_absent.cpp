@@ -8,4 +8,9 @@ std::unique_ptr<RecordSource> openPostgresSource(const ReportModel &report) {
   refuseAbsentClient(report, "PostgreSQL", "SEPFMT_WITH_POSTGRES");
 }
 
+PostgresReading openPostgresReading(const ReportModel &report, std::size_t /*rangeRows*/,
+                                    std::size_t /*leastRanges*/) {
+  refuseAbsentClient(report, "PostgreSQL", "SEPFMT_WITH_POSTGRES");
+}
+
 }  // namespace sepfmt::host
