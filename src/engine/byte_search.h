@@ -23,6 +23,18 @@ template <typename Word>
   return (differs - Ones) & ~differs & (Ones << 7);
 }
 
+// A word of the bytes at `at`, the first byte lowest on any machine.
+template <typename Word>
+[[gnu::always_inline]] inline Word loadLittle(const char *at) {
+  Word word;
+  std::memcpy(&word, at, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) {
+    if constexpr (sizeof word == 8) word = __builtin_bswap64(word);
+    if constexpr (sizeof word == 4) word = __builtin_bswap32(word);
+  }
+  return word;
+}
+
 // Whole-word tests of eight bytes at a time, exact for every byte: the high
 // bit of each byte that passes is set, and no other bit.
 namespace wordbytes {
@@ -73,10 +85,8 @@ constexpr std::uint64_t repeated(char byte) {
 // byte's lowest: by word tests, on any machine.
 [[gnu::always_inline]] inline std::uint32_t sixteenBytesEqualByWords(const char *at, char byte) {
   using namespace wordbytes;
-  std::uint64_t first;
-  std::uint64_t second;
-  std::memcpy(&first, at, sizeof first);
-  std::memcpy(&second, at + sizeof first, sizeof second);
+  const auto first = loadLittle<std::uint64_t>(at);
+  const auto second = loadLittle<std::uint64_t>(at + 8);
   const std::uint64_t pattern = repeated(byte);
   return bitPerByte(equalBytes(first, pattern), equalBytes(second, pattern));
 }

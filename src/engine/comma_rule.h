@@ -104,9 +104,7 @@ struct CopiedNumber {
     keptComma = false;
     for (; commas != 0; commas &= commas - 1) {
       char *const at = to + static_cast<std::size_t>(std::countr_zero(commas)) - (length - kept);
-      std::uint32_t after;
-      std::memcpy(&after, at + 1, sizeof after);
-      if (!digitsThenOther(after)) {
+      if (!digitsThenOther(loadLittle<std::uint32_t>(at + 1))) {
         keptComma = true;
         continue;
       }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/job_output.h"
@@ -20,14 +21,14 @@ using BoundaryRows = EngineTest;
 using engine::LineBufferSize;
 
 std::string runBoth(ReportBuilder &report, const char *separator, std::uint16_t extensions,
-                    std::vector<std::string> *joinedWrites = nullptr) {
+                    std::vector<std::string> *joinedWrites = nullptr, std::size_t records = 1) {
   std::string outputs[2];
   for (const bool joined : {false, true}) {
     RecordingJobServices host(report);
     host.askFor(joined ? std::uint32_t{RPX_JOB_JOINED_WRITES} : 0u);
     TestFormat format(report.report(), separator);
     format.setExtensionBits(extensions);
-    EXPECT_EQ(runJob(format, host), StatusOk);
+    EXPECT_EQ(runJob(format, host, std::vector<std::uint16_t>(records, 0)), StatusOk);
     outputs[joined ? 1 : 0] = host.output();
     if (joined && joinedWrites != nullptr) *joinedWrites = host.writes();
   }
@@ -208,6 +209,116 @@ TEST_P(ValuesAgainstALongSeparator, AreEnclosedExactlyWhenTheyHoldIt) {
 
 INSTANTIATE_TEST_SUITE_P(BoundaryRows, ValuesAgainstALongSeparator,
                          ::testing::ValuesIn(longSeparatorCases), RowName());
+
+// Short values whose deciding byte (a comma that goes or stays, the
+// separator, a quote, a CR) lies at a word edge of the tests that find it:
+// bytes 0, 7, 8, 15 and 16, the last byte, and past 16 and 32 bytes.
+struct WordEdgeCase {
+  const char *name;
+  const char *separator;
+  std::uint16_t kind;
+  const char *value;
+  std::uint16_t extensions;
+  const char *expected;  // the value as written, then the separator and "t"
+  friend void PrintTo(const WordEdgeCase &c, std::ostream *os) { *os << c.name; }
+};
+
+const WordEdgeCase wordEdgeCases[] = {
+    {"comma_at_byte_7_goes", ",", 3, "1234567,890", 0, "1234567890"},
+    {"comma_at_byte_8_goes", ",", 3, "12345678,901", 0, "12345678901"},
+    {"group_ending_at_byte_8", ",", 3, "1234,567", 0, "1234567"},
+    {"group_ending_at_byte_16", ",", 3, "123456789012,345", 0, "123456789012345"},
+    {"comma_at_byte_0_goes", ",", 3, ",123", 0, "123"},
+    {"comma_at_the_last_of_16", ",", 3, "123456789012345,", 0, "\"123456789012345,\""},
+    {"comma_at_the_last_of_17", ",", 3, "1234567890123456,", 0, "\"1234567890123456,\""},
+    {"comma_at_the_last_byte", ",", 3, "12,", 0, "\"12,\""},
+    {"five_digits_after_byte_7", ",", 3, "1234567,89012", 0, "\"1234567,89012\""},
+    {"decimal_comma_at_byte_8", ",", 3, "12345678,9", 0, "\"12345678,9\""},
+    {"groups_past_16_bytes", ",", 3, "1,234,567,890,123", 0, "1234567890123"},
+    {"a_non_digit_after_the_group", ",", 3, "1,234:5", 0, "1234:5"},
+    {"high_bytes_are_not_digits", ",", 3, "1,\xB0\xB1\xB2", 0, "\"1,\xB0\xB1\xB2\""},
+    {"point_separator_kept_at_byte_8", ".", 3, "12345678.9", 0, "\"12345678.9\"."},
+    {"point_separator_after_a_group", ".", 3, "1,234.56", 0, "\"1234.56\"."},
+    {"point_separator_not_held", ".", 3, "1234567,890", 0, "1234567890."},
+    {"other_separator_commas_go", ";", 3, "1,234,567", 0, "1234567;"},
+    {"other_separator_comma_kept", ";", 3, "12,5", 0, "12,5;"},
+    {"standard_comma_at_byte_8", ",", 3, "12345678,901", Standard, "\"12345678,901\""},
+    {"standard_cr_at_byte_8", ",", RPX_KIND_OTHER, "abcdefgh\rij", Standard, "\"abcdefgh\rij\""},
+    {"standard_lf_at_byte_15", ",", RPX_KIND_OTHER, "abcdefghijklmno\n", Standard,
+     "\"abcdefghijklmno\n\""},
+    {"standard_separator_past_16", ",", RPX_KIND_OTHER, "abcdefghijklmnop,", Standard,
+     "\"abcdefghijklmnop,\""},
+    {"standard_quote_at_byte_7", ",", RPX_KIND_OTHER, "abcdefg\"", Standard, "\"abcdefg\"\"\""},
+    {"standard_bare_16", ",", RPX_KIND_OTHER, "abcdefghijklmnop", Standard, "abcdefghijklmnop"},
+    {"standard_text_quote_at_byte_8", ",", RPX_KIND_TEXT, "abcdefgh\"ij", Standard,
+     "\"abcdefgh\"\"ij\""},
+    {"standard_text_quote_at_the_last_of_16", ",", RPX_KIND_TEXT, "abcdefghijklmno\"", Standard,
+     "\"abcdefghijklmno\"\"\""},
+    {"standard_text_quote_at_byte_16", ",", RPX_KIND_TEXT, "abcdefghijklmnop\"", Standard,
+     "\"abcdefghijklmnop\"\"\""},
+    {"standard_text_quote_at_the_last_of_32", ",", RPX_KIND_TEXT,
+     "abcdefghijklmnopqrstuvwxyz01234\"", Standard, "\"abcdefghijklmnopqrstuvwxyz01234\"\"\""},
+    {"standard_text_quote_at_byte_32", ",", RPX_KIND_TEXT, "abcdefghijklmnopqrstuvwxyz012345\"",
+     Standard, "\"abcdefghijklmnopqrstuvwxyz012345\"\"\""},
+};
+
+class ValuesAtWordEdges : public BoundaryRows,
+                          public ::testing::WithParamInterface<WordEdgeCase> {};
+
+TEST_P(ValuesAtWordEdges, AreWrittenByTheirBytes) {
+  const WordEdgeCase &c = GetParam();
+  ReportBuilder report;
+  host::MemorySection &detail = report.detail();
+  report.section(HeaderSection);
+  report.section(FooterSection);
+  detail.field(c.kind, textOnly(c.value));
+  detail.field(RPX_KIND_TEXT, textOnly("t"));
+  std::string expected = c.expected;
+  // The rows list the separator after the value where it is not a comma.
+  if (std::string_view(c.separator) == ",") expected += ",";
+  EXPECT_EQ(runBoth(report, c.separator, c.extensions), expected + "\"t\"\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(BoundaryRows, ValuesAtWordEdges, ::testing::ValuesIn(wordEdgeCases),
+                         RowName());
+
+// A short number and a short text after a first value of every length up
+// to one repetition: somewhere each of them starts at every offset from the
+// line buffer's room, and the tests of whole words past a copy meet its
+// end. Two records, so that the second finds the first's bytes past its
+// copies.
+TEST_F(BoundaryRows, ShortValuesAtEveryOffsetBeforeTheRoom) {
+  struct Form {
+    const char *name;
+    std::uint16_t extensions;
+    const char *number;  // as written
+    std::size_t repetition;
+  };
+  const Form forms[] = {
+      {"usual", 0, "12345678", 15},
+      {"standard", Standard, "\"12,345,678\"", 19},
+  };
+  for (const Form &form : forms) {
+    for (std::size_t lead = 1; lead <= form.repetition; ++lead) {
+      SCOPED_TRACE(std::string(form.name) + ", lead " + std::to_string(lead));
+      ReportBuilder report;
+      const std::string first(lead, 'a');
+      report.section(HeaderSection).field(RPX_KIND_OTHER, textOnly(first.c_str()));
+      const std::uint16_t repetitions = LineBufferSize / form.repetition + 2;
+      host::MemoryObject &object = report.detail(repetitions).object();
+      object.field(3, textOnly("12,345,678"));
+      object.field(RPX_KIND_TEXT, textOnly("abc"));
+      report.section(FooterSection);
+      std::string line = first;
+      for (std::uint16_t repetition = 0; repetition < repetitions; ++repetition) {
+        line += std::string(",") + form.number + ",\"abc\"";
+      }
+      line += "\r\n";
+      ASSERT_EQ(line.size() - 2, lead + repetitions * form.repetition);
+      EXPECT_EQ(runBoth(report, ",", form.extensions, nullptr, 2), line + line);
+    }
+  }
+}
 
 // Piece by piece, an empty grid cell of the usual form is its separator
 // alone, one writeOutput call; under standard quoting it is an empty value,

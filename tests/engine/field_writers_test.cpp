@@ -503,6 +503,15 @@ const CommaCase commaCases[] = {
     {"around_high_bytes", "\x82,123\x82",
      "\x82"
      "123\x82"},
+    {"high_digits_are_not_digits", "1,\xB1\xB2\xB3", "1,\xB1\xB2\xB3"},
+    {"a_colon_after_the_group", "1,234:", "1234:"},
+    {"a_slash_after_the_comma", "1,/234", "1,/234"},
+    {"group_across_byte_8", "12345,678", "12345678"},
+    {"comma_at_byte_8", "12345678,901", "12345678901"},
+    {"comma_at_byte_15", "123456789012345,", "123456789012345,"},
+    {"group_ending_at_byte_16", "123456789012,345", "123456789012345"},
+    {"groups_past_byte_16", "12,345,678,901,234", "12345678901234"},
+    {"every_group_of_16", "1,234,567,890,12", "1234567890,12"},
 };
 
 class CommaRemoval : public ::testing::TestWithParam<CommaCase> {};
@@ -518,6 +527,23 @@ TEST_P(CommaRemoval, OnlyThousandsSeparatorsGo) {
   std::strcpy(buffer, c.text);
   engine::removeCommas(buffer, engine::CommaRule::KeepAll);
   EXPECT_STREQ(buffer, c.text);
+
+  // The one-pass copy of a short number, with the bytes past its copy
+  // digits, tells the separator it keeps.
+  const std::size_t length = std::strlen(c.text);
+  if (length > engine::ShortNumberMost) return;
+  for (const char separator : {',', '.', ';'}) {
+    SCOPED_TRACE(std::string("separator ") + separator);
+    for (const auto rule : {engine::CommaRule::DropThousands, engine::CommaRule::KeepAll}) {
+      const char *const expected = rule == engine::CommaRule::KeepAll ? c.text : c.expected;
+      char room[engine::ShortNumberRoom];
+      std::memset(room, '9', sizeof room);
+      const engine::CopiedNumber copied =
+          engine::copyShortNumber(room, c.text, length, rule, separator);
+      EXPECT_EQ(std::string(room, copied.length), expected);
+      EXPECT_EQ(copied.holdsSeparator, std::strchr(expected, separator) != nullptr);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(RemoveCommas, CommaRemoval, ::testing::ValuesIn(commaCases), RowName());
