@@ -52,6 +52,10 @@ for round in $(seq "$rounds"); do
         duckdb_threads=(2)
       fi
       load=$(bench/machine_load.sh)
+      # Every command writes a file that is not there yet, as the others'
+      # outputs are removed after each round: replacing a file frees its blocks
+      # in the rename (with online discard, 80 ms for 809 MB).
+      rm -f "$dir/export.csv"
       run sepfmt-export "$rows" "$cores" "$round" "$load" "${pin[@]}" \
         "$build/plugin/sepfmt-export" --profile bench/data/intl.ini -o "$dir/export.csv" \
         "$dir/table.json"

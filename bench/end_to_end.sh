@@ -61,6 +61,10 @@ for round in $(seq "$runs"); do
     dir="$results/$size"
     [ "$size" = 10m ] && [ "$round" -gt 3 ] && continue
     echo "$rows $round $(bench/machine_load.sh)" >>"$loads"
+    # Every command writes a file that is not there yet, as the others'
+    # outputs are removed after each round: replacing a file frees its blocks
+    # in the rename (with online discard, 80 ms for 809 MB).
+    rm -f "$dir/export.csv"
     run sepfmt-export "$rows" "$round" "$build/plugin/sepfmt-export" --profile bench/data/intl.ini \
       -o "$dir/export.csv" "$dir/table.json"
     run sepfmt-export-jobs-1 "$rows" "$round" "$build/plugin/sepfmt-export" --jobs 1 \
