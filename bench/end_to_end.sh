@@ -40,6 +40,10 @@ loads="$results/end_to_end_load.txt"
 run() {
   local name=$1 rows=$2 round=$3
   shift 3
+  # The files written and removed before it go to the disk first (with
+  # online discard a removed file's blocks are freed at the journal's
+  # commit), so that no command pays for the one before it.
+  sync
   /usr/bin/time -f '%e %U %S %M' -o "$results/time.txt" "$@" >/dev/null 2>"$results/$name.stderr" || {
     cat "$results/$name.stderr" >&2
     return 1
