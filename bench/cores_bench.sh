@@ -5,8 +5,9 @@
 # program (bench/floor_export.cpp: parse, format, write, one pass per
 # thread), and by DuckDB's COPY with its default threads (one per core;
 # two on two cores). The commands run interleaved, a round of each in turn,
-# so that the load of a shared machine falls on all of them alike; each
-# round's load comes first (bench/machine_load.sh).
+# each round starting with the next command, so that the load of a shared
+# machine falls on all of them alike; each round's load comes first
+# (bench/machine_load.sh).
 #   bench/cores_bench.sh BUILD RESULTS [ROUNDS]
 # RESULTS holds 1m/ and 10m/, each with table.csv and table.json (made by
 # sepfmt_bench_tool table). Writes RESULTS/cores_runs.txt, one line a run:
@@ -56,21 +57,31 @@ for round in $(seq "$rounds"); do
         duckdb_threads=(2)
       fi
       load=$(bench/machine_load.sh)
-      # Every command writes a file that is not there yet, as the others'
-      # outputs are removed after each round: replacing a file frees its blocks
-      # in the rename (with online discard, 80 ms for 809 MB).
+      # The commands in turn, each round starting one further on, so that
+      # each comes first as often as the others (the first of a round runs
+      # after the previous round's files were removed, which costs it more).
+      commands=(sepfmt-export sepfmt-export-jobs-1 floor duckdb)
       rm -f "$dir/export.csv"
-      run sepfmt-export "$rows" "$cores" "$round" "$load" "${pin[@]}" \
-        "$build/plugin/sepfmt-export" --profile bench/data/intl.ini -o "$dir/export.csv" \
-        "$dir/table.json"
-      run sepfmt-export-jobs-1 "$rows" "$cores" "$round" "$load" "${pin[@]}" \
-        "$build/plugin/sepfmt-export" --jobs 1 --profile bench/data/intl.ini \
-        -o "$dir/export-1.csv" "$dir/table.json"
-      run floor "$rows" "$cores" "$round" "$load" "${pin[@]}" \
-        "$build/bench/sepfmt_floor_export" "$dir/table.csv" "$dir/floor.csv"
-      run duckdb "$rows" "$cores" "$round" "$load" "${pin[@]}" \
-        node bench/duckdb_copy.mjs "$modules" "$dir/table.csv" "$dir/duckdb.csv" \
-        "${duckdb_threads[@]}"
+      for offset in 0 1 2 3; do
+        command=${commands[(round + offset) % 4]}
+        case "$command" in
+          sepfmt-export)
+            run sepfmt-export "$rows" "$cores" "$round" "$load" "${pin[@]}" \
+              "$build/plugin/sepfmt-export" --profile bench/data/intl.ini -o "$dir/export.csv" \
+              "$dir/table.json" ;;
+          sepfmt-export-jobs-1)
+            run sepfmt-export-jobs-1 "$rows" "$cores" "$round" "$load" "${pin[@]}" \
+              "$build/plugin/sepfmt-export" --jobs 1 --profile bench/data/intl.ini \
+              -o "$dir/export-1.csv" "$dir/table.json" ;;
+          floor)
+            run floor "$rows" "$cores" "$round" "$load" "${pin[@]}" \
+              "$build/bench/sepfmt_floor_export" "$dir/table.csv" "$dir/floor.csv" ;;
+          duckdb)
+            run duckdb "$rows" "$cores" "$round" "$load" "${pin[@]}" \
+              node bench/duckdb_copy.mjs "$modules" "$dir/table.csv" "$dir/duckdb.csv" \
+              "${duckdb_threads[@]}" ;;
+        esac
+      done
       for peer in export-1 floor duckdb; do
         cmp -s "$dir/export.csv" "$dir/$peer.csv" || {
           echo "cores_bench.sh: $dir/$peer.csv differs from sepfmt-export's output" >&2

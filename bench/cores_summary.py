@@ -25,7 +25,8 @@ print('| rows | cores | command | rounds | wall s | CPU s | peak MB | sepfmt-exp
 print('|---:|---|---|---:|---|---|---:|---|---|')
 for (rows, cores), names in sorted(runs.items()):
     ours = names['sepfmt-export']
-    for name, rounds in names.items():
+    # sepfmt-export first, whichever command a round began with.
+    for name, rounds in sorted(names.items(), key=lambda item: item[0] != 'sepfmt-export'):
         walls = [w for w, _, _ in rounds.values()]
         cpus = [c for _, c, _ in rounds.values()]
         peak = statistics.median(k for _, _, k in rounds.values()) / 1024
