@@ -152,12 +152,14 @@ inline std::uint8_t rolesOfBytes(const JobSettings &settings, const char *text,
   return roles;
 }
 
-// Whether the `length` bytes at `at`, in the line buffer's free room
-// that ends at `limit`, hold `byte`: a text of up to 32 bytes by tests of
-// 16 bytes.
-[[gnu::always_inline]] inline bool holdsByteInRoom(const char *at, std::size_t length, char byte,
-                                                   const char *limit) {
-  if (length <= 32 && limit - at >= 32) {
+// The comma rule's room past a copy is part of the line buffer's slack.
+static_assert(CommaRoom <= LineBufferSlack);
+
+// Whether the `length` bytes at `at`, in the line buffer's free room, hold
+// `byte`: a text of up to 32 bytes by tests of 16 bytes, which may read
+// into the buffer's slack.
+[[gnu::always_inline]] inline bool holdsByteInRoom(const char *at, std::size_t length, char byte) {
+  if (length <= 32) {
     const std::uint64_t found =
         sixteenBytesEqual(at, byte) | std::uint64_t{sixteenBytesEqual(at + 16, byte)} << 16;
     return (found & firstBytes(length)) != 0;
@@ -166,11 +168,11 @@ inline std::uint8_t rolesOfBytes(const JobSettings &settings, const char *text,
 }
 
 // rolesOfBytes of the `length` bytes at `at`, in the line buffer's free
-// room that ends at `limit`: a short value by tests of 16 bytes where the
-// separator and the quote are one byte each.
+// room: a short value by tests of 16 bytes where the separator and the
+// quote are one byte each.
 [[gnu::always_inline]] inline std::uint8_t rolesInRoom(const JobSettings &settings, const char *at,
-                                                       std::size_t length, const char *limit) {
-  if (!settings.byteFraming || length > 16 || limit - at < 16) {
+                                                       std::size_t length) {
+  if (!settings.byteFraming || length > 16) {
     return rolesOfBytes(settings, at, length);
   }
   const std::uint64_t copied = firstBytes(length);
@@ -521,33 +523,31 @@ struct HeldByteLine {
   }
 };
 
-// A value that is not a text, copied bare to `to` in the free room of
-// `held`, with the comma rule applied in the copy; the length of the copy,
+// Whether the `length` bytes at `at`, in the line buffer's free room, hold
+// the separator.
+[[gnu::always_inline]] inline bool holdsSeparatorInRoom(const JobSettings &settings, const char *at,
+                                                        std::size_t length) {
+  if (settings.separator.size() == 1) return holdsByteInRoom(at, length, settings.separator[0]);
+  return holdsLongSeparator(settings, at, length);
+}
+
+// A value that is not a text, copied bare to `to` in the line buffer's free
+// room, with the comma rule applied in the copy; the length of the copy,
 // and in `enclosed` whether the usual form encloses it (a number that holds
-// the separator). A short value is copied and tested in one pass of word
-// tests when the room allows them.
-template <typename Held, typename Value>
-[[gnu::always_inline]] inline std::size_t copyBare(char *to, const Held &held,
-                                                   const JobSettings &settings, ShapeRule rule,
-                                                   const Value &value, const ValueText &text,
-                                                   bool &enclosed) {
+// the separator).
+template <typename Value>
+[[gnu::always_inline]] inline std::size_t copyBare(char *to, const JobSettings &settings,
+                                                   ShapeRule rule, const Value &value,
+                                                   const ValueText &text, bool &enclosed) {
   const CommaRule commaRule = value.commaRule();
-  if (!rule.separatorEncloses && commaRule == CommaRule::KeepAll) {
-    copyBytes(to, text.text, text.length);
-    enclosed = false;
-    return text.length;
-  }
-  if (text.length <= ShortNumberMost && settings.separator.size() == 1 &&
-      static_cast<std::size_t>(held.limit - to) >= ShortNumberRoom) {
-    const CopiedNumber copied =
-        copyShortNumber(to, text.text, text.length, commaRule, settings.separator[0]);
-    enclosed = rule.separatorEncloses && copied.holdsSeparator;
-    return copied.length;
-  }
-  copyBytes(to, text.text, text.length);
-  const std::size_t length = copyByCommaRule(to, to, text.length, commaRule);
-  enclosed = enclosedInUsualForm(settings, rule, to, length);
-  return length;
+  const CommaRuleResult copied = copyByCommaRule(to, text.text, text.length, commaRule);
+  // Where the rule judged the commas and the separator is one, a comma it
+  // kept is the separator held.
+  enclosed =
+      rule.separatorEncloses && (commaRule == CommaRule::DropThousands && settings.separatorIsComma
+                                     ? copied.keptComma
+                                     : holdsSeparatorInRoom(settings, to, copied.length));
+  return copied.length;
 }
 
 // The one writer of a field's bytes: the pending separator and the value,
@@ -582,7 +582,7 @@ template <FieldForm Form, typename Held, typename Value>
       to = held.putQuote(to, settings);
       copyBytes(to, text.text, text.length);
       // Under standard quoting a text that holds the quote is doubled.
-      if (Standard && holdsByteInRoom(to, text.length, settings.quote[0], held.limit)) {
+      if (Standard && holdsByteInRoom(to, text.length, settings.quote[0])) {
         inPlace = false;
       } else {
         to = held.putQuote(to + text.length, settings);
@@ -593,13 +593,12 @@ template <FieldForm Form, typename Held, typename Value>
       bool enclosed = false;
       std::size_t length = 0;
       if constexpr (Standard) {
-        copyBytes(to, text.text, text.length);
-        length = copyByCommaRule(to, to, text.length, value.commaRule());
-        const std::uint8_t roles = rolesInRoom(settings, to, length, held.limit);
+        length = copyByCommaRule(to, text.text, text.length, value.commaRule()).length;
+        const std::uint8_t roles = rolesInRoom(settings, to, length);
         inPlace = (roles & JobSettings::QuoteByte) == 0;
         enclosed = (roles & JobSettings::Encloses) != 0;
       } else {
-        length = copyBare(to, held, settings, rule, value, text, enclosed);
+        length = copyBare(to, settings, rule, value, text, enclosed);
       }
       if (enclosed) {
         moveBytes(to + quoteSize, to, length);

@@ -23,11 +23,6 @@ bool hasRequiredMembers(const FieldItem *field) {
 
 }  // namespace
 
-void removeCommas(char *text, CommaRule rule) {
-  if (text == nullptr) return;
-  text[copyByCommaRule(text, text, std::strlen(text), rule)] = '\0';
-}
-
 PlannedField ExportFormat::planField(const FieldItem *field) const {
   // Numbers and dates come as the report shows them, or formatted by the
   // plug-in's own records from the regional settings.
