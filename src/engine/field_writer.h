@@ -556,12 +556,14 @@ template <typename Value>
 // buffer's free room in place: a value that can copy itself (copyInto) is
 // copied where it goes bare and shaped from that copy, any other is shaped
 // and written framed; a value that does not fit goes through the buffer.
-// In the joined forms the line is written as `held` holds it, which is put
-// back for the paths that write through the buffer and taken again after.
-template <FieldForm Form, typename Held, typename Value>
-[[gnu::always_inline]] inline std::uint16_t putField(Held &held, JobOutput &output,
-                                                     const JobSettings &settings, LineState &line,
-                                                     ShapeRule rule, Value &value) {
+// In the joined forms the line is written as `held` holds it; the paths
+// that write through the buffer are `outOfLine`, which puts the held line
+// back, writes the field by putFieldOutOfLine and takes the line again. It
+// is the caller's, so that a loop of fields passes no more than it holds.
+template <FieldForm Form, typename Held, typename Value, typename OutOfLine>
+[[gnu::always_inline]] inline std::uint16_t putField(Held &held, const JobSettings &settings,
+                                                     LineState &line, ShapeRule rule, Value &value,
+                                                     OutOfLine outOfLine) {
   static_assert(Form == FieldForm::JoinedUsual || Form == FieldForm::JoinedStandard,
                 "only the joined forms hold a line");
   // A value at hand whose longest form fits the free room: the pending
@@ -616,6 +618,16 @@ template <FieldForm Form, typename Held, typename Value>
       return StatusOk;
     }
   }
+  return outOfLine();
+}
+
+// The out-of-line paths of a field of the held line: `held` put back, the
+// field written through the buffer, and the line taken again.
+template <FieldForm Form, typename Held, typename Value>
+[[gnu::always_inline]] inline std::uint16_t putHeldOutOfLine(Held &held, JobOutput &output,
+                                                             const JobSettings &settings,
+                                                             LineState &line, ShapeRule rule,
+                                                             Value &value) {
   held.putBack(output, line, settings);
   const std::uint16_t status = putFieldOutOfLine<Form>(output, settings, line, rule, value);
   held = Held::of(output, line, settings);
@@ -631,7 +643,9 @@ template <FieldForm Form = FieldForm::General, typename Value>
     return putShapedField<Form>(output, settings, line, rule, value);
   } else {
     HeldLine held = HeldLine::of(output, line, settings);
-    const std::uint16_t status = putField<Form>(held, output, settings, line, rule, value);
+    const std::uint16_t status = putField<Form>(held, settings, line, rule, value, [&] {
+      return putHeldOutOfLine<Form>(held, output, settings, line, rule, value);
+    });
     held.putBack(output, line, settings);
     return status;
   }
