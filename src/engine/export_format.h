@@ -199,6 +199,9 @@ class ExportFormat {
   JobOutput output_;
   // The job's form of field writes.
   FieldForm fieldForm_ = FieldForm::General;
+  // The joined forms hold the line as a HeldByteLine: single-byte framing
+  // and no line start text.
+  bool byteLine_ = false;
   JobPlan plan_;
 };
 

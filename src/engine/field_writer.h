@@ -167,6 +167,32 @@ static_assert(CommaRoom <= LineBufferSlack);
   return holdsByte(at, length, byte);
 }
 
+// Whether the `length` bytes at `at`, in the line buffer's free room, hold
+// the quote: where the framing is of single bytes, a text of up to 16
+// bytes by one compare with the quote's row.
+template <bool ByteFraming>
+[[gnu::always_inline]] inline bool holdsQuoteInRoom(const JobSettings &settings, const char *at,
+                                                    std::size_t length) {
+  if (ByteFraming && length <= 16) {
+    return (sixteenBytesEqualToRow(at, settings.enclosingBytes.rows[0]) & firstBytes(length)) != 0;
+  }
+  return holdsByteInRoom(at, length, settings.quote[0]);
+}
+
+// Moves the `length` bytes at `at`, in the line buffer's free room, up by
+// `by` bytes (at most 16): up to 16 bytes by one load and store of 16,
+// which may reach into the buffer's slack.
+[[gnu::always_inline]] inline void moveUpInRoom(char *at, std::size_t length, std::size_t by) {
+  static_assert(LineBufferSlack >= 16);
+  if (length <= 16) {
+    char bytes[16];
+    std::memcpy(bytes, at, sizeof bytes);
+    std::memcpy(at + by, bytes, sizeof bytes);
+    return;
+  }
+  moveBytes(at + by, at, length);
+}
+
 // rolesOfBytes of the `length` bytes at `at`, in the line buffer's free
 // room: a short value by tests of 16 bytes where the separator and the
 // quote are one byte each.
@@ -466,6 +492,7 @@ template <FieldForm Form, typename Value>
 // the next field. Taken from the output and the line state, and put back
 // before anything else writes to them.
 struct HeldLine {
+  static constexpr bool ByteFraming = false;
   char *end;
   char *limit;
   std::string_view pending;
@@ -495,6 +522,7 @@ struct HeldLine {
 // the separator and the quote of one byte each and no line start text, so
 // the pending text is the separator or nothing.
 struct HeldByteLine {
+  static constexpr bool ByteFraming = true;
   char *end;
   char *limit;
   bool separatorPending;
@@ -584,7 +612,7 @@ template <FieldForm Form, typename Held, typename Value, typename OutOfLine>
       to = held.putQuote(to, settings);
       copyBytes(to, text.text, text.length);
       // Under standard quoting a text that holds the quote is doubled.
-      if (Standard && holdsByteInRoom(to, text.length, settings.quote[0])) {
+      if (Standard && holdsQuoteInRoom<Held::ByteFraming>(settings, to, text.length)) {
         inPlace = false;
       } else {
         to = held.putQuote(to + text.length, settings);
@@ -603,7 +631,7 @@ template <FieldForm Form, typename Held, typename Value, typename OutOfLine>
         length = copyBare(to, settings, rule, value, text, enclosed);
       }
       if (enclosed) {
-        moveBytes(to + quoteSize, to, length);
+        moveUpInRoom(to, length, quoteSize);
         to = held.putQuote(to, settings);
         to = held.putQuote(to + length, settings);
       } else {
@@ -634,15 +662,16 @@ template <FieldForm Form, typename Held, typename Value>
   return status;
 }
 
-// The same for a writer that holds no line of its own.
-template <FieldForm Form = FieldForm::General, typename Value>
+// The same for a writer that holds no line of its own; in a joined form
+// the line is held for the one field as `Held`.
+template <FieldForm Form = FieldForm::General, typename Held = HeldLine, typename Value>
 [[gnu::always_inline]] inline std::uint16_t putField(JobOutput &output, const JobSettings &settings,
                                                      LineState &line, ShapeRule rule,
                                                      Value &value) {
   if constexpr (Form == FieldForm::General || Form == FieldForm::PiecesUsual) {
     return putShapedField<Form>(output, settings, line, rule, value);
   } else {
-    HeldLine held = HeldLine::of(output, line, settings);
+    Held held = Held::of(output, line, settings);
     const std::uint16_t status = putField<Form>(held, settings, line, rule, value, [&] {
       return putHeldOutOfLine<Form>(held, output, settings, line, rule, value);
     });

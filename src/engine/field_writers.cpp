@@ -92,8 +92,16 @@ std::uint16_t ExportFormat::writeCellText(const FieldItem *field, const char *te
   ReadyValue ready({text, length});
   switch (fieldForm_) {
     case FieldForm::JoinedUsual:
+      if (byteLine_) {
+        return putField<FieldForm::JoinedUsual, HeldByteLine>(output_, settings_, line_, rule,
+                                                              ready);
+      }
       return putField<FieldForm::JoinedUsual>(output_, settings_, line_, rule, ready);
     case FieldForm::JoinedStandard:
+      if (byteLine_) {
+        return putField<FieldForm::JoinedStandard, HeldByteLine>(output_, settings_, line_, rule,
+                                                                 ready);
+      }
       return putField<FieldForm::JoinedStandard>(output_, settings_, line_, rule, ready);
     case FieldForm::PiecesUsual:
     case FieldForm::General:
