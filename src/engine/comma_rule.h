@@ -56,8 +56,9 @@ inline constexpr std::size_t CommaRoom = 16;
 
 // The commas that go taken out of the `length` bytes at `text`, in place,
 // 16 bytes at a time; the bytes kept keep their order. The CommaRoom bytes
-// after the text hold what follows it, with no comma among them (zeros
-// where the text ends), and are overwritten. Returns the length kept;
+// after the text are overwritten: the first four hold what follows it (zeros
+// where the text ends), by which its last commas are judged, and those up
+// to the next multiple of 16 bytes hold no comma. Returns the length kept;
 // `keptComma` is set when a comma stays.
 [[gnu::always_inline]] inline std::size_t dropThousandsCommas(char *text, std::size_t length,
                                                               bool &keptComma) {

@@ -103,6 +103,68 @@ TEST_F(BoundaryRows, EnclosedValuesOfEveryCopyLength) {
   }
 }
 
+// The same as grid cells, which keep their commas: under standard quoting
+// a cell that holds the separator is enclosed where it lies, in the usual
+// form it is written bare.
+TEST_F(BoundaryRows, EnclosedCellsOfEveryCopyLength) {
+  for (const std::uint16_t extensions : {std::uint16_t{0}, Standard}) {
+    for (const std::size_t length : {2, 3, 4, 7, 8, 9, 15, 16, 17, 18, 31, 32, 33, 40, 64}) {
+      SCOPED_TRACE(std::to_string(length) + " bytes" + (extensions != 0 ? ", standard" : ""));
+      std::string value = "x,";
+      for (std::size_t at = value.size(); at < length; ++at)
+        value += static_cast<char>('a' + at % 26);
+      value.resize(length);
+      ReportBuilder report(GridMode);
+      report.section(HeaderSection);
+      host::MemorySection &detail = report.detail();
+      report.section(FooterSection);
+      host::MemoryField &field = detail.field(3);
+      report.cellList(2).row().cell(field, textOnly(value.c_str())).cell(field, textOnly("2"));
+      const std::string written = extensions != 0 ? "\"" + value + "\"" : value;
+      const std::string recordEnd = extensions != 0 ? "" : "\r\n";
+      EXPECT_EQ(runBoth(report, ",", extensions), written + ",2\r\n" + recordEnd);
+    }
+  }
+}
+
+// Grid rows of a first cell of every length up to one row's, a number that
+// keeps its commas and two texts, over two fills of the line buffer:
+// somewhere each cell starts at every offset from the room, the tests of
+// whole words past a copy meet its end, and the second fill finds the
+// first's bytes past its copies.
+TEST_F(BoundaryRows, GridCellsAtEveryOffsetBeforeTheRoom) {
+  const std::string longText = "abcdefghijklmnopqrst";
+  for (const std::uint16_t extensions : {std::uint16_t{0}, Standard}) {
+    const std::string number = extensions != 0 ? "\"12,345,678\"" : "12,345,678";
+    const std::string row = "," + number + ",\"abc\",\"" + longText + "\"\r\n";
+    for (std::size_t lead = 1; lead <= row.size() + 1; ++lead) {
+      SCOPED_TRACE(std::string(extensions != 0 ? "standard" : "usual") + ", lead " +
+                   std::to_string(lead));
+      ReportBuilder report(GridMode);
+      report.section(HeaderSection);
+      host::MemorySection &detail = report.detail();
+      report.section(FooterSection);
+      host::MemoryField &other = detail.field(RPX_KIND_OTHER);
+      host::MemoryField &numbers = detail.field(3);
+      host::MemoryField &texts = detail.field(RPX_KIND_TEXT);
+      const std::string first(lead, 'a');
+      const std::size_t rows = 2 * LineBufferSize / (lead + row.size()) + 2;
+      host::MemoryCellList &list = report.cellList(4);
+      std::string expected;
+      for (std::size_t at = 0; at < rows; ++at) {
+        list.row()
+            .cell(other, textOnly(first.c_str()))
+            .cell(numbers, textOnly("12,345,678"))
+            .cell(texts, textOnly("abc"))
+            .cell(texts, textOnly(longText.c_str()));
+        expected += first + row;
+      }
+      if (extensions == 0) expected += "\r\n";
+      EXPECT_EQ(runBoth(report, ",", extensions), expected);
+    }
+  }
+}
+
 // Piece by piece, every grid cell that is not a text is joined into a block
 // of the module heap of its own; joined writes take a lone value as it is.
 TEST_F(BoundaryRows, GridCellsPieceByPieceAreJoinedOnTheHeap) {
@@ -243,6 +305,13 @@ const WordEdgeCase wordEdgeCases[] = {
     {"other_separator_commas_go", ";", 3, "1,234,567", 0, "1234567;"},
     {"other_separator_comma_kept", ";", 3, "12,5", 0, "12,5;"},
     {"standard_comma_at_byte_8", ",", 3, "12345678,901", Standard, "\"12345678,901\""},
+    {"a_kept_comma_in_a_long_number", ",", 3, "12,345678901234567890", 0,
+     "\"12,345678901234567890\""},
+    {"a_kept_comma_past_16_bytes", ",", 3, "1,234,567,890,123,45", 0, "\"1234567890123,45\""},
+    {"a_comma_at_byte_16_goes", ",", 3, "1234567890123456,789", 0, "1234567890123456789"},
+    {"a_comma_at_byte_15_judged_past_16", ",", 3, "123456789012345,678", 0, "123456789012345678"},
+    {"a_comma_at_byte_32_goes", ",", 3, "12345678901234567890123456789012,345", 0,
+     "12345678901234567890123456789012345"},
     {"standard_cr_at_byte_8", ",", RPX_KIND_OTHER, "abcdefgh\rij", Standard, "\"abcdefgh\rij\""},
     {"standard_lf_at_byte_15", ",", RPX_KIND_OTHER, "abcdefghijklmno\n", Standard,
      "\"abcdefghijklmno\n\""},
