@@ -5,6 +5,7 @@
 // values that almost hold it. Each row gives the exact bytes, in both forms.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -350,6 +351,59 @@ TEST_P(ValuesAtWordEdges, AreWrittenByTheirBytes) {
 
 INSTANTIATE_TEST_SUITE_P(BoundaryRows, ValuesAtWordEdges, ::testing::ValuesIn(wordEdgeCases),
                          RowName());
+
+// A line start text opens every line, of records and of grid rows, in both
+// forms; the framing stays single bytes.
+TEST_F(BoundaryRows, ALineStartTextOpensEveryLine) {
+  std::strcpy(lineStart_, ">");
+  for (const std::uint16_t extensions : {std::uint16_t{0}, Standard}) {
+    SCOPED_TRACE(extensions != 0 ? "standard" : "usual");
+    const std::string number = extensions != 0 ? "\"1,5\"" : "1,5";
+    ReportBuilder records;
+    host::MemorySection &detail = addRequiredSections(records);
+    detail.field(RPX_KIND_OTHER, textOnly("a"));
+    detail.field(RPX_KIND_TEXT, textOnly("t"));
+    detail.field(4, textOnly("1,500"));
+    // Standard quoting writes a number as the host gave it.
+    const std::string field = extensions != 0 ? "\"1,500\"" : "1500";
+    EXPECT_EQ(runBoth(records, ",", extensions), ">h,a,\"t\"," + field + ",f\r\n");
+
+    ReportBuilder grid(GridMode);
+    grid.section(HeaderSection);
+    host::MemorySection &cells = grid.detail();
+    grid.section(FooterSection);
+    host::MemoryField &other = cells.field(RPX_KIND_OTHER);
+    host::MemoryField &text = cells.field(RPX_KIND_TEXT);
+    host::MemoryField &numbers = cells.field(4);
+    host::MemoryCellList &list = grid.cellList(3);
+    list.row().cell(other, textOnly("a")).cell(text, textOnly("t")).cell(numbers, textOnly("1,5"));
+    list.row().cell(other, textOnly("b")).cell(text, textOnly("u")).cell(numbers, textOnly("2"));
+    const std::string rows = ">a,\"t\"," + number + "\r\n>b,\"u\",2\r\n";
+    EXPECT_EQ(runBoth(grid, ",", extensions).substr(0, rows.size()), rows);
+  }
+}
+
+// Under a regional decimal comma a number keeps every comma, and is
+// enclosed where the separator is the comma, at every length around the
+// tests' words.
+TEST_F(BoundaryRows, NumbersKeepTheirCommasUnderADecimalComma) {
+  profile_.setIntl("sDecimal=,\n");
+  for (const char *separator : {",", ";"}) {
+    for (const char *value : {"12,5", "1,234", "1234567890123,45", "1234567890123456,7",
+                              "12345678901234567890123456789012,345"}) {
+      SCOPED_TRACE(std::string(value) + " under " + separator);
+      ReportBuilder report;
+      host::MemorySection &detail = report.detail();
+      report.section(HeaderSection);
+      report.section(FooterSection);
+      detail.field(3, textOnly(value));
+      detail.field(RPX_KIND_TEXT, textOnly("t"));
+      const std::string written =
+          std::string_view(separator) == "," ? "\"" + std::string(value) + "\"" : value;
+      EXPECT_EQ(runBoth(report, separator, 0), written + separator + "\"t\"\r\n");
+    }
+  }
+}
 
 // A short number and a short text after a first value of every length up
 // to one repetition: somewhere each of them starts at every offset from the
