@@ -9,7 +9,9 @@ char *joinOnHeap(const ValueParts &parts, CommaRule rule, std::size_t &length) {
   const std::size_t after = rule == CommaRule::KeepAll ? 1 : CommaRoom;
   char *joined = static_cast<char *>(platform::heapAlloc(parts.total + after));
   if (joined == nullptr) return nullptr;
-  length = joinParts(joined, parts, rule);
+  // A lone part, the common answer, is copied by the rule directly.
+  length = parts.count == 1 ? copyByCommaRule(joined, parts.texts[0], parts.total, rule).length
+                            : joinParts(joined, parts, rule);
   joined[length] = '\0';
   return joined;
 }
