@@ -29,6 +29,10 @@ out="$results/cores_runs.txt"
 run() {
   local name=$1 rows=$2 cores=$3 round=$4 load=$5
   shift 5
+  # The files written and removed before it go to the disk first (with
+  # online discard a removed file's blocks are freed at the journal's
+  # commit), so that no command pays for the one before it.
+  sync
   /usr/bin/time -f '%e %U %S %M' -o "$results/time.txt" "$@" >/dev/null 2>"$results/$name.stderr" || {
     cat "$results/$name.stderr" >&2
     return 1
@@ -52,6 +56,10 @@ for round in $(seq "$rounds"); do
         duckdb_threads=(2)
       fi
       load=$(bench/machine_load.sh)
+      # Every command writes a file that is not there yet, as the others'
+      # outputs are removed after each round: replacing a file frees its blocks
+      # in the rename (with online discard, 80 ms for 809 MB).
+      rm -f "$dir/export.csv"
       run sepfmt-export "$rows" "$cores" "$round" "$load" "${pin[@]}" \
         "$build/plugin/sepfmt-export" --profile bench/data/intl.ini -o "$dir/export.csv" \
         "$dir/table.json"

@@ -40,6 +40,10 @@ loads="$results/end_to_end_load.txt"
 run() {
   local name=$1 rows=$2 round=$3
   shift 3
+  # The files written and removed before it go to the disk first (with
+  # online discard a removed file's blocks are freed at the journal's
+  # commit), so that no command pays for the one before it.
+  sync
   /usr/bin/time -f '%e %U %S %M' -o "$results/time.txt" "$@" >/dev/null 2>"$results/$name.stderr" || {
     cat "$results/$name.stderr" >&2
     return 1
@@ -61,6 +65,10 @@ for round in $(seq "$runs"); do
     dir="$results/$size"
     [ "$size" = 10m ] && [ "$round" -gt 3 ] && continue
     echo "$rows $round $(bench/machine_load.sh)" >>"$loads"
+    # Every command writes a file that is not there yet, as the others'
+    # outputs are removed after each round: replacing a file frees its blocks
+    # in the rename (with online discard, 80 ms for 809 MB).
+    rm -f "$dir/export.csv"
     run sepfmt-export "$rows" "$round" "$build/plugin/sepfmt-export" --profile bench/data/intl.ini \
       -o "$dir/export.csv" "$dir/table.json"
     run sepfmt-export-jobs-1 "$rows" "$round" "$build/plugin/sepfmt-export" --jobs 1 \

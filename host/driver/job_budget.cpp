@@ -50,7 +50,6 @@ unsigned long long mappedNow() {
 }  // namespace
 
 unsigned jobsThatPay(const ReportModel &report, unsigned cores) {
-  // On two cores one job's reader and export threads keep both busy.
   if (cores <= OneJobsCores || report.gridMode) return 1;
   // A query read in ranges of its key: the ranges it has, which it learns
   // only from the server, decide (see openRangeSupply).

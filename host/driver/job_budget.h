@@ -22,8 +22,9 @@ struct JobBudget {
 inline constexpr unsigned long long DataBytesPerExtraJob = 8ull << 20;
 
 // The cores on which one job (its reader, export and writer threads) is
-// as fast as several.
-inline constexpr unsigned OneJobsCores = 2;
+// as fast as several: one. On two, two jobs that each parse and export
+// their own ranges take 0.6x one job's wall time and no more CPU.
+inline constexpr unsigned OneJobsCores = 1;
 
 // Jobs on a PostgreSQL query read in ranges of its key, at most: the
 // server's side of each range is a connection of its own.
@@ -40,8 +41,8 @@ unsigned defaultJobsOnKeyRanges(unsigned jobs, std::size_t ranges);
 // The jobs that pay on the report's data, up to `cores`: one for each
 // DataBytesPerExtraJob of a CSV or JSON Lines data file beyond the first;
 // up to MaxDatabaseJobs for a PostgreSQL query with a "key" (see
-// defaultJobsOnKeyRanges once its ranges are known); one on OneJobsCores cores
-// or fewer, and for a grid report, inline data, a pipe, and any other
+// defaultJobsOnKeyRanges once its ranges are known); one on OneJobsCores core,
+// and for a grid report, inline data, a pipe, and any other
 // database query, whose rows are not known before they are read.
 unsigned jobsThatPay(const ReportModel &report, unsigned cores);
 

@@ -483,7 +483,7 @@ void FusedExport::write(RangeSlot &slot) {
   if (slot.endedBefore) std::rethrow_exception(slot.endedBefore);
   if (slot.exports) {
     const std::string_view bytes = chunk.output.contents();
-    if (sink_.write(bytes.data(), bytes.size()) != bytes.size()) {
+    if (sink_.writeWhole(bytes.data(), bytes.size()) != bytes.size()) {
       if (sink_.failure()) throw *sink_.failure();
       fail(ErrorKind::Output, "the output took fewer bytes than it was given");
     }

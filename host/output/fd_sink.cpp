@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -49,15 +51,36 @@ std::optional<std::string> FdSink::writeBlock(const char *data, std::size_t size
 }
 
 std::optional<std::string> FdSink::writeOut(const char *data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd_, data, size);
+  return writeOut(Bytes{data, size}, Bytes{nullptr, 0});
+}
+
+std::optional<std::string> FdSink::writeOut(Bytes first, Bytes second) {
+  std::array<iovec, 2> vector{iovec{const_cast<char *>(first.data), first.size},
+                              iovec{const_cast<char *>(second.data), second.size}};
+  iovec *next = vector.data();
+  int count = static_cast<int>(vector.size());
+  for (;;) {
+    while (count > 0 && next->iov_len == 0) {
+      ++next;
+      --count;
+    }
+    if (count == 0) break;
+    const ssize_t written = ::writev(fd_, next, count);
     if (written < 0) {
       if (errno == EINTR) continue;
       return "cannot write to " + name_ + ": " + std::strerror(errno);
     }
-    data += written;
-    size -= static_cast<std::size_t>(written);
     written_ += static_cast<unsigned long long>(written);
+    for (auto left = static_cast<std::size_t>(written); left > 0;) {
+      const std::size_t part = std::min(left, next->iov_len);
+      next->iov_base = static_cast<char *>(next->iov_base) + part;
+      next->iov_len -= part;
+      left -= part;
+      if (next->iov_len == 0) {
+        ++next;
+        --count;
+      }
+    }
   }
   if (startWriteback_ && written_ - writebackOffset_ >= WritebackStep) requestWriteback();
   return std::nullopt;
@@ -160,6 +183,34 @@ std::size_t FdSink::take(const char *data, std::size_t size) {
     if (left == 0) break;
     if (!handOver()) return 0;
   }
+  taken_ += size;
+  return size;
+}
+
+std::size_t FdSink::writeWhole(const char *data, std::size_t size) {
+  if (compressor_ || failure_ || size < BufferSize) return write(data, size);
+  if (writer_.joinable()) {
+    std::unique_lock lock(mutex_);
+    if (!writerIdle(lock)) {
+      const std::string failure = *writeFailure_;
+      lock.unlock();
+      setFailure(ErrorKind::Output, failure);
+      return 0;
+    }
+  }
+  // What the buffers would write: the buffered bytes and the block up to
+  // the last whole buffer, in one call from where they lie; the rest is
+  // buffered, so that a failure later leaves the same bytes written.
+  char *const start = buffers_[filling_].get();
+  const auto buffered = static_cast<std::size_t>(bufferNext() - start);
+  const std::size_t whole = (buffered + size) / BufferSize * BufferSize;
+  const std::size_t now = whole - buffered;
+  if (std::optional<std::string> failure = writeOut(Bytes{start, buffered}, Bytes{data, now})) {
+    setFailure(ErrorKind::Output, *failure);
+    return 0;
+  }
+  std::memcpy(start, data + now, size - now);
+  setBuffer(start + (size - now), start + BufferSize);
   taken_ += size;
   return size;
 }

@@ -1,9 +1,10 @@
 // A buffered sink over a file descriptor (a file or standard output). A
 // thread of its own writes each full buffer while the export fills the
 // other one, so the export's thread makes no write call of its own (but
-// for a large block, such as a parallel export's range: its whole buffers'
-// worth are written by the caller, without a copy, once the writer has
-// written what came before them); the
+// for a large block: its whole buffers' worth are written by the caller,
+// without a copy, once the writer has written what came before them; and
+// a block handed over whole, a parallel export's range, goes out from the
+// caller's bytes entirely); the
 // descriptor gets the same bytes in the same order as if it did, and a
 // failed write stops the writing there and fails the sink at the next
 // buffer it is handed (or at flush()). With a compressor, the writer
@@ -50,6 +51,9 @@ class FdSink : public OutputSink {
   // compressed stream ends here: a later flush() does nothing more, and the
   // sink takes no byte after it.
   void flush() override;
+  // Without a compressor: once the writer has written what came before,
+  // the buffered bytes and then the block are written by the caller.
+  std::size_t writeWhole(const char *data, std::size_t size) override;
   // Waits for the buffers handed to the writer so far (not the one being
   // filled); throws the failure of a write that failed.
   void checkWrites();
@@ -68,6 +72,13 @@ class FdSink : public OutputSink {
   std::optional<std::string> writeBlock(const char *data, std::size_t size, bool last);
   // Writes the bytes whole; the failure's message when a write fails.
   std::optional<std::string> writeOut(const char *data, std::size_t size);
+  struct Bytes {
+    const char *data;
+    std::size_t size;
+  };
+  // Writes both parts whole, the first first, in as few calls as the
+  // descriptor takes them.
+  std::optional<std::string> writeOut(Bytes first, Bytes second);
   void requestWriteback();
   void writeBlocks();  // the writer thread
   // Waits until the writer has no block left; false when a write failed.

@@ -34,6 +34,10 @@ class OutputSink {
     taken_ += size;
     putBytes(to, data, size);
   }
+  // write() for a large block the caller keeps until the call returns (a
+  // parallel export's range): a sink that can writes it from there, with
+  // no copy into its buffer. The same bytes, in the same order.
+  virtual std::size_t writeWhole(const char *data, std::size_t size) { return write(data, size); }
   // Writes out what is buffered. Throws the failure, if any.
   virtual void flush() = 0;
   const std::optional<HostError> &failure() const { return failure_; }

@@ -23,6 +23,7 @@ constexpr std::size_t Buffer = FdSink::BufferSize;
 struct WriteCase {
   const char *name;
   std::vector<std::size_t> sizes;  // of the writes, in turn
+  bool whole = false;              // written by writeWhole(), not write()
 };
 
 struct CompressionCase {
@@ -68,7 +69,9 @@ TEST_P(FdSinkWrites, EveryByteInOrder) {
       std::string piece(size, '\0');
       for (std::size_t i = 0; i < size; ++i)
         piece[i] = static_cast<char>('a' + (expected.size() + i) % 26);
-      ASSERT_EQ(sink.write(piece.data(), piece.size()), size);
+      ASSERT_EQ(writes.whole ? sink.writeWhole(piece.data(), piece.size())
+                             : sink.write(piece.data(), piece.size()),
+                size);
       expected += piece;
     }
     sink.flush();
@@ -92,7 +95,15 @@ INSTANTIATE_TEST_SUITE_P(
             // Whole blocks, as a parallel export's ranges come,
             // between buffered lines.
             WriteCase{"blocks_between_lines",
-                      {93, 93, 5 * Buffer, 4 * Buffer + 3, 93, Buffer - 93, 2 * Buffer, 1}}),
+                      {93, 93, 5 * Buffer, 4 * Buffer + 3, 93, Buffer - 93, 2 * Buffer, 1}},
+            // The same written from the caller's bytes, and small ones
+            // buffered as write() buffers them.
+            WriteCase{"whole_blocks_between_lines",
+                      {93, 93, 5 * Buffer, 4 * Buffer + 3, 93, Buffer - 93, 2 * Buffer, 1},
+                      true},
+            WriteCase{"whole_around_the_buffer_edge",
+                      {Buffer - 1, Buffer, 1, Buffer + 1, Buffer - 1, 2, Buffer},
+                      true}),
         testing::ValuesIn(Compressions)),
     [](const testing::TestParamInfo<std::tuple<WriteCase, CompressionCase>> &info) {
       return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
@@ -160,6 +171,22 @@ TEST(FdSink, AFailedWriteFailsTheSink) {
     ASSERT_TRUE(sink.failure().has_value());
     EXPECT_STREQ(sink.failure()->what(), "cannot write to /dev/full: No space left on device");
     EXPECT_EQ(sink.write(line.data(), line.size()), 0u);
+    EXPECT_THROW(sink.flush(), HostError);
+  }
+  close(fd);
+}
+
+TEST(FdSink, AFailedWholeWriteFailsTheSink) {
+  const int fd = open("/dev/full", O_WRONLY);
+  ASSERT_GE(fd, 0);
+  {
+    FdSink sink(fd, "/dev/full");
+    const std::string block(2 * Buffer, 'x');
+    EXPECT_EQ(sink.write("head", 4), 4u);  // buffered, and written first
+    EXPECT_EQ(sink.writeWhole(block.data(), block.size()), 0u);
+    ASSERT_TRUE(sink.failure().has_value());
+    EXPECT_STREQ(sink.failure()->what(), "cannot write to /dev/full: No space left on device");
+    EXPECT_EQ(sink.writeWhole(block.data(), block.size()), 0u);
     EXPECT_THROW(sink.flush(), HostError);
   }
   close(fd);

@@ -41,8 +41,9 @@ TEST(JobsThatPay, OnePerPartOfTheDataFileUpToTheCores) {
                         {7 * DataBytesPerExtraJob + 1, 15, 8},
                         {100 * DataBytesPerExtraJob, 15, 15},
                         {100 * DataBytesPerExtraJob, 3, 3},
-                        // On two cores one job's threads keep both busy.
-                        {100 * DataBytesPerExtraJob, 2, 1},
+                        {100 * DataBytesPerExtraJob, 2, 2},
+                        {DataBytesPerExtraJob - 1, 2, 1},
+                        {100 * DataBytesPerExtraJob, 1, 1},
                         {100 * DataBytesPerExtraJob, 0, 1}};
   for (const Case &c : cases) {
     for (const auto &[file, key] : {std::pair{"data.csv", "csv"}, {"data.jsonl", "jsonl"}}) {
