@@ -101,6 +101,19 @@ constexpr std::uint64_t repeated(char byte) {
 #endif
 }
 
+// The bytes among the 16 at `at` that equal the byte that `row` (16-byte
+// aligned) holds 16 times, one bit each, the first byte's lowest.
+[[gnu::always_inline]] inline std::uint32_t sixteenBytesEqualToRow(const char *at,
+                                                                   const char *row) {
+#if defined(__SSE2__)
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(
+      _mm_cmpeq_epi8(bytes, _mm_load_si128(reinterpret_cast<const __m128i *>(row)))));
+#else
+  return sixteenBytesEqualByWords(at, row[0]);
+#endif
+}
+
 // Four bytes to look for at once, each repeated over 16 bytes.
 struct alignas(16) FourBytes {
   char rows[4][16];

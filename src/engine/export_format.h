@@ -158,6 +158,9 @@ class ExportFormat {
   // The same in a joined form, into the line as `held` holds it.
   template <FieldForm Form, typename Held>
   std::uint16_t putHeldValue(Held &held, const PlannedField &planned, const FormattedText *value);
+  template <FieldForm Form, typename Held>
+  std::uint16_t putHeldValueOutOfLine(Held &held, const PlannedField &planned,
+                                      const FormattedText *value);
   // Checks the records the walk will visit and plans them; no plan when a
   // check fails or the heap refuses its room.
   void makePlan();
@@ -196,6 +199,9 @@ class ExportFormat {
   JobOutput output_;
   // The job's form of field writes.
   FieldForm fieldForm_ = FieldForm::General;
+  // The joined forms hold the line as a HeldByteLine: single-byte framing
+  // and no line start text.
+  bool byteLine_ = false;
   JobPlan plan_;
 };
 

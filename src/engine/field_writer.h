@@ -152,12 +152,14 @@ inline std::uint8_t rolesOfBytes(const JobSettings &settings, const char *text,
   return roles;
 }
 
-// Whether the `length` bytes at `at`, in the line buffer's free room
-// that ends at `limit`, hold `byte`: a text of up to 32 bytes by tests of
-// 16 bytes.
-[[gnu::always_inline]] inline bool holdsByteInRoom(const char *at, std::size_t length, char byte,
-                                                   const char *limit) {
-  if (length <= 32 && limit - at >= 32) {
+// The comma rule's room past a copy is part of the line buffer's slack.
+static_assert(CommaRoom <= LineBufferSlack);
+
+// Whether the `length` bytes at `at`, in the line buffer's free room, hold
+// `byte`: a text of up to 32 bytes by tests of 16 bytes, which may read
+// into the buffer's slack.
+[[gnu::always_inline]] inline bool holdsByteInRoom(const char *at, std::size_t length, char byte) {
+  if (length <= 32) {
     const std::uint64_t found =
         sixteenBytesEqual(at, byte) | std::uint64_t{sixteenBytesEqual(at + 16, byte)} << 16;
     return (found & firstBytes(length)) != 0;
@@ -165,12 +167,38 @@ inline std::uint8_t rolesOfBytes(const JobSettings &settings, const char *text,
   return holdsByte(at, length, byte);
 }
 
+// Whether the `length` bytes at `at`, in the line buffer's free room, hold
+// the quote: where the framing is of single bytes, a text of up to 16
+// bytes by one compare with the quote's row.
+template <bool ByteFraming>
+[[gnu::always_inline]] inline bool holdsQuoteInRoom(const JobSettings &settings, const char *at,
+                                                    std::size_t length) {
+  if (ByteFraming && length <= 16) {
+    return (sixteenBytesEqualToRow(at, settings.enclosingBytes.rows[0]) & firstBytes(length)) != 0;
+  }
+  return holdsByteInRoom(at, length, settings.quote[0]);
+}
+
+// Moves the `length` bytes at `at`, in the line buffer's free room, up by
+// `by` bytes (at most 16): up to 16 bytes by one load and store of 16,
+// which may reach into the buffer's slack.
+[[gnu::always_inline]] inline void moveUpInRoom(char *at, std::size_t length, std::size_t by) {
+  static_assert(LineBufferSlack >= 16);
+  if (length <= 16) {
+    char bytes[16];
+    std::memcpy(bytes, at, sizeof bytes);
+    std::memcpy(at + by, bytes, sizeof bytes);
+    return;
+  }
+  moveBytes(at + by, at, length);
+}
+
 // rolesOfBytes of the `length` bytes at `at`, in the line buffer's free
-// room that ends at `limit`: a short value by tests of 16 bytes where the
-// separator and the quote are one byte each.
+// room: a short value by tests of 16 bytes where the separator and the
+// quote are one byte each.
 [[gnu::always_inline]] inline std::uint8_t rolesInRoom(const JobSettings &settings, const char *at,
-                                                       std::size_t length, const char *limit) {
-  if (!settings.byteFraming || length > 16 || limit - at < 16) {
+                                                       std::size_t length) {
+  if (!settings.byteFraming || length > 16) {
     return rolesOfBytes(settings, at, length);
   }
   const std::uint64_t copied = firstBytes(length);
@@ -464,6 +492,7 @@ template <FieldForm Form, typename Value>
 // the next field. Taken from the output and the line state, and put back
 // before anything else writes to them.
 struct HeldLine {
+  static constexpr bool ByteFraming = false;
   char *end;
   char *limit;
   std::string_view pending;
@@ -493,6 +522,7 @@ struct HeldLine {
 // the separator and the quote of one byte each and no line start text, so
 // the pending text is the separator or nothing.
 struct HeldByteLine {
+  static constexpr bool ByteFraming = true;
   char *end;
   char *limit;
   bool separatorPending;
@@ -521,33 +551,31 @@ struct HeldByteLine {
   }
 };
 
-// A value that is not a text, copied bare to `to` in the free room of
-// `held`, with the comma rule applied in the copy; the length of the copy,
+// Whether the `length` bytes at `at`, in the line buffer's free room, hold
+// the separator.
+[[gnu::always_inline]] inline bool holdsSeparatorInRoom(const JobSettings &settings, const char *at,
+                                                        std::size_t length) {
+  if (settings.separator.size() == 1) return holdsByteInRoom(at, length, settings.separator[0]);
+  return holdsLongSeparator(settings, at, length);
+}
+
+// A value that is not a text, copied bare to `to` in the line buffer's free
+// room, with the comma rule applied in the copy; the length of the copy,
 // and in `enclosed` whether the usual form encloses it (a number that holds
-// the separator). A short value is copied and tested in one pass of word
-// tests when the room allows them.
-template <typename Held, typename Value>
-[[gnu::always_inline]] inline std::size_t copyBare(char *to, const Held &held,
-                                                   const JobSettings &settings, ShapeRule rule,
-                                                   const Value &value, const ValueText &text,
-                                                   bool &enclosed) {
+// the separator).
+template <typename Value>
+[[gnu::always_inline]] inline std::size_t copyBare(char *to, const JobSettings &settings,
+                                                   ShapeRule rule, const Value &value,
+                                                   const ValueText &text, bool &enclosed) {
   const CommaRule commaRule = value.commaRule();
-  if (!rule.separatorEncloses && commaRule == CommaRule::KeepAll) {
-    copyBytes(to, text.text, text.length);
-    enclosed = false;
-    return text.length;
-  }
-  if (text.length <= ShortNumberMost && settings.separator.size() == 1 &&
-      static_cast<std::size_t>(held.limit - to) >= ShortNumberRoom) {
-    const CopiedNumber copied =
-        copyShortNumber(to, text.text, text.length, commaRule, settings.separator[0]);
-    enclosed = rule.separatorEncloses && copied.holdsSeparator;
-    return copied.length;
-  }
-  copyBytes(to, text.text, text.length);
-  const std::size_t length = copyByCommaRule(to, to, text.length, commaRule);
-  enclosed = enclosedInUsualForm(settings, rule, to, length);
-  return length;
+  const CommaRuleResult copied = copyByCommaRule(to, text.text, text.length, commaRule);
+  // Where the rule judged the commas and the separator is one, a comma it
+  // kept is the separator held.
+  enclosed =
+      rule.separatorEncloses && (commaRule == CommaRule::DropThousands && settings.separatorIsComma
+                                     ? copied.keptComma
+                                     : holdsSeparatorInRoom(settings, to, copied.length));
+  return copied.length;
 }
 
 // The one writer of a field's bytes: the pending separator and the value,
@@ -556,12 +584,14 @@ template <typename Held, typename Value>
 // buffer's free room in place: a value that can copy itself (copyInto) is
 // copied where it goes bare and shaped from that copy, any other is shaped
 // and written framed; a value that does not fit goes through the buffer.
-// In the joined forms the line is written as `held` holds it, which is put
-// back for the paths that write through the buffer and taken again after.
-template <FieldForm Form, typename Held, typename Value>
-[[gnu::always_inline]] inline std::uint16_t putField(Held &held, JobOutput &output,
-                                                     const JobSettings &settings, LineState &line,
-                                                     ShapeRule rule, Value &value) {
+// In the joined forms the line is written as `held` holds it; the paths
+// that write through the buffer are `outOfLine`, which puts the held line
+// back, writes the field by putFieldOutOfLine and takes the line again. It
+// is the caller's, so that a loop of fields passes no more than it holds.
+template <FieldForm Form, typename Held, typename Value, typename OutOfLine>
+[[gnu::always_inline]] inline std::uint16_t putField(Held &held, const JobSettings &settings,
+                                                     LineState &line, ShapeRule rule, Value &value,
+                                                     OutOfLine outOfLine) {
   static_assert(Form == FieldForm::JoinedUsual || Form == FieldForm::JoinedStandard,
                 "only the joined forms hold a line");
   // A value at hand whose longest form fits the free room: the pending
@@ -582,7 +612,7 @@ template <FieldForm Form, typename Held, typename Value>
       to = held.putQuote(to, settings);
       copyBytes(to, text.text, text.length);
       // Under standard quoting a text that holds the quote is doubled.
-      if (Standard && holdsByteInRoom(to, text.length, settings.quote[0], held.limit)) {
+      if (Standard && holdsQuoteInRoom<Held::ByteFraming>(settings, to, text.length)) {
         inPlace = false;
       } else {
         to = held.putQuote(to + text.length, settings);
@@ -593,16 +623,15 @@ template <FieldForm Form, typename Held, typename Value>
       bool enclosed = false;
       std::size_t length = 0;
       if constexpr (Standard) {
-        copyBytes(to, text.text, text.length);
-        length = copyByCommaRule(to, to, text.length, value.commaRule());
-        const std::uint8_t roles = rolesInRoom(settings, to, length, held.limit);
+        length = copyByCommaRule(to, text.text, text.length, value.commaRule()).length;
+        const std::uint8_t roles = rolesInRoom(settings, to, length);
         inPlace = (roles & JobSettings::QuoteByte) == 0;
         enclosed = (roles & JobSettings::Encloses) != 0;
       } else {
-        length = copyBare(to, held, settings, rule, value, text, enclosed);
+        length = copyBare(to, settings, rule, value, text, enclosed);
       }
       if (enclosed) {
-        moveBytes(to + quoteSize, to, length);
+        moveUpInRoom(to, length, quoteSize);
         to = held.putQuote(to, settings);
         to = held.putQuote(to + length, settings);
       } else {
@@ -617,22 +646,35 @@ template <FieldForm Form, typename Held, typename Value>
       return StatusOk;
     }
   }
+  return outOfLine();
+}
+
+// The out-of-line paths of a field of the held line: `held` put back, the
+// field written through the buffer, and the line taken again.
+template <FieldForm Form, typename Held, typename Value>
+[[gnu::always_inline]] inline std::uint16_t putHeldOutOfLine(Held &held, JobOutput &output,
+                                                             const JobSettings &settings,
+                                                             LineState &line, ShapeRule rule,
+                                                             Value &value) {
   held.putBack(output, line, settings);
   const std::uint16_t status = putFieldOutOfLine<Form>(output, settings, line, rule, value);
   held = Held::of(output, line, settings);
   return status;
 }
 
-// The same for a writer that holds no line of its own.
-template <FieldForm Form = FieldForm::General, typename Value>
+// The same for a writer that holds no line of its own; in a joined form
+// the line is held for the one field as `Held`.
+template <FieldForm Form = FieldForm::General, typename Held = HeldLine, typename Value>
 [[gnu::always_inline]] inline std::uint16_t putField(JobOutput &output, const JobSettings &settings,
                                                      LineState &line, ShapeRule rule,
                                                      Value &value) {
   if constexpr (Form == FieldForm::General || Form == FieldForm::PiecesUsual) {
     return putShapedField<Form>(output, settings, line, rule, value);
   } else {
-    HeldLine held = HeldLine::of(output, line, settings);
-    const std::uint16_t status = putField<Form>(held, output, settings, line, rule, value);
+    Held held = Held::of(output, line, settings);
+    const std::uint16_t status = putField<Form>(held, settings, line, rule, value, [&] {
+      return putHeldOutOfLine<Form>(held, output, settings, line, rule, value);
+    });
     held.putBack(output, line, settings);
     return status;
   }

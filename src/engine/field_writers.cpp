@@ -23,11 +23,6 @@ bool hasRequiredMembers(const FieldItem *field) {
 
 }  // namespace
 
-void removeCommas(char *text, CommaRule rule) {
-  if (text == nullptr) return;
-  text[copyByCommaRule(text, text, std::strlen(text), rule)] = '\0';
-}
-
 PlannedField ExportFormat::planField(const FieldItem *field) const {
   // Numbers and dates come as the report shows them, or formatted by the
   // plug-in's own records from the regional settings.
@@ -97,8 +92,16 @@ std::uint16_t ExportFormat::writeCellText(const FieldItem *field, const char *te
   ReadyValue ready({text, length});
   switch (fieldForm_) {
     case FieldForm::JoinedUsual:
+      if (byteLine_) {
+        return putField<FieldForm::JoinedUsual, HeldByteLine>(output_, settings_, line_, rule,
+                                                              ready);
+      }
       return putField<FieldForm::JoinedUsual>(output_, settings_, line_, rule, ready);
     case FieldForm::JoinedStandard:
+      if (byteLine_) {
+        return putField<FieldForm::JoinedStandard, HeldByteLine>(output_, settings_, line_, rule,
+                                                                 ready);
+      }
       return putField<FieldForm::JoinedStandard>(output_, settings_, line_, rule, ready);
     case FieldForm::PiecesUsual:
     case FieldForm::General:

@@ -33,11 +33,11 @@ std::uint16_t JobOutput::joinIfAsked(const JobServices *job) {
   }
   if ((job->capabilities & RPX_JOB_JOINED_WRITES) == 0) return StatusOk;
   if (buffer_ == nullptr) {
-    buffer_ = static_cast<char *>(platform::heapAlloc(LineBufferSize));
+    buffer_ = static_cast<char *>(platform::heapAlloc(LineBufferSize + LineBufferSlack));
     if (buffer_ == nullptr) return StatusNoMemory;
     // The writers test whole words of the free room past what they copy,
     // counting only the bytes they copied: every byte is set from the start.
-    std::memset(buffer_, 0, LineBufferSize);
+    std::memset(buffer_, 0, LineBufferSize + LineBufferSlack);
   }
   joined_ = true;
   return StatusOk;

@@ -19,6 +19,9 @@ inline constexpr std::size_t MaxWriteLength = 0xFFFF;
 // many lines per call in a grid, and a buffer that stays in the nearest cache.
 inline constexpr std::size_t LineBufferSize = 4 * 1024;
 static_assert(LineBufferSize <= MaxWriteLength);
+// Bytes past the line buffer's room that the writers may read and write
+// past a value they copy: whole-word tests, the comma rule's room.
+inline constexpr std::size_t LineBufferSlack = 32;
 
 // Copies bytes between places that do not overlap. Most values are short:
 // up to 32 bytes go by two overlapping loads and stores of the widest size

@@ -18,6 +18,7 @@ JobSettings makeJobSettings(const JobSettingsSource &source) {
   settings.commaRule = source.decimalComma || settings.standardQuoting ? CommaRule::KeepAll
                                                                        : CommaRule::DropThousands;
   settings.byteFraming = settings.separator.size() == 1 && settings.quote.size() == 1;
+  settings.separatorIsComma = settings.separator == ",";
   if (settings.byteFraming) {
     settings.enclosingBytes = FourBytes(settings.quote[0], settings.separator[0], '\r', '\n');
   }

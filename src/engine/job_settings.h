@@ -25,6 +25,8 @@ struct JobSettings {
   CommaRule commaRule = CommaRule::DropThousands;
   // The separator and the quote are one byte each.
   bool byteFraming = false;
+  // The separator is the comma alone.
+  bool separatorIsComma = false;
   // Standard quoting: the bytes whose presence in a value encloses it (a CR,
   // a LF, the quote and every byte of the separator), found by one look-up
   // per byte; the quote's byte is marked QuoteByte, as it is also doubled.

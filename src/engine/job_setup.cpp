@@ -47,11 +47,13 @@ std::uint16_t ExportFormat::startJob(const JobServices *jobServices) {
   output_.bind(jobServices);
   plan_.discard();
   fieldForm_ = FieldForm::General;
+  byteLine_ = false;
   std::uint16_t status = buildSectionTable();
   if (status != StatusOk) return status;
   status = output_.joinIfAsked(jobServices);
   if (status != StatusOk) return status;
   fieldForm_ = fieldFormOf(settings_, output_.joined());
+  byteLine_ = settings_.byteFraming && line_.lineStart.empty();
   if (report->mode != GridMode) {
     makePlan();
     return StatusOk;

@@ -56,12 +56,27 @@ template <FieldForm Form, typename Held>
 [[gnu::always_inline]] inline std::uint16_t ExportFormat::putHeldValue(Held &held,
                                                                        const PlannedField &planned,
                                                                        const FormattedText *value) {
+  const auto outOfLine = [&] { return putHeldValueOutOfLine<Form>(held, planned, value); };
   if (planned.shape.textKind) {
     ReadyValue text(mainTextOf(value));
-    return putField<Form>(held, output_, settings_, line_, planned.shape, text);
+    return putField<Form>(held, settings_, line_, planned.shape, text, outOfLine);
   }
   HostValue answer(value, planned.rule);
-  return putField<Form>(held, output_, settings_, line_, planned.shape, answer);
+  return putField<Form>(held, settings_, line_, planned.shape, answer, outOfLine);
+}
+
+// putHeldValue's paths through the buffer, out of the loop of fields: only
+// the instance, the held line, the field and its value are passed to them.
+template <FieldForm Form, typename Held>
+[[gnu::noinline]] std::uint16_t ExportFormat::putHeldValueOutOfLine(Held &held,
+                                                                    const PlannedField &planned,
+                                                                    const FormattedText *value) {
+  if (planned.shape.textKind) {
+    ReadyValue text(mainTextOf(value));
+    return putHeldOutOfLine<Form>(held, output_, settings_, line_, planned.shape, text);
+  }
+  HostValue answer(value, planned.rule);
+  return putHeldOutOfLine<Form>(held, output_, settings_, line_, planned.shape, answer);
 }
 
 template <FieldForm Form>

@@ -195,15 +195,14 @@ std::uint16_t ExportFormat::writePlannedRecord(std::uint16_t levelsEnded,
 }
 
 std::uint16_t ExportFormat::walkPlan(std::uint16_t levelsEnded, std::uint16_t closingFlag) {
-  const bool byteFraming = settings_.byteFraming && line_.lineStart.empty();
   switch (fieldForm_) {
     case FieldForm::JoinedUsual:
-      if (byteFraming) {
+      if (byteLine_) {
         return writePlannedRecord<FieldForm::JoinedUsual, HeldByteLine>(levelsEnded, closingFlag);
       }
       return writePlannedRecord<FieldForm::JoinedUsual, HeldLine>(levelsEnded, closingFlag);
     case FieldForm::JoinedStandard:
-      if (byteFraming) {
+      if (byteLine_) {
         return writePlannedRecord<FieldForm::JoinedStandard, HeldByteLine>(levelsEnded,
                                                                            closingFlag);
       }

@@ -5,18 +5,13 @@
 namespace sepfmt::engine {
 
 char *joinOnHeap(const ValueParts &parts, CommaRule rule, std::size_t &length) {
-  length = 0;
-  // A short number alone is copied with the room copyShortNumber needs.
-  const bool shortNumber =
-      rule == CommaRule::DropThousands && parts.count == 1 && parts.total <= ShortNumberMost;
-  char *joined =
-      static_cast<char *>(platform::heapAlloc(shortNumber ? ShortNumberRoom : parts.total + 1));
+  // The comma rule's room holds the NUL.
+  const std::size_t after = rule == CommaRule::KeepAll ? 1 : CommaRoom;
+  char *joined = static_cast<char *>(platform::heapAlloc(parts.total + after));
   if (joined == nullptr) return nullptr;
-  if (shortNumber) {
-    length = copyShortNumber(joined, parts.texts[0], parts.total, rule, ',').length;
-  } else {
-    length = joinParts(joined, parts, rule);
-  }
+  // A lone part, the common answer, is copied by the rule directly.
+  length = parts.count == 1 ? copyByCommaRule(joined, parts.texts[0], parts.total, rule).length
+                            : joinParts(joined, parts, rule);
   joined[length] = '\0';
   return joined;
 }

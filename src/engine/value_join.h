@@ -57,15 +57,15 @@ struct ValueParts {
   std::size_t total = 0;
 };
 
-// Copies the parts to `to` (room for parts.total bytes), the rule applied;
-// the length of the copy.
+// Copies the parts to `to` (room for parts.total bytes and CommaRoom more),
+// the rule applied; the length of the copy.
 inline std::size_t joinParts(char *to, const ValueParts &parts, CommaRule rule) {
   std::size_t used = 0;
   for (std::size_t i = 0; i < parts.count; ++i) {
     copyBytes(to + used, parts.texts[i], parts.lengths[i]);
     used += parts.lengths[i];
   }
-  return copyByCommaRule(to, to, used, rule);
+  return applyCommaRule(to, used, rule).length;
 }
 
 // The parts joined into a block of the module heap with its NUL; null when
@@ -87,13 +87,13 @@ class JoinedValue {
   JoinedValue &operator=(const JoinedValue &) = delete;
 
   // A lone main text, the common answer, is measured and copied here; a
-  // value of several parts goes through ValueParts.
+  // value of several parts goes through ValueParts. `to` lies in the line
+  // buffer, whose slack is the comma rule's room.
   [[gnu::always_inline]] bool copyInto(char *to, std::size_t room, std::size_t &length) const {
     if (!isLoneText(value_)) return copyPartsInto(to, room, length);
     const ValueText main = mainTextOf(value_);
     if (main.length > room || main.length > StackRoom) return false;
-    copyBytes(to, main.text, main.length);
-    length = copyByCommaRule(to, to, main.length, rule_);
+    length = copyByCommaRule(to, main.text, main.length, rule_).length;
     return true;
   }
   std::uint16_t obtain();
@@ -107,7 +107,7 @@ class JoinedValue {
   bool obtained_ = false;
   ValueText text_{EmptyText, 0};
   char *heapBlock_ = nullptr;
-  char onStack_[StackRoom];
+  char onStack_[StackRoom + CommaRoom];
 };
 
 // The host's answer as the joined forms take it: written in place when it

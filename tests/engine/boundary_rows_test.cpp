@@ -5,6 +5,7 @@
 // values that almost hold it. Each row gives the exact bytes, in both forms.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,6 +100,68 @@ TEST_F(BoundaryRows, EnclosedValuesOfEveryCopyLength) {
       detail.field(3, textOnly(value.c_str()));
       detail.field(3, textOnly("2"));
       EXPECT_EQ(runBoth(report, ",", extensions), "h,\"" + value + "\",2,f\r\n");
+    }
+  }
+}
+
+// The same as grid cells, which keep their commas: under standard quoting
+// a cell that holds the separator is enclosed where it lies, in the usual
+// form it is written bare.
+TEST_F(BoundaryRows, EnclosedCellsOfEveryCopyLength) {
+  for (const std::uint16_t extensions : {std::uint16_t{0}, Standard}) {
+    for (const std::size_t length : {2, 3, 4, 7, 8, 9, 15, 16, 17, 18, 31, 32, 33, 40, 64}) {
+      SCOPED_TRACE(std::to_string(length) + " bytes" + (extensions != 0 ? ", standard" : ""));
+      std::string value = "x,";
+      for (std::size_t at = value.size(); at < length; ++at)
+        value += static_cast<char>('a' + at % 26);
+      value.resize(length);
+      ReportBuilder report(GridMode);
+      report.section(HeaderSection);
+      host::MemorySection &detail = report.detail();
+      report.section(FooterSection);
+      host::MemoryField &field = detail.field(3);
+      report.cellList(2).row().cell(field, textOnly(value.c_str())).cell(field, textOnly("2"));
+      const std::string written = extensions != 0 ? "\"" + value + "\"" : value;
+      const std::string recordEnd = extensions != 0 ? "" : "\r\n";
+      EXPECT_EQ(runBoth(report, ",", extensions), written + ",2\r\n" + recordEnd);
+    }
+  }
+}
+
+// Grid rows of a first cell of every length up to one row's, a number that
+// keeps its commas and two texts, over two fills of the line buffer:
+// somewhere each cell starts at every offset from the room, the tests of
+// whole words past a copy meet its end, and the second fill finds the
+// first's bytes past its copies.
+TEST_F(BoundaryRows, GridCellsAtEveryOffsetBeforeTheRoom) {
+  const std::string longText = "abcdefghijklmnopqrst";
+  for (const std::uint16_t extensions : {std::uint16_t{0}, Standard}) {
+    const std::string number = extensions != 0 ? "\"12,345,678\"" : "12,345,678";
+    const std::string row = "," + number + ",\"abc\",\"" + longText + "\"\r\n";
+    for (std::size_t lead = 1; lead <= row.size() + 1; ++lead) {
+      SCOPED_TRACE(std::string(extensions != 0 ? "standard" : "usual") + ", lead " +
+                   std::to_string(lead));
+      ReportBuilder report(GridMode);
+      report.section(HeaderSection);
+      host::MemorySection &detail = report.detail();
+      report.section(FooterSection);
+      host::MemoryField &other = detail.field(RPX_KIND_OTHER);
+      host::MemoryField &numbers = detail.field(3);
+      host::MemoryField &texts = detail.field(RPX_KIND_TEXT);
+      const std::string first(lead, 'a');
+      const std::size_t rows = 2 * LineBufferSize / (lead + row.size()) + 2;
+      host::MemoryCellList &list = report.cellList(4);
+      std::string expected;
+      for (std::size_t at = 0; at < rows; ++at) {
+        list.row()
+            .cell(other, textOnly(first.c_str()))
+            .cell(numbers, textOnly("12,345,678"))
+            .cell(texts, textOnly("abc"))
+            .cell(texts, textOnly(longText.c_str()));
+        expected += first + row;
+      }
+      if (extensions == 0) expected += "\r\n";
+      EXPECT_EQ(runBoth(report, ",", extensions), expected);
     }
   }
 }
@@ -243,6 +306,13 @@ const WordEdgeCase wordEdgeCases[] = {
     {"other_separator_commas_go", ";", 3, "1,234,567", 0, "1234567;"},
     {"other_separator_comma_kept", ";", 3, "12,5", 0, "12,5;"},
     {"standard_comma_at_byte_8", ",", 3, "12345678,901", Standard, "\"12345678,901\""},
+    {"a_kept_comma_in_a_long_number", ",", 3, "12,345678901234567890", 0,
+     "\"12,345678901234567890\""},
+    {"a_kept_comma_past_16_bytes", ",", 3, "1,234,567,890,123,45", 0, "\"1234567890123,45\""},
+    {"a_comma_at_byte_16_goes", ",", 3, "1234567890123456,789", 0, "1234567890123456789"},
+    {"a_comma_at_byte_15_judged_past_16", ",", 3, "123456789012345,678", 0, "123456789012345678"},
+    {"a_comma_at_byte_32_goes", ",", 3, "12345678901234567890123456789012,345", 0,
+     "12345678901234567890123456789012345"},
     {"standard_cr_at_byte_8", ",", RPX_KIND_OTHER, "abcdefgh\rij", Standard, "\"abcdefgh\rij\""},
     {"standard_lf_at_byte_15", ",", RPX_KIND_OTHER, "abcdefghijklmno\n", Standard,
      "\"abcdefghijklmno\n\""},
@@ -281,6 +351,59 @@ TEST_P(ValuesAtWordEdges, AreWrittenByTheirBytes) {
 
 INSTANTIATE_TEST_SUITE_P(BoundaryRows, ValuesAtWordEdges, ::testing::ValuesIn(wordEdgeCases),
                          RowName());
+
+// A line start text opens every line, of records and of grid rows, in both
+// forms; the framing stays single bytes.
+TEST_F(BoundaryRows, ALineStartTextOpensEveryLine) {
+  std::strcpy(lineStart_, ">");
+  for (const std::uint16_t extensions : {std::uint16_t{0}, Standard}) {
+    SCOPED_TRACE(extensions != 0 ? "standard" : "usual");
+    const std::string number = extensions != 0 ? "\"1,5\"" : "1,5";
+    ReportBuilder records;
+    host::MemorySection &detail = addRequiredSections(records);
+    detail.field(RPX_KIND_OTHER, textOnly("a"));
+    detail.field(RPX_KIND_TEXT, textOnly("t"));
+    detail.field(4, textOnly("1,500"));
+    // Standard quoting writes a number as the host gave it.
+    const std::string field = extensions != 0 ? "\"1,500\"" : "1500";
+    EXPECT_EQ(runBoth(records, ",", extensions), ">h,a,\"t\"," + field + ",f\r\n");
+
+    ReportBuilder grid(GridMode);
+    grid.section(HeaderSection);
+    host::MemorySection &cells = grid.detail();
+    grid.section(FooterSection);
+    host::MemoryField &other = cells.field(RPX_KIND_OTHER);
+    host::MemoryField &text = cells.field(RPX_KIND_TEXT);
+    host::MemoryField &numbers = cells.field(4);
+    host::MemoryCellList &list = grid.cellList(3);
+    list.row().cell(other, textOnly("a")).cell(text, textOnly("t")).cell(numbers, textOnly("1,5"));
+    list.row().cell(other, textOnly("b")).cell(text, textOnly("u")).cell(numbers, textOnly("2"));
+    const std::string rows = ">a,\"t\"," + number + "\r\n>b,\"u\",2\r\n";
+    EXPECT_EQ(runBoth(grid, ",", extensions).substr(0, rows.size()), rows);
+  }
+}
+
+// Under a regional decimal comma a number keeps every comma, and is
+// enclosed where the separator is the comma, at every length around the
+// tests' words.
+TEST_F(BoundaryRows, NumbersKeepTheirCommasUnderADecimalComma) {
+  profile_.setIntl("sDecimal=,\n");
+  for (const char *separator : {",", ";"}) {
+    for (const char *value : {"12,5", "1,234", "1234567890123,45", "1234567890123456,7",
+                              "12345678901234567890123456789012,345"}) {
+      SCOPED_TRACE(std::string(value) + " under " + separator);
+      ReportBuilder report;
+      host::MemorySection &detail = report.detail();
+      report.section(HeaderSection);
+      report.section(FooterSection);
+      detail.field(3, textOnly(value));
+      detail.field(RPX_KIND_TEXT, textOnly("t"));
+      const std::string written =
+          std::string_view(separator) == "," ? "\"" + std::string(value) + "\"" : value;
+      EXPECT_EQ(runBoth(report, separator, 0), written + separator + "\"t\"\r\n");
+    }
+  }
+}
 
 // A short number and a short text after a first value of every length up
 // to one repetition: somewhere each of them starts at every offset from the

@@ -10,8 +10,6 @@
 #include <initializer_list>
 #include <string>
 
-#include "engine/comma_rule.h"
-
 namespace sepfmt::testing {
 namespace {
 
@@ -80,22 +78,6 @@ TEST(ByteSearch, MarksTheBytesOfFourAtEveryPosition) {
     }
   }
   EXPECT_EQ(engine::sixteenBytesAmongByWords(std::string(16, 'x').data(), four), 0u);
-}
-
-TEST(ByteSearch, JudgesTheFourBytesAfterAComma) {
-  struct Case {
-    const char *bytes;
-    bool thousands;
-  };
-  const Case cases[] = {
-      {"123,", true},  {"999x", true},    {"0000", false}, {"12x3", false},
-      {"/123", false}, {"123:", true},    {"12:3", false}, {"\xB0\x31\x32x", false},
-      {"123\0", true}, {"12\0\0", false}, {"abcd", false}, {"9990", false},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.bytes);
-    EXPECT_EQ(engine::digitsThenOther(engine::loadLittle<std::uint32_t>(c.bytes)), c.thousands);
-  }
 }
 
 }  // namespace

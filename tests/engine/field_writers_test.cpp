@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/comma_rule.h"
 #include "engine_fixture.h"
 #include "locale/format_specs.h"
 #include "platform/heap.h"
@@ -477,80 +476,6 @@ TEST_P(Cells, WriteAsTheRowSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FieldWriters, Cells, ::testing::ValuesIn(cellCases()), RowName());
-
-struct CommaCase {
-  const char *name;
-  const char *text;
-  const char *expected;
-  friend void PrintTo(const CommaCase &c, std::ostream *os) { *os << c.name; }
-};
-
-// Only a comma that three digits and then a non-digit or the end follow
-// separates thousands; every other comma is part of the value.
-const CommaCase commaCases[] = {
-    {"thousands", "1,234,567", "1234567"},
-    {"thousands_before_a_decimal_point", "-12,345.67", "-12345.67"},
-    {"decimal_comma", "12,5", "12,5"},
-    {"decimal_comma_in_parentheses", "(20,00)", "(20,00)"},
-    {"point_thousands_and_decimal_comma", "1.234,50", "1.234,50"},
-    {"three_decimals_after_a_comma", "0,750", "0750"},
-    {"four_digits_follow", "1,2345", "1,2345"},
-    {"two_digits_then_the_end", "1,23", "1,23"},
-    {"a_digit_group_at_the_start", ",123", "123"},
-    {"commas_only", ",,,", ",,,"},
-    {"empty", "", ""},
-    {"a_comma_at_the_end", "12,", "12,"},
-    {"around_high_bytes", "\x82,123\x82",
-     "\x82"
-     "123\x82"},
-    {"high_digits_are_not_digits", "1,\xB1\xB2\xB3", "1,\xB1\xB2\xB3"},
-    {"a_colon_after_the_group", "1,234:", "1234:"},
-    {"a_slash_after_the_comma", "1,/234", "1,/234"},
-    {"group_across_byte_8", "12345,678", "12345678"},
-    {"comma_at_byte_8", "12345678,901", "12345678901"},
-    {"comma_at_byte_15", "123456789012345,", "123456789012345,"},
-    {"group_ending_at_byte_16", "123456789012,345", "123456789012345"},
-    {"groups_past_byte_16", "12,345,678,901,234", "12345678901234"},
-    {"every_group_of_16", "1,234,567,890,12", "1234567890,12"},
-};
-
-class CommaRemoval : public ::testing::TestWithParam<CommaCase> {};
-
-TEST_P(CommaRemoval, OnlyThousandsSeparatorsGo) {
-  const CommaCase &c = GetParam();
-  char buffer[32];
-  std::strcpy(buffer, c.text);
-  engine::removeCommas(buffer, engine::CommaRule::DropThousands);
-  EXPECT_STREQ(buffer, c.expected);
-  EXPECT_EQ(engine::dropsAComma(c.text, std::strlen(c.text), engine::CommaRule::DropThousands),
-            std::strcmp(c.text, c.expected) != 0);
-  std::strcpy(buffer, c.text);
-  engine::removeCommas(buffer, engine::CommaRule::KeepAll);
-  EXPECT_STREQ(buffer, c.text);
-
-  // The one-pass copy of a short number, with the bytes past its copy
-  // digits, tells the separator it keeps.
-  const std::size_t length = std::strlen(c.text);
-  if (length > engine::ShortNumberMost) return;
-  for (const char separator : {',', '.', ';'}) {
-    SCOPED_TRACE(std::string("separator ") + separator);
-    for (const auto rule : {engine::CommaRule::DropThousands, engine::CommaRule::KeepAll}) {
-      const char *const expected = rule == engine::CommaRule::KeepAll ? c.text : c.expected;
-      char room[engine::ShortNumberRoom];
-      std::memset(room, '9', sizeof room);
-      const engine::CopiedNumber copied =
-          engine::copyShortNumber(room, c.text, length, rule, separator);
-      EXPECT_EQ(std::string(room, copied.length), expected);
-      EXPECT_EQ(copied.holdsSeparator, std::strchr(expected, separator) != nullptr);
-    }
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(RemoveCommas, CommaRemoval, ::testing::ValuesIn(commaCases), RowName());
-
-TEST(RemoveCommas, NullIsLeftAlone) {
-  EXPECT_NO_FATAL_FAILURE(engine::removeCommas(nullptr, engine::CommaRule::DropThousands));
-}
 
 }  // namespace
 }  // namespace sepfmt::testing
