@@ -120,16 +120,18 @@ TEST(PostgresRanges, JobsShareTheConnectionsTheServerAllows) {
   EXPECT_EQ(ranged.out, alone.out);
 }
 
-// The connections that read the rows, as each row's server process names it.
-std::set<std::string> readers(const std::string &output) {
-  std::set<std::string> pids;
+// How the rows were read, as each row's server process saw the statement
+// that read it: "true" for a key range's (the query inside a condition on
+// the key), "false" for the query read whole (as texts, quoted).
+std::set<std::string> howRead(const std::string &output) {
+  std::set<std::string> ways;
   for (std::size_t at = 0; at < output.size();) {
     const std::size_t end = output.find("\r\n", at);
     const std::string line = output.substr(at, end - at);
-    pids.insert(line.substr(line.find(',') + 1));
+    ways.insert(line.substr(line.find(',') + 1));
     at = end + 2;
   }
-  return pids;
+  return ways;
 }
 
 struct ReaderCase {
@@ -150,36 +152,35 @@ TEST_P(PostgresReaders, OnlyAnIntegerKeyIsReadInRanges) {
   const ReaderCase &c = GetParam();
   const std::string dir = makeTempDir();
   const json report =
-      detailReport(json::parse(R"([{"name": "id", "kind": "int32"}, {"name": "pid"}])"),
+      detailReport(json::parse(R"([{"name": "id", "kind": "int32"}, {"name": "how"}])"),
                    postgresData(c.query, c.key));
   const DatabaseExport one = exportWith(dir, report, {"--jobs", "1"});
   const DatabaseExport many =
       exportWith(dir, report, {"--jobs", "4", "--chunk-records", c.rangeKeys});
   ASSERT_EQ(one.exitCode, 0) << one.err;
   ASSERT_EQ(many.exitCode, 0) << many.err;
-  EXPECT_EQ(readers(one.out).size(), 1U);
-  EXPECT_EQ(readers(many.out).size() > 1, c.inRanges) << many.out;
+  EXPECT_EQ(howRead(one.out), std::set<std::string>{"\"false\""});
+  EXPECT_EQ(howRead(many.out), std::set<std::string>{c.inRanges ? "\"true\"" : "\"false\""})
+      << many.out;
   EXPECT_EQ(std::count(many.out.begin(), many.out.end(), '\n'), 91);
 }
+
+// Whether the statement that reads a row is a key range's; the pattern is
+// split so that the query's own text does not hold it.
+#define HOW_READ "(strpos(current_query(), 'AS q' || ' WHERE') > 0)::text AS how"
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, PostgresReaders,
     testing::Values(
-        ReaderCase{"integer_key", "SELECT id, pg_backend_pid()::text AS pid FROM sales ORDER BY id",
-                   "id", true},
-        ReaderCase{"fewer_keys_than_two_ranges",
-                   "SELECT id, pg_backend_pid()::text AS pid FROM sales ORDER BY id", "id", false,
-                   "1000"},
-        ReaderCase{"no_key", "SELECT id, pg_backend_pid()::text AS pid FROM sales ORDER BY id", "",
+        ReaderCase{"integer_key", "SELECT id, " HOW_READ " FROM sales ORDER BY id", "id", true},
+        ReaderCase{"fewer_keys_than_two_ranges", "SELECT id, " HOW_READ " FROM sales ORDER BY id",
+                   "id", false, "1000"},
+        ReaderCase{"no_key", "SELECT id, " HOW_READ " FROM sales ORDER BY id", "", false},
+        ReaderCase{"text_key", "SELECT id, " HOW_READ ", label FROM sales ORDER BY label", "label",
                    false},
-        ReaderCase{"text_key",
-                   "SELECT id, pg_backend_pid()::text AS pid, label FROM sales ORDER BY label",
-                   "label", false},
         ReaderCase{"trailing_semicolon_and_comment",
-                   "SELECT id, pg_backend_pid()::text AS pid FROM sales ORDER BY id; -- all", "id",
-                   false},
-        ReaderCase{"trailing_semicolon",
-                   "SELECT id, pg_backend_pid()::text AS pid FROM sales ORDER BY id ;\n", "id",
+                   "SELECT id, " HOW_READ " FROM sales ORDER BY id; -- all", "id", false},
+        ReaderCase{"trailing_semicolon", "SELECT id, " HOW_READ " FROM sales ORDER BY id ;\n", "id",
                    true}));
 
 TEST(PostgresRanges, AKeyNameIsQuotedNeverPasted) {
