@@ -23,10 +23,9 @@ ZstdCompressor::ZstdCompressor() : context_(ZSTD_createCCtx()) {
     ZSTD_freeCCtx(context_);
     fail(ErrorKind::Output, "cannot start zstd: " + *failure);
   }
-  // One worker of libzstd's own compresses while the writer thread writes
-  // and hands it the next buffer, as the zstd command does by default (the
-  // same bytes). A library built without threads compresses on the writer
-  // thread instead.
+  // Workers of libzstd's own compress while the writer thread writes and
+  // hands them the next buffer. A library built without threads
+  // compresses on the writer thread instead.
   static_cast<void>(ZSTD_CCtx_setParameter(context_, ZSTD_c_nbWorkers, Workers));
 }
 
