@@ -1,5 +1,7 @@
 #include "host/output/zstd_compressor.h"
 
+#include <sys/resource.h>
+
 #include "host/core/host_error.h"
 
 namespace sepfmt::host {
@@ -26,7 +28,11 @@ ZstdCompressor::ZstdCompressor() : context_(ZSTD_createCCtx()) {
   // Workers of libzstd's own compress while the writer thread writes and
   // hands them the next buffer. A library built without threads
   // compresses on the writer thread instead.
-  static_cast<void>(ZSTD_CCtx_setParameter(context_, ZSTD_c_nbWorkers, Workers));
+  struct rlimit addressSpace {};
+  const bool limited =
+      getrlimit(RLIMIT_AS, &addressSpace) == 0 && addressSpace.rlim_cur != RLIM_INFINITY;
+  static_cast<void>(
+      ZSTD_CCtx_setParameter(context_, ZSTD_c_nbWorkers, limited ? WorkersWithinALimit : Workers));
 }
 
 ZstdCompressor::~ZstdCompressor() {

@@ -14,9 +14,11 @@ class ZstdCompressor : public Compressor {
   static constexpr int Level = 1;
   // libzstd's own threads: four keep up with a parallel export on 15
   // cores (0.15 s for 1,000,000 rows against one's 0.21 s; eight do no
-  // better), and cost nothing on two. The bytes are the same for any
-  // number of them, and the zstd command's.
+  // better), and cost nothing on two. Under a limit on the address space
+  // one, as each more reserves a stack, a malloc arena and its buffers.
+  // The bytes are the same for any number of them, and the zstd command's.
   static constexpr int Workers = 4;
+  static constexpr int WorkersWithinALimit = 1;
 
   // Throws HostError(ErrorKind::Output) when libzstd cannot start.
   ZstdCompressor();

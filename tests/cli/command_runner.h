@@ -24,6 +24,22 @@ CommandResult runExport(const std::vector<std::string> &arguments,
 // Whether runExport runs the command under SEPFMT_TEST_EXPORT_WRAPPER.
 bool exportIsWrapped();
 
+// AddressSanitizer and ThreadSanitizer reserve their shadow memory as
+// address space, far more than a limit on it that a plain build runs in.
+// GCC names them by macros, Clang by feature tests.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define SEPFMT_SHADOW_MEMORY_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define SEPFMT_SHADOW_MEMORY_SANITIZER 1
+#endif
+#endif
+#if defined(SEPFMT_SHADOW_MEMORY_SANITIZER)
+inline constexpr bool ShadowMemorySanitizer = true;
+#else
+inline constexpr bool ShadowMemorySanitizer = false;
+#endif
+
 std::string readFile(const std::string &path);
 void writeFile(const std::string &path, const std::string &content);
 // A fresh, empty directory for one test.

@@ -501,22 +501,6 @@ TEST(BadOutput, AReadOnlyFolderNamesTheTemporaryFile) {
   EXPECT_EQ(readFile(dir + "/out.csv"), "previous export\r\n");
 }
 
-// AddressSanitizer and ThreadSanitizer reserve their shadow memory as
-// address space, far more than a limit on it that a plain build runs in.
-// GCC names them by macros, Clang by feature tests.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define SEPFMT_SHADOW_MEMORY_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define SEPFMT_SHADOW_MEMORY_SANITIZER 1
-#endif
-#endif
-#if defined(SEPFMT_SHADOW_MEMORY_SANITIZER)
-constexpr bool ShadowMemorySanitizer = true;
-#else
-constexpr bool ShadowMemorySanitizer = false;
-#endif
-
 // Memory running out while the report is read ends in a message, not in
 // an abort: a million sections are held as a tree before they are counted
 // (records are not: they are read one at a time).
