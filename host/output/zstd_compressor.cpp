@@ -31,8 +31,9 @@ ZstdCompressor::ZstdCompressor() : context_(ZSTD_createCCtx()) {
   struct rlimit addressSpace {};
   const bool limited =
       getrlimit(RLIMIT_AS, &addressSpace) == 0 && addressSpace.rlim_cur != RLIM_INFINITY;
-  static_cast<void>(
-      ZSTD_CCtx_setParameter(context_, ZSTD_c_nbWorkers, limited ? WorkersWithinALimit : Workers));
+  const int workers = limited ? WorkersWithinALimit : Workers;
+  if (!ZSTD_isError(ZSTD_CCtx_setParameter(context_, ZSTD_c_nbWorkers, workers)))
+    workers_ = workers;
 }
 
 ZstdCompressor::~ZstdCompressor() {

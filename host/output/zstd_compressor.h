@@ -29,8 +29,12 @@ class ZstdCompressor : public Compressor {
   std::optional<std::string> compress(std::string_view input, bool last,
                                       std::vector<char> &output) override;
 
+  // The worker threads libzstd compresses on (0: the caller's thread).
+  int workers() const { return workers_; }
+
  private:
   ZSTD_CCtx *context_;
+  int workers_ = 0;
   bool failed_ = false;
 };
 

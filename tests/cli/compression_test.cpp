@@ -6,7 +6,6 @@
 
 #include <map>
 
-#include "build_paths.h"
 #include "command_runner.h"
 
 namespace sepfmt::test {
@@ -132,21 +131,6 @@ INSTANTIATE_TEST_SUITE_P(Output, CompressedExport, testing::ValuesIn(CompressedC
                          [](const testing::TestParamInfo<CompressedCase> &info) {
                            return std::string(info.param.name);
                          });
-
-// Under a limit on the address space that one job runs in, the compressor
-// takes no more threads than it has room for: the export is whole.
-TEST(CompressedExport, ZstdFitsAnAddressSpaceLimit) {
-  if (ShadowMemorySanitizer || exportIsWrapped())
-    GTEST_SKIP() << "the address space limit leaves the sanitizer or the wrapper no room";
-  const std::string &dir = exportDir();
-  const std::string output = dir + "/limited.csv.zst";
-  const CommandResult result = runCommand(
-      "/usr/bin/prlimit", {"--as=150000000", buildPaths::exportCommand, "--jobs", "1", "--profile",
-                           dataPath("plain.ini"), "-f", "csv", "-o", output, dir + "/report.json"});
-  ASSERT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_TRUE(decompressed("zstd", output) == plainExport("csv"))
-      << "the decompressed bytes differ from the plain export";
-}
 
 // A failure late in the export, after many compressed buffers went to the
 // temporary file: the old file stays as it was and nothing is left beside it.

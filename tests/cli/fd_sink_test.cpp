@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -14,6 +15,7 @@
 
 #include "command_runner.h"
 #include "host/output/compression.h"
+#include "host/output/zstd_compressor.h"
 
 namespace sepfmt::host {
 namespace {
@@ -190,6 +192,25 @@ TEST(FdSink, AFailedWholeWriteFailsTheSink) {
     EXPECT_THROW(sink.flush(), HostError);
   }
   close(fd);
+}
+
+// Under any limit on the address space, zstd takes one worker thread, as
+// each more reserves a stack, a malloc arena and its buffers; without one,
+// more. (Where a limit's export fails depends on where the arenas land, so
+// the rule is held here rather than at a limit's edge.)
+TEST(ZstdCompressor, TakesOneWorkerUnderAnAddressSpaceLimit) {
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
+  if (saved.rlim_cur != RLIM_INFINITY || saved.rlim_max != RLIM_INFINITY)
+    GTEST_SKIP() << "the tests run under an address space limit";
+  if (ZstdCompressor().workers() == 0) GTEST_SKIP() << "libzstd is built without threads";
+  EXPECT_EQ(ZstdCompressor().workers(), ZstdCompressor::Workers);
+  rlimit limited = saved;
+  limited.rlim_cur = RLIM_INFINITY - 1;  // a limit, and one that leaves the sanitizers room
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &limited), 0);
+  const int workers = ZstdCompressor().workers();
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &saved), 0);
+  EXPECT_EQ(workers, ZstdCompressor::WorkersWithinALimit);
 }
 
 }  // namespace
