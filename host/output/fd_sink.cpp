@@ -187,17 +187,19 @@ std::size_t FdSink::take(const char *data, std::size_t size) {
   return size;
 }
 
+bool FdSink::writerDone() {
+  if (!writer_.joinable()) return true;
+  std::unique_lock lock(mutex_);
+  if (writerIdle(lock)) return true;
+  const std::string failure = *writeFailure_;
+  lock.unlock();
+  setFailure(ErrorKind::Output, failure);
+  return false;
+}
+
 std::size_t FdSink::writeWhole(const char *data, std::size_t size) {
   if (compressor_ || failure_ || size < BufferSize) return write(data, size);
-  if (writer_.joinable()) {
-    std::unique_lock lock(mutex_);
-    if (!writerIdle(lock)) {
-      const std::string failure = *writeFailure_;
-      lock.unlock();
-      setFailure(ErrorKind::Output, failure);
-      return 0;
-    }
-  }
+  if (!writerDone()) return 0;
   // What the buffers would write: the buffered bytes and the block up to
   // the last whole buffer, in one call from where they lie; the rest is
   // buffered, so that a failure later leaves the same bytes written.
@@ -227,15 +229,7 @@ std::size_t FdSink::takeBlocks(const char *data, std::size_t size) {
   // Then whole buffers' worth straight from the caller's bytes, once the
   // writer has written what came before them; the rest is buffered.
   const std::size_t whole = left - left % BufferSize;
-  if (writer_.joinable()) {
-    std::unique_lock lock(mutex_);
-    if (!writerIdle(lock)) {
-      const std::string failure = *writeFailure_;
-      lock.unlock();
-      setFailure(ErrorKind::Output, failure);
-      return 0;
-    }
-  }
+  if (!writerDone()) return 0;
   // Compressed a buffer's worth at a time, as the writer compresses them.
   const std::size_t step = compressor_ ? BufferSize : std::max<std::size_t>(whole, 1);
   for (std::size_t done = 0; done < whole; done += step) {
@@ -254,14 +248,7 @@ std::size_t FdSink::takeBlocks(const char *data, std::size_t size) {
 }
 
 void FdSink::checkWrites() {
-  if (!failure_ && writer_.joinable()) {
-    std::unique_lock lock(mutex_);
-    if (!writerIdle(lock)) {
-      const std::string failure = *writeFailure_;
-      lock.unlock();
-      setFailure(ErrorKind::Output, failure);
-    }
-  }
+  if (!failure_) writerDone();
   if (failure_) throw *failure_;
 }
 

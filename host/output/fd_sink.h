@@ -83,6 +83,9 @@ class FdSink : public OutputSink {
   void writeBlocks();  // the writer thread
   // Waits until the writer has no block left; false when a write failed.
   bool writerIdle(std::unique_lock<std::mutex> &lock);
+  // writerIdle() for a caller that writes itself next, if there is a
+  // writer; a failed write fails the sink.
+  bool writerDone();
 
   int fd_;
   std::string name_;
